@@ -1,0 +1,185 @@
+// quillmap: the flowchart road without a window. Reads a source file, converts
+// a region of it and writes what was asked for.
+#include "converters.h"
+#include "languages.h"
+#include "region.h"
+#include "stmtxml.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view usage_text =
+    R"(Usage: quillmap COMMAND FILE [options]
+
+Converts a region of a source file into a flowchart description.
+
+Commands:
+  xml       print the statement XML of the region
+
+Arguments:
+  FILE      the source file, or - to read standard input
+
+Options:
+  --lang NAME|INDEX  the language: an entry of the language list ("C/C++",
+                     "Java", ...), a part of one ("bash", "Pascal"), a file
+                     extension ("cpp") or a list index (2 is C/C++). Without it
+                     the language follows from the file's extension.
+  --lines A-B        convert lines A to B only (1-based, inclusive); without it
+                     the whole file is converted
+  --readable         print one item per line and the end marker as \1
+  -h, --help         show this text
+
+Exit status: 0 on success; 1 when the code cannot be converted (the message
+goes to standard error as FILE:LINE:COLUMN: MESSAGE); 2 for a bad command
+line, an unreadable file or a language without a flowchart converter.
+)";
+
+struct options {
+    std::string command;
+    std::string file;
+    std::string lang;
+    int first_line = 0;
+    int last_line = 0;
+    bool readable = false;
+};
+
+int fail_usage(const std::string& message) {
+    std::cerr << "quillmap: " << message << "\n(see quillmap --help)\n";
+    return 2;
+}
+
+bool parse_int(std::string_view text, int& value) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool parse_lines(std::string_view text, int& first, int& last) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return false;
+    return parse_int(text.substr(0, dash), first) && parse_int(text.substr(dash + 1), last) &&
+           first >= 1 && last >= first;
+}
+
+// Parses the command line; returns an exit code when the program should stop.
+std::optional<int> parse_options(int argc, char** argv, options& opt) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::cout << usage_text;
+            return 0;
+        }
+        if (arg == "--readable") {
+            opt.readable = true;
+        } else if (arg == "--lang" || arg == "--lines") {
+            if (i + 1 >= argc) return fail_usage(arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--lang") {
+                opt.lang = value;
+            } else if (!parse_lines(value, opt.first_line, opt.last_line)) {
+                return fail_usage("--lines wants A-B with 1 <= A <= B, not \"" + value + "\"");
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail_usage("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return fail_usage("expected a command and a file");
+    opt.command = positional[0];
+    opt.file = positional[1];
+    if (opt.command != "xml") return fail_usage("unknown command \"" + opt.command + "\"");
+    return std::nullopt;
+}
+
+bool read_input(const std::string& file, std::string& text) {
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    text = std::move(buffer).str();
+    return true;
+}
+
+std::string extension_of(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return file.substr(dot);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    options opt;
+    if (auto code = parse_options(argc, argv, opt)) return *code;
+
+    std::string text;
+    if (!read_input(opt.file, text)) {
+        std::cerr << "quillmap: cannot read " << opt.file << "\n";
+        return 2;
+    }
+
+    int language = -1;
+    if (!opt.lang.empty()) {
+        language = quill::language_of_name(opt.lang);
+        if (language < 0) {
+            std::cerr << "quillmap: unknown language \"" << opt.lang << "\"\n";
+            return 2;
+        }
+    } else {
+        language = quill::language_of_file(extension_of(opt.file), text, -1);
+        if (language < 0) {
+            std::cerr << "quillmap: cannot tell the language of " << opt.file
+                      << " from its extension; use --lang\n";
+            return 2;
+        }
+    }
+    const auto registry = quill::make_registry();
+    quill::tsparser* converter = registry.converter_of_language(language);
+    if (converter == nullptr) {
+        std::cerr << "quillmap: the language \"" << quill::language_list[language].name
+                  << "\" has no flowchart converter\n";
+        return 2;
+    }
+
+    quill::code_region region;
+    if (opt.first_line > 0) {
+        if (!quill::region_of_lines(text, opt.first_line, opt.last_line, region)) {
+            std::cerr << "quillmap: " << opt.file << " has no lines " << opt.first_line << "-"
+                      << opt.last_line << "\n";
+            return 2;
+        }
+    } else {
+        region.text = text;
+    }
+
+    quill::parser_result result;
+    if (!converter->run(result, region.text)) {
+        const int position =
+            std::min(result.error_position, static_cast<int>(region.text.size()) + 1);
+        const auto at = quill::line_column_of(text, region.start_offset + position);
+        std::cerr << opt.file << ":" << at.line << ":" << at.column << ": " << result.message
+                  << "\n";
+        return 1;
+    }
+    if (opt.readable)
+        std::cout << quill::readable_xml(result.xml);
+    else
+        std::cout << result.xml;
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Conversion throughput of the C/C++ converter on generated function bodies.
+#include "converters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// A function body of about `bytes` characters: loops, conditionals, switches,
+// calls, jumps and comments, nested a few levels deep, as real code is.
+std::string generated_body(size_t bytes) {
+    std::mt19937 rng(42);
+    std::string out;
+    out.reserve(bytes + 256);
+    int depth = 0;
+    auto indent = [&] { out.append(static_cast<size_t>(depth + 1) * 4, ' '); };
+    while (out.size() < bytes || depth > 0) {
+        const int pick = static_cast<int>(rng() % 12);
+        indent();
+        if (out.size() >= bytes || (depth > 4 && pick < 6) || (depth > 0 && pick == 0)) {
+            out += "}\n";
+            --depth;
+            continue;
+        }
+        switch (pick) {
+        case 1:
+            out += "for (int i = 0; i < count; ++i) {\n";
+            ++depth;
+            break;
+        case 2:
+            out += "if (value->next != nullptr && total > limit) {\n";
+            ++depth;
+            break;
+        case 3:
+            out += "while (cursor.advance()) {\n";
+            ++depth;
+            break;
+        case 4:
+            out += "switch (kind) {\n";
+            indent();
+            out += "case 1: total += weight; break;\n";
+            indent();
+            out += "case 2: total -= weight; continue;\n";
+            indent();
+            out += "default: report(\"unexpected kind\", kind); break;\n";
+            indent();
+            out += "}\n";
+            break;
+        case 5:
+            out += "// adjust the running total for this record\n";
+            break;
+        case 6:
+            out += "if (failed) return -1; else errors = 0;\n";
+            break;
+        case 7:
+            out += "/* keep the previous value */ previous = current;\n";
+            break;
+        default:
+            out += "total = compute(total, items[index], \"label\") + offset * 2;\n";
+            break;
+        }
+    }
+    return out;
+}
+
+void BM_ConvertCpp(benchmark::State& state) {
+    const std::string body = generated_body(static_cast<size_t>(state.range(0)));
+    const auto registry = quill::make_registry();
+    quill::tsparser* converter = registry.converter(7);
+    quill::parser_result result;
+    for (auto _ : state) {
+        converter->run(result, body);
+        benchmark::DoNotOptimize(result.xml.data());
+    }
+    if (!result.ok) state.SkipWithError(result.message.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(body.size()));
+    // Bytes the converter and its result hold after a run, per input byte.
+    const double held = static_cast<double>(converter->source.capacity() +
+                                            converter->code_text.capacity() +
+                                            converter->comment_text.capacity() +
+                                            converter->xml.capacity() + result.xml.capacity() +
+                                            result.code_text.capacity() +
+                                            result.comment_text.capacity());
+    state.counters["held_per_input_byte"] = held / static_cast<double>(body.size());
+    state.counters["xml_per_input_byte"] =
+        static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
+}
+
+BENCHMARK(BM_ConvertCpp)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

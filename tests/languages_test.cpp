@@ -1,0 +1,78 @@
+#include "converters.h"
+#include "languages.h"
+
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+TEST(Languages, ListEntriesAndConverterCodes) {
+    EXPECT_EQ(language_list[0].name, "General");
+    EXPECT_EQ(language_list[2].name, "C/C++");
+    EXPECT_EQ(language_list[22].name, "Qbasic/Basic");
+    EXPECT_EQ(language_list[23].name, "//////Edit Only///////");
+    EXPECT_EQ(language_list[24].name, "68HC11 Assembler");
+    EXPECT_EQ(language_list[25].name, "Ada");
+    EXPECT_EQ(language_list[66].name, "XML");
+    const int codes[23] = {0, 1, 7, 13, 2, 19, 4, 3, 10, 7, 9, 1, 18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(converter_code_of(i), codes[i]) << i;
+    for (int i = 23; i < language_count; ++i)
+        EXPECT_FALSE(is_flowchart_language(i)) << i;
+    EXPECT_EQ(converter_code_of(-1), 0);
+    EXPECT_EQ(converter_code_of(67), 0);
+    int flowchart = 0;
+    for (int i = 0; i < language_count; ++i)
+        flowchart += is_flowchart_language(i);
+    EXPECT_EQ(flowchart, 22);
+}
+
+TEST(Languages, SwitchGroups) {
+    for (int code = 0; code < 20; ++code) {
+        const bool second = code == 2 || code == 6 || code == 7 || code == 8 || code == 9 ||
+                            code == 11 || code == 13 || code == 18;
+        EXPECT_EQ(is_second_switch_group(code), second) << code;
+    }
+}
+
+TEST(Languages, LanguageOfAFile) {
+    struct row {
+        const char* ext;
+        const char* text;
+        int index;
+    } rows[] = {
+        {".txt", "", 38},    {".inc", "", 14},          {".asm", "", 24},  {".a", "", 25},
+        {".h", "", 2},       {".CPP", "", 2},           {"", "", 7},       {".sh", "", 1},
+        {".java", "", 9},    {".bas", "PRINT \"hi\"", 22}, {".bas", "Print x", 19},
+        {".sql", "x := 1;", 15}, {".sql", "select 1", 18}, {".xyz", "", 7}, {".pas", "", 5},
+        {".f", "", 7},       {".f90", "", 6},           {".prg", "", 8},   {".xslt", "", 66},
+        {"c", "", 7},        {".c++", "", 7},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(language_of_file(r.ext, r.text, 7), r.index) << r.ext;
+}
+
+TEST(Languages, LanguageOfAName) {
+    EXPECT_EQ(language_of_name("C/C++"), 2);
+    EXPECT_EQ(language_of_name("java"), 9);
+    EXPECT_EQ(language_of_name("bash"), 1);
+    EXPECT_EQ(language_of_name("Pascal"), 5);
+    EXPECT_EQ(language_of_name("cpp"), 2);
+    EXPECT_EQ(language_of_name(".f90"), 6);
+    EXPECT_EQ(language_of_name("9"), 9);
+    EXPECT_EQ(language_of_name("67"), -1);
+    EXPECT_EQ(language_of_name("klingon"), -1);
+    EXPECT_EQ(language_of_name(""), -1);
+}
+
+TEST(Languages, RegistryHoldsOneConverterPerCode) {
+    const converter_registry registry = make_registry();
+    EXPECT_EQ(registry.converter(0), nullptr);
+    EXPECT_EQ(registry.converter(8), nullptr);
+    EXPECT_EQ(registry.converter(20), nullptr);
+    EXPECT_EQ(registry.converter(-1), nullptr);
+    ASSERT_NE(registry.converter(7), nullptr);
+    // C/C++ and Java share one instance.
+    EXPECT_EQ(registry.converter_of_language(2), registry.converter_of_language(9));
+    EXPECT_EQ(registry.converter_of_language(0), nullptr);
+    EXPECT_EQ(registry.converter_of_language(30), nullptr);
+}

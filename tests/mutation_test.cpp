@@ -1,0 +1,102 @@
+// Every converter, fed with mutated real code and with extreme inputs: it must
+// finish without a sanitizer report, and every successful run must give XML of
+// the statement grammar whose ranges lie inside the converted text.
+#include "converters.h"
+#include "languages.h"
+#include "mutation.h"
+#include "stmtxml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace quill;
+
+namespace {
+
+constexpr int mutations_per_converter = 20000;
+
+// Seed file extensions for each converter code.
+struct seed_source {
+    int converter_code;
+    const char* extensions;
+};
+
+constexpr seed_source seed_sources[] = {
+    {7, ".cpp;.c;.h;.java;.src;"},
+};
+
+// With QUILL_MUTATION_DUMP set, a failing input is written to that file.
+void dump_input(const std::string& input) {
+    if (const char* path = std::getenv("QUILL_MUTATION_DUMP"))
+        std::ofstream(path, std::ios::binary) << input;
+}
+
+void check_run(tsparser& converter, const std::string& input, const std::string& label) {
+    struct dump_on_failure {
+        const std::string& input;
+        ~dump_on_failure() {
+            if (::testing::Test::HasFailure()) dump_input(input);
+        }
+    } guard{input};
+    parser_result result;
+    const bool ok = converter.run(result, input);
+    const int len = converter.source_len;
+    ASSERT_EQ(result.ok, ok);
+    ASSERT_EQ(static_cast<int>(result.code_text.size()), len) << label;
+    ASSERT_EQ(static_cast<int>(result.comment_text.size()), len) << label;
+    ASSERT_LE(result.error_position, len + 1) << label;
+    if (!ok) return;
+    std::string why;
+    ASSERT_TRUE(check_statement_xml(result.xml, &why)) << label << ": " << why;
+    xml_reader r(result.xml);
+    r.read();
+    while (r.kind != xkEnd) {
+        position_range range;
+        ASSERT_TRUE(parse_range(r.payload, range)) << label;
+        ASSERT_GE(range.start, 1) << label;
+        ASSERT_LE(range.end, len) << label;
+        r.advance();
+    }
+}
+
+class ConverterRobustness : public ::testing::TestWithParam<seed_source> {};
+
+} // namespace
+
+TEST_P(ConverterRobustness, MutatedRealCode) {
+    const seed_source source = GetParam();
+    const converter_registry registry = make_registry();
+    tsparser* converter = registry.converter(source.converter_code);
+    ASSERT_NE(converter, nullptr);
+    std::vector<std::string> seeds = fuzzing::read_seeds(QUILL_TEST_DATA, source.extensions);
+    for (auto& s : fuzzing::read_seeds(QUILL_SAMPLES, source.extensions))
+        seeds.push_back(std::move(s));
+    ASSERT_FALSE(seeds.empty());
+    std::mt19937 rng(20261212u + source.converter_code);
+    for (int i = 0; i < mutations_per_converter; ++i) {
+        const std::string& seed = seeds[i % seeds.size()];
+        check_run(*converter, fuzzing::mutate(seed, rng), "mutation " + std::to_string(i));
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(ConverterRobustness, ExtremeInputs) {
+    const converter_registry registry = make_registry();
+    tsparser* converter = registry.converter(GetParam().converter_code);
+    ASSERT_NE(converter, nullptr);
+    int i = 0;
+    for (const std::string& input : fuzzing::extreme_inputs()) {
+        check_run(*converter, input, "extreme input " + std::to_string(i++));
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllConverters, ConverterRobustness, ::testing::ValuesIn(seed_sources),
+                         [](const auto& info) {
+                             return "code" + std::to_string(info.param.converter_code);
+                         });

@@ -1,0 +1,133 @@
+// quillmap, run as a separate program the way scripts use it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Quillmap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillmap_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    outcome run(const std::string& args) {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::string command = std::string("'") + QUILLMAP + "' " + args + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = read_file(out);
+        o.err = read_file(err);
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(Quillmap, PrintsTheStatementXmlOfAFile) {
+    const fs::path file = write("f.cpp", "if (a) x = 1; else y = 2;");
+    const outcome o = run("xml '" + file.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13<statement>20-20"
+                     "<code/>20-25</statement>25-25</if>25-25</statement>30-30\x01");
+}
+
+TEST_F(Quillmap, ConvertsALineRangeAndShowsItReadably) {
+    const fs::path file = write("f.java", "void f() {\n  a();\n  return;\n}\n");
+    const outcome o = run("xml '" + file.string() + "' --lines 2-3 --readable");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-2\n<code/>3-6\n<return/>10-16\n</statement>20-20\n\\1\n");
+}
+
+TEST_F(Quillmap, LanguageFromTheOptionOrStandardInput) {
+    const fs::path file = write("notes", "x = 1;");
+    EXPECT_EQ(run("xml '" + file.string() + "'").status, 2);
+    const outcome o = run("xml '" + file.string() + "' --lang C/C++");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-1<code/>1-6</statement>11-11\x01");
+    const outcome piped = run("xml - --lang java < '" + file.string() + "'");
+    EXPECT_EQ(piped.out, o.out);
+}
+
+TEST_F(Quillmap, ConversionErrorsGiveFileLineColumnAndMessage) {
+    const fs::path file = write("bad.cpp", "int f() {\n  a();\n  if x) b();\n}\n");
+    const outcome o = run("xml '" + file.string() + "' --lines 2-3");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, file.string() + ":3:7: here should be \"()\" \n");
+}
+
+TEST_F(Quillmap, BadCommandLinesAndFiles) {
+    const fs::path file = write("f.cpp", "x();");
+    struct row {
+        std::string args;
+        int status;
+        const char* says;
+    } rows[] = {
+        {"", 2, "expected a command"},
+        {"xml", 2, "expected a command"},
+        {"draw '" + file.string() + "'", 2, "unknown command"},
+        {"xml '" + (dir_ / "missing.cpp").string() + "'", 2, "cannot read"},
+        {"xml '" + file.string() + "' --lang klingon", 2, "unknown language"},
+        {"xml '" + file.string() + "' --lang Python", 2, "has no flowchart converter"},
+        {"xml '" + file.string() + "' --lines 3-2", 2, "--lines"},
+        {"xml '" + file.string() + "' --lines 5-9", 2, "has no lines"},
+        {"xml '" + file.string() + "' --frobnicate", 2, "unknown option"},
+    };
+    for (const auto& r : rows) {
+        const outcome o = run(r.args);
+        EXPECT_EQ(o.status, r.status) << r.args;
+        EXPECT_NE(o.err.find(r.says), std::string::npos) << r.args << ": " << o.err;
+    }
+    const outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: quillmap"), std::string::npos);
+}
+
+TEST_F(Quillmap, ChartsTheSamples) {
+    // The routine each sample opens at, from its body's "{" line or first line
+    // to its closing "}".
+    const std::pair<const char*, const char*> samples[] = {{"c++.cpp", "158-222"},
+                                                           {"java.java", "36-87"}};
+    for (const auto& [sample, lines] : samples) {
+        const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "' --lines " + lines);
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        for (const char* tag : {"<if>", "<switch>", "<dowhile>", "<try>", "<for>", "<whiledo>"})
+            EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
+    }
+}
