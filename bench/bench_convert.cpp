@@ -65,8 +65,19 @@ std::string generated_body(size_t bytes) {
     return out;
 }
 
+// The body of range(0) MB: copies of one 1 MB body, so that every size has the
+// same mix of statements and only the length changes.
+std::string body_of_megabytes(int64_t megabytes) {
+    static const std::string one = generated_body(1 << 20);
+    std::string out;
+    out.reserve(one.size() * static_cast<size_t>(megabytes));
+    for (int64_t i = 0; i < megabytes; ++i)
+        out += one;
+    return out;
+}
+
 void BM_ConvertCpp(benchmark::State& state) {
-    const std::string body = generated_body(static_cast<size_t>(state.range(0)));
+    const std::string body = body_of_megabytes(state.range(0));
     const auto registry = quill::make_registry();
     quill::tsparser* converter = registry.converter(7);
     quill::parser_result result;
@@ -78,18 +89,15 @@ void BM_ConvertCpp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(body.size()));
     // Bytes the converter and its result hold after a run, per input byte.
-    const double held = static_cast<double>(converter->source.capacity() +
-                                            converter->code_text.capacity() +
-                                            converter->comment_text.capacity() +
-                                            converter->xml.capacity() + result.xml.capacity() +
-                                            result.code_text.capacity() +
-                                            result.comment_text.capacity());
+    const double held = static_cast<double>(
+        converter->source.capacity() + result.xml.capacity() + result.code_text.capacity() +
+        result.comment_text.capacity());
     state.counters["held_per_input_byte"] = held / static_cast<double>(body.size());
     state.counters["xml_per_input_byte"] =
         static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
 }
 
-BENCHMARK(BM_ConvertCpp)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertCpp)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

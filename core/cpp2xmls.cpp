@@ -1,5 +1,7 @@
 #include "cpp2xmls.h"
 
+#include <array>
+
 namespace quill {
 
 namespace {
@@ -14,15 +16,38 @@ constexpr keyword_entry cpp_keywords[] = {
     {"switch", tkSwitch},   {"case", tkCase},       {"default", tkDefault},
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool starts_word(char c) {
-    return c == '&' || c == '*' || c == '+' || c == '-' || c == '_' || is_letter(c);
+// Character classes of the token reader, one table lookup per character.
+enum char_class : std::uint8_t {
+    ccSpace = 1,     // blank, tab, line feed, carriage return
+    ccWordStart = 2, // "&", "*", "+", "-", "_" and letters
+    ccWordPart = 4,  // "*", "-", ".", ">", "_", digits and letters
+};
+
+constexpr std::array<std::uint8_t, 256> make_char_classes() {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\r'})
+        t[c] |= ccSpace;
+    for (unsigned char c : {'&', '*', '+', '-', '_'})
+        t[c] |= ccWordStart;
+    for (unsigned char c : {'*', '-', '.', '>', '_'})
+        t[c] |= ccWordPart;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] |= ccWordPart;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        t[c] |= ccWordStart | ccWordPart;
+        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
+    }
+    return t;
 }
-bool continues_word(char c) {
-    return c == '*' || c == '-' || c == '.' || c == '>' || c == '_' || is_digit(c) || is_letter(c);
+
+constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+
+bool has_class(char c, std::uint8_t cls) {
+    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
+bool is_space(char c) { return has_class(c, ccSpace); }
+bool starts_word(char c) { return has_class(c, ccWordStart); }
+bool continues_word(char c) { return has_class(c, ccWordPart); }
 bool ends_line(char c) { return c == '\n' || c == '\r' || c == end_marker; }
 
 } // namespace

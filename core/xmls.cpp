@@ -65,12 +65,23 @@ std::string_view message_of_error(int code) {
     return error_messages[code];
 }
 
+size_t tsparser::bucket_of(std::string_view word) {
+    const auto first = static_cast<unsigned char>(word.front());
+    const auto last = static_cast<unsigned char>(word.back());
+    return (word.size() * 31 + first * 7 + last) % bucket_count;
+}
+
 void tsparser::set_keywords(const keyword_entry* table, size_t count) {
     keywords.assign(table, table + count);
     keyword_high = static_cast<int>(count) - 1;
-    keyword_index_.clear();
-    for (const auto& entry : keywords)
-        keyword_index_.emplace(entry.word, entry.kind); // the first entry of a word wins
+    buckets_.assign(bucket_count, {});
+    keyword_lengths_ = 0;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        const std::string_view word = keywords[i].word;
+        if (word.empty() || word.size() > max_keyword_len) continue;
+        buckets_[bucket_of(word)].push_back(static_cast<std::uint16_t>(i));
+        keyword_lengths_ |= 1u << word.size();
+    }
 }
 
 std::string_view tsparser::token_text() const {
@@ -82,16 +93,20 @@ std::string_view tsparser::token_text() const {
 bool tsparser::lookup_keyword(bool to_upper) {
     std::string_view text = token_text();
     if (text.empty() || text.size() > max_keyword_len) return false;
+    if ((keyword_lengths_ >> text.size() & 1u) == 0) return false;
     char buf[max_keyword_len];
     if (to_upper) {
         for (size_t i = 0; i < text.size(); ++i)
             buf[i] = upper(text[i]);
         text = std::string_view(buf, text.size());
     }
-    auto it = keyword_index_.find(text);
-    if (it == keyword_index_.end()) return false;
-    token_kind = it->second;
-    return true;
+    for (const std::uint16_t i : buckets_[bucket_of(text)]) {
+        if (keywords[i].word == text) {
+            token_kind = keywords[i].kind;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool tsparser::find_keyword() { return lookup_keyword(!case_sensitive); }
@@ -304,10 +319,12 @@ int tsparser::skip_to(int mode) {
 }
 
 void tsparser::split_comments() {
-    comment_text = source;
     code_text = source;
-    for (char& c : comment_text)
-        if (c != end_marker && c != '\n' && c != '\r' && c != ' ') c = ' ';
+    comment_text.resize(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const char c = source[i];
+        comment_text[i] = c == end_marker || c == '\n' || c == '\r' ? c : ' ';
+    }
     token_pos = 0;
     token_len = 1;
     do {
@@ -357,10 +374,15 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     result.message = std::string(error_message());
     result.error_position = error_pos;
     result.error_length = std::max(token_len, 5);
-    result.xml = xml;
-    result.xml += end_marker;
-    result.code_text = code_text;
-    result.comment_text = comment_text;
+    // The texts move into the result; swapping hands the result's old buffers
+    // back for the next run, so repeated runs allocate nothing.
+    xml += end_marker;
+    result.xml.swap(xml);
+    result.code_text.swap(code_text);
+    result.comment_text.swap(comment_text);
+    xml.clear();
+    code_text.clear();
+    comment_text.clear();
     return result.ok;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quill {
@@ -160,6 +159,8 @@ public:
     virtual ~tsparser() = default;
 
     // Converts one code region; fills every field of `result`. Returns result.ok.
+    // The statement XML, code text and comment text move into the result; the
+    // working text `source` and the cursor and error state stay until the next run.
     bool run(parser_result& result, std::string_view code);
 
     // Reads the token at token_pos and sets token_kind and token_len.
@@ -238,7 +239,12 @@ protected:
 
 private:
     bool lookup_keyword(bool upper);
-    std::unordered_map<std::string_view, std::uint8_t> keyword_index_;
+    // Keyword indexes bucketed by a hash of length, first and last character,
+    // each bucket in table order so that the first entry of a word wins.
+    static constexpr size_t bucket_count = 256;
+    static size_t bucket_of(std::string_view word);
+    std::vector<std::vector<std::uint16_t>> buckets_;
+    std::uint32_t keyword_lengths_ = 0; // bit n set when some keyword has n characters
 };
 
 } // namespace quill
