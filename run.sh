@@ -5,7 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_BENCH=OFF >/dev/null
-cmake --build build-release --target quillmap
+log=$(mktemp)
+if ! { cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_BENCH=OFF &&
+       cmake --build build-release --target quillmap; } >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+rm -f "$log"
 
 exec build-release/app/quillmap xml resources/sample/c++.cpp --lines 158-222 --readable "$@"

@@ -428,7 +428,8 @@ int tsparser::match_parens(int pos) {
                 return 0;
             }
             if (c == '/') {
-                source.replace(static_cast<size_t>(p) - 1, static_cast<size_t>(token_len), " ");
+                source.erase(static_cast<size_t>(p), static_cast<size_t>(token_len) - 1);
+                source[static_cast<size_t>(p) - 1] = ' ';
                 source_len = static_cast<int>(source.size());
                 ++p;
             } else {
