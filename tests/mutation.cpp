@@ -90,19 +90,35 @@ std::vector<std::string> extreme_inputs() {
     return inputs;
 }
 
-std::vector<std::string> read_seeds(const std::string& folder, const std::string& extensions) {
+std::vector<std::string> read_seeds(const std::string& data, const std::string& data_folders,
+                                    const std::string& samples, const std::string& sample_files) {
     namespace fs = std::filesystem;
     std::vector<std::string> seeds;
-    if (!fs::exists(folder)) return seeds;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string ext = entry.path().extension().string() + ";";
-        if (ext.size() < 2 || extensions.find(ext) == std::string::npos) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+    const auto add = [&](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         seeds.push_back(text.str());
-    }
+    };
+    const auto each_name = [](const std::string& list, const auto& use) {
+        size_t start = 0;
+        while (start < list.size()) {
+            size_t end = list.find(';', start);
+            if (end == std::string::npos) end = list.size();
+            if (end > start) use(list.substr(start, end - start));
+            start = end + 1;
+        }
+    };
+    each_name(data_folders, [&](const std::string& folder) {
+        const fs::path dir = fs::path(data) / folder;
+        if (!fs::is_directory(dir)) return;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".src") add(entry.path());
+    });
+    each_name(sample_files, [&](const std::string& file) {
+        const fs::path path = fs::path(samples) / file;
+        if (fs::exists(path)) add(path);
+    });
     return seeds;
 }
 

@@ -16,7 +16,9 @@ std::string mutate(const std::string& seed, std::mt19937& rng);
 // line, NUL bytes and invalid UTF-8.
 std::vector<std::string> extreme_inputs();
 
-// The files of a folder tree whose extension is in `extensions` (".cpp;.java;").
-std::vector<std::string> read_seeds(const std::string& folder, const std::string& extensions);
+// The texts of every .src file in the named subfolders of `data` ("cpp;java;")
+// and of the named files in `samples` ("c++.cpp;").
+std::vector<std::string> read_seeds(const std::string& data, const std::string& data_folders,
+                                    const std::string& samples, const std::string& sample_files);
 
 } // namespace quill::fuzzing

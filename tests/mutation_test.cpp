@@ -20,14 +20,16 @@ namespace {
 
 constexpr int mutations_per_converter = 20000;
 
-// Seed file extensions for each converter code.
+// Seeds of each converter: folders under tests/data (all their .src files) and
+// sample files, both as ";"-separated lists.
 struct seed_source {
     int converter_code;
-    const char* extensions;
+    const char* data_folders;
+    const char* samples;
 };
 
 constexpr seed_source seed_sources[] = {
-    {7, ".cpp;.c;.h;.java;.src;"},
+    {7, "cpp;java;", "c++.cpp;java.java;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.
@@ -73,9 +75,8 @@ TEST_P(ConverterRobustness, MutatedRealCode) {
     const converter_registry registry = make_registry();
     tsparser* converter = registry.converter(source.converter_code);
     ASSERT_NE(converter, nullptr);
-    std::vector<std::string> seeds = fuzzing::read_seeds(QUILL_TEST_DATA, source.extensions);
-    for (auto& s : fuzzing::read_seeds(QUILL_SAMPLES, source.extensions))
-        seeds.push_back(std::move(s));
+    std::vector<std::string> seeds =
+        fuzzing::read_seeds(QUILL_TEST_DATA, source.data_folders, QUILL_SAMPLES, source.samples);
     ASSERT_FALSE(seeds.empty());
     std::mt19937 rng(20261212u + source.converter_code);
     for (int i = 0; i < mutations_per_converter; ++i) {
