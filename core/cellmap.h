@@ -1,0 +1,70 @@
+// A flat hash map from grid cells to a pair of integers, for the layout
+// canvases: open addressing with linear probing, no allocation per entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quill {
+
+inline std::uint64_t cell_key(int col, int row) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) |
+           static_cast<std::uint32_t>(row);
+}
+
+class cell_map {
+public:
+    struct value {
+        int first = -1;
+        int last = -1;
+    };
+
+    // The value of a cell, or nullptr when the cell has none.
+    const value* find(std::uint64_t key) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = index_of(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) return &slots_[i].val;
+            if (slots_[i].key == empty_key) return nullptr;
+        }
+    }
+    value* find(std::uint64_t key) {
+        return const_cast<value*>(static_cast<const cell_map*>(this)->find(key));
+    }
+    // The value of a cell, made with -1, -1 when the cell has none.
+    value& operator[](std::uint64_t key) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        for (size_t i = index_of(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) return slots_[i].val;
+            if (slots_[i].key == empty_key) {
+                slots_[i].key = key;
+                ++size_;
+                return slots_[i].val;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t empty_key = ~0ull;
+    struct slot {
+        std::uint64_t key = empty_key;
+        value val;
+    };
+    size_t index_of(std::uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    }
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+        mask_ = slots_.size() - 1;
+        size_ = 0;
+        for (const slot& s : old)
+            if (s.key != empty_key) (*this)[s.key] = s.val;
+    }
+
+    std::vector<slot> slots_;
+    size_t mask_ = 0;
+    size_t size_ = 0;
+};
+
+} // namespace quill
