@@ -51,11 +51,21 @@ private:
         value val;
     };
     size_t index_of(std::uint64_t key) const {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & mask_;
     }
-    void grow() {
+public:
+    // Makes room for about `cells` cells without growing.
+    void reserve(size_t cells) {
+        size_t want = 64;
+        while (want < cells * 2) want *= 2;
+        if (want > slots_.size()) rehash(want);
+    }
+
+private:
+    void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    void rehash(size_t slot_count) {
         std::vector<slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+        slots_.assign(slot_count, slot{});
         mask_ = slots_.size() - 1;
         size_ = 0;
         for (const slot& s : old)

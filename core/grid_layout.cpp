@@ -22,10 +22,15 @@ class script_canvas {
 public:
     script_canvas(bool indexed, bool discard = false) : indexed_(indexed), discard_(discard) {}
 
+    void reserve(size_t entries) {
+        entries_.reserve(entries);
+        if (indexed_) cells_.reserve(entries);
+    }
+
     void put(int c, int r, picture pic, const std::string& range) {
         if (discard_) return;
         const int i = static_cast<int>(entries_.size());
-        entries_.push_back({c, r, pic, false, -1, range});
+        entries_.push_back({c, r, pic, false, -1, range_id(range)});
         if (!indexed_) return;
         cell_map::value& chain = cells_[cell_key(c, r)];
         if (chain.last >= 0) entries_[chain.last].next = i;
@@ -45,7 +50,7 @@ public:
         const int i = first(c, r);
         if (i < 0) return;
         entries_[i].pic = pic;
-        entries_[i].range = range;
+        entries_[i].range = range_id(range);
     }
     void remove(int c, int r) {
         const int i = first(c, r);
@@ -66,7 +71,7 @@ public:
             out += ',';
             out += picture_names[x.pic];
             out += ',';
-            out += x.range;
+            out += ranges_[x.range];
             out += ')';
         }
     }
@@ -77,8 +82,14 @@ private:
         picture pic;
         bool deleted;
         int next; // the next entry of the same cell
-        std::string range;
+        std::uint32_t range; // index into ranges_
     };
+    // Entries made one after the other mostly share the current range, so
+    // ranges are kept once and entries refer to them.
+    std::uint32_t range_id(const std::string& range) {
+        if (ranges_.empty() || ranges_.back() != range) ranges_.push_back(range);
+        return static_cast<std::uint32_t>(ranges_.size() - 1);
+    }
     int first(int c, int r) const {
         if (discard_) return -1;
         if (indexed_) {
@@ -94,6 +105,7 @@ private:
     bool indexed_;
     bool discard_;
     std::vector<entry> entries_;
+    std::vector<std::string> ranges_;
     cell_map cells_;
 };
 
@@ -780,6 +792,7 @@ std::string txml2script::build_script(int level) {
         return result;
     }
     script_canvas canvas(options.index_cells);
+    canvas.reserve(xml.size() / 3); // about one entry for every three characters of XML
     script_walk walk{*this, &canvas};
     min_col = max_col = col = 100;
     row = 1;
