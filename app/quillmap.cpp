@@ -1,9 +1,17 @@
 // quillmap: the flowchart road without a window. Reads a source file, converts
 // a region of it and writes what was asked for.
 #include "converters.h"
+#include "gridscript.h"
 #include "languages.h"
 #include "region.h"
 #include "stmtxml.h"
+#include "xmls2script.h"
+
+#ifdef QUILL_WITH_PICTURES
+#include "chartimage.h"
+
+#include <QGuiApplication>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -24,6 +32,11 @@ Converts a region of a source file into a flowchart description.
 
 Commands:
   xml       print the statement XML of the region
+  tables    print the layout tables: the chart size, then one line per cell
+            (column, row, shape, code range) and per connector (from column,
+            row and side, to column, row and side, line kind), then the counts
+  script    print the grid script: a picture name for every cell of the chart
+  png, svg  draw the flowchart into the file named by -o
 
 Arguments:
   FILE      the source file, or - to read standard input
@@ -35,7 +48,12 @@ Options:
                      the language follows from the file's extension.
   --lines A-B        convert lines A to B only (1-based, inclusive); without it
                      the whole file is converted
-  --readable         print one item per line and the end marker as \1
+  --readable         xml and script: print one item per line and the end
+                     marker as \1
+  --level L          the expand level: all (the default) or 1, 2, ... (1 shows
+                     the outermost statements with compound statements closed)
+  --small            png, svg: the small pictures instead of the big ones
+  -o OUT             png, svg: the file to write
   -h, --help         show this text
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
@@ -47,9 +65,12 @@ struct options {
     std::string command;
     std::string file;
     std::string lang;
+    std::string output;
     int first_line = 0;
     int last_line = 0;
+    int level = 0; // the engine's level: 0 all, n + 1 for the shown number n
     bool readable = false;
+    bool small = false;
 };
 
 int fail_usage(const std::string& message) {
@@ -80,11 +101,24 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
         }
         if (arg == "--readable") {
             opt.readable = true;
-        } else if (arg == "--lang" || arg == "--lines") {
+        } else if (arg == "--small") {
+            opt.small = true;
+        } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o") {
             if (i + 1 >= argc) return fail_usage(arg + " needs a value");
             const std::string value = argv[++i];
+            int shown = 0;
             if (arg == "--lang") {
                 opt.lang = value;
+            } else if (arg == "-o") {
+                opt.output = value;
+            } else if (arg == "--level") {
+                if (value == "all" || value == "All") {
+                    opt.level = 0;
+                } else if (parse_int(value, shown) && shown >= 1) {
+                    opt.level = shown + 1;
+                } else {
+                    return fail_usage("--level wants all or a number from 1, not \"" + value + "\"");
+                }
             } else if (!parse_lines(value, opt.first_line, opt.last_line)) {
                 return fail_usage("--lines wants A-B with 1 <= A <= B, not \"" + value + "\"");
             }
@@ -97,7 +131,10 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     if (positional.size() != 2) return fail_usage("expected a command and a file");
     opt.command = positional[0];
     opt.file = positional[1];
-    if (opt.command != "xml") return fail_usage("unknown command \"" + opt.command + "\"");
+    const std::string& c = opt.command;
+    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg")
+        return fail_usage("unknown command \"" + c + "\"");
+    if ((c == "png" || c == "svg") && opt.output.empty()) return fail_usage(c + " needs -o OUT");
     return std::nullopt;
 }
 
@@ -120,6 +157,62 @@ std::string extension_of(const std::string& file) {
     const size_t dot = file.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return file.substr(dot);
+}
+
+void print_tables(const quill::txml2script& e) {
+    std::cout << "colcount " << e.col_count << " rowcount " << e.row_count << " coloffset "
+              << e.col_offset << "\n";
+    for (const auto& c : e.cells)
+        std::cout << "cell " << c.col << " " << c.row << " " << quill::shape_names[c.kind] << " "
+                  << c.range << "\n";
+    for (const auto& x : e.connectors)
+        std::cout << "connector " << x.from_col << " " << x.from_row << " "
+                  << quill::side_names[x.from_side] << " " << x.to_col << " " << x.to_row << " "
+                  << quill::side_names[x.to_side] << " " << quill::shape_names[x.kind] << "\n";
+    std::cout << "cells " << e.cells.size() << " connectors " << e.connectors.size() << "\n";
+}
+
+// The grid script with its header and each entry on a line of its own.
+std::string readable_script(const std::string& script) {
+    std::string out;
+    for (char c : script) {
+        if (c == '(') out += '\n';
+        if (c == quill::end_marker) {
+            out += "\n\\1";
+            continue;
+        }
+        out += c;
+    }
+    out += '\n';
+    return out;
+}
+
+int draw(const options& opt, const std::string& script, const std::string& labels, int argc,
+         char** argv) {
+#ifdef QUILL_WITH_PICTURES
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString out = QString::fromLocal8Bit(opt.output.c_str());
+    bool written = false;
+    if (opt.command == "svg") {
+        written = quill::gui::write_chart_svg(out, script, labels, opt.small);
+    } else {
+        const QImage image = quill::gui::render_chart(script, labels, opt.small);
+        written = !image.isNull() && image.save(out, "PNG");
+    }
+    if (!written) {
+        std::cerr << "quillmap: cannot write " << opt.output << "\n";
+        return 2;
+    }
+    return 0;
+#else
+    (void)script;
+    (void)labels;
+    (void)argc;
+    (void)argv;
+    std::cerr << "quillmap: this build cannot draw " << opt.command << " pictures\n";
+    return 2;
+#endif
 }
 
 } // namespace
@@ -177,9 +270,23 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    if (opt.readable)
-        std::cout << quill::readable_xml(result.xml);
-    else
-        std::cout << result.xml;
+    if (opt.command == "xml") {
+        std::cout << (opt.readable ? quill::readable_xml(result.xml) : result.xml);
+        return 0;
+    }
+    quill::txml2script engine;
+    engine.language = static_cast<std::uint8_t>(quill::converter_code_of(language));
+    engine.xml = result.xml;
+    if (opt.command == "tables") {
+        const bool whole = engine.build_tables(opt.level, false);
+        print_tables(engine);
+        return whole ? 0 : 1;
+    }
+    const std::string script = engine.build_script(opt.level);
+    if (opt.command == "script") {
+        std::cout << (opt.readable ? readable_script(script) : script);
+        return 0;
+    }
+    return draw(opt, script, quill::label_script(script, region.text), argc, argv);
     return 0;
 }

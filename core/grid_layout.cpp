@@ -212,7 +212,7 @@ struct txml2script::script_walk {
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
     bool lay_bottom_loop(int D, int F, int level, int& run_min, int& run_max);
-    bool lay_branches(int D, int F, int level, bool is_try, int& run_max);
+    bool lay_branches(int D, int F, int level, bool is_try, int& run_min, int& run_max);
     void branch_bus(int D, int bus_row, int W, const std::vector<int>& rows);
 };
 
@@ -479,7 +479,7 @@ bool txml2script::script_walk::lay_items(int c, int r, int level) {
                 ok = lay_top_loop(c, F, level, run_min, run_max);
             else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
                 ok = lay_bottom_loop(c, F, level, run_min, run_max);
-            else ok = lay_branches(c, F, level, k == xkTry, run_max);
+            else ok = lay_branches(c, F, level, k == xkTry, run_min, run_max);
             if (!ok) return false;
             e.col = c;
             break;
@@ -707,7 +707,8 @@ bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, int& run
 
 // Switches and guarded blocks: branch labels down the column, bodies below
 // them, and a bus line on the right that feeds every branch.
-bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try, int& run_max) {
+bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try,
+                                            int& run_min, int& run_max) {
     const int inner = layout::inner_level(level);
     std::vector<int> rows;
     int W = D, bus_row = F + 1;
@@ -715,6 +716,7 @@ bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try
         put(D, F, P_try);
         if (!next_list()) return false;
         if (!lay_list(D, F + 1, inner)) return false;
+        run_min = std::min(run_min, e.min_col);
         run_max = std::max(run_max, e.max_col);
         W = std::max(D, e.max_col);
         bus_row = e.row;
@@ -741,6 +743,7 @@ bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try
         box(D, Rb, k == xkCase ? P_case : k == xkElse ? p_else : k == xkCatch ? p_except : p_finally);
         if (!next_list()) return false;
         if (!lay_list(D, Rb + 2, inner)) return false;
+        run_min = std::min(run_min, e.min_col);
         run_max = std::max(run_max, e.max_col);
         W = std::max(W, e.max_col);
         const int R = e.row;

@@ -105,4 +105,50 @@ std::string label_script(std::string_view script, std::string_view region_text) 
     return out;
 }
 
+namespace {
+
+// Whether an entry "(digits,digits," starts at pos.
+bool entry_starts_at(std::string_view s, size_t pos, int* col = nullptr, int* row = nullptr) {
+    if (pos >= s.size() || s[pos] != '(') return false;
+    size_t p = pos + 1;
+    int values[2];
+    for (int& v : values) {
+        const size_t start = p;
+        if (p < s.size() && s[p] == '-') ++p;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
+        if (p >= s.size() || s[p] != ',' || !parse_int(s.substr(start, p - start), v)) return false;
+        ++p;
+    }
+    if (col) *col = values[0];
+    if (row) *row = values[1];
+    return true;
+}
+
+} // namespace
+
+bool label_text_at(std::string_view labels, int grid_col, int row, std::string& text) {
+    size_t pos = 0;
+    while (pos < labels.size()) {
+        int c = 0, r = 0;
+        if (!entry_starts_at(labels, pos, &c, &r)) return false;
+        const size_t text_start = labels.find(',', labels.find(',', pos) + 1) + 1;
+        // The entry's ")" is the last one before the next entry or the end.
+        size_t end = labels.size();
+        for (size_t close = labels.find(')', text_start); close != std::string_view::npos;
+             close = labels.find(')', close + 1)) {
+            if (close + 1 == labels.size() || entry_starts_at(labels, close + 1)) {
+                end = close;
+                break;
+            }
+        }
+        if (end == labels.size()) return false;
+        if (c == grid_col && r == row) {
+            text.assign(labels.substr(text_start, end - text_start));
+            return true;
+        }
+        pos = end + 1;
+    }
+    return false;
+}
+
 } // namespace quill

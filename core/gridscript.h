@@ -39,4 +39,9 @@ std::vector<grid_entry> read_grid_entries(std::string_view script, bool* complet
 // characters of the range trimmed of blanks.
 std::string label_script(std::string_view script, std::string_view region_text);
 
+// The text of the first label script entry of a grid cell; false when the
+// cell has none. Texts may hold "," and ")": an entry ends only where the next
+// one begins.
+bool label_text_at(std::string_view labels, int grid_col, int row, std::string& text);
+
 } // namespace quill

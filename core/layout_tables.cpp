@@ -185,8 +185,8 @@ struct txml2script::tables_walk {
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
     bool lay_bottom_loop(int D, int F, int level, bool outermost, int& run_min, int& run_max);
-    bool lay_switch(int D, int F, int level, int& run_max);
-    bool lay_try(int D, int F, int level, int& run_max);
+    bool lay_switch(int D, int F, int level, int& run_min, int& run_max);
+    bool lay_try(int D, int F, int level, int& run_min, int& run_max);
 };
 
 bool txml2script::tables_walk::lay_list(int c, int r, int level, bool outermost) {
@@ -298,8 +298,8 @@ bool txml2script::tables_walk::lay_items(int c, int r, int level, bool outermost
                 ok = lay_top_loop(c, F, level, run_min, run_max);
             else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
                 ok = lay_bottom_loop(c, F, level, outermost, run_min, run_max);
-            else if (k == xkSwitch) ok = lay_switch(c, F, level, run_max);
-            else ok = lay_try(c, F, level, run_max);
+            else if (k == xkSwitch) ok = lay_switch(c, F, level, run_min, run_max);
+            else ok = lay_try(c, F, level, run_min, run_max);
             if (!ok) return false;
             e.col = c;
             break;
@@ -451,7 +451,7 @@ bool txml2script::tables_walk::lay_bottom_loop(int D, int F, int level, bool out
     return true;
 }
 
-bool txml2script::tables_walk::lay_switch(int D, int F, int level, int& run_max) {
+bool txml2script::tables_walk::lay_switch(int D, int F, int level, int& run_min, int& run_max) {
     const bool second_group = is_second_switch_group(e.language);
     cell(D, F, skSwitch);
     e.row = F + 2;
@@ -470,6 +470,7 @@ bool txml2script::tables_walk::lay_switch(int D, int F, int level, int& run_max)
         down_connect(D, Rb);
         if (!next_list()) return false;
         if (!lay_list(D, Rb + 2, layout::inner_level(level), false)) return false;
+        run_min = std::min(run_min, e.min_col);
         run_max = std::max(run_max, e.max_col);
         W = std::max(W, e.max_col);
         if (!second_group) {
@@ -495,12 +496,13 @@ bool txml2script::tables_walk::lay_switch(int D, int F, int level, int& run_max)
     return true;
 }
 
-bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_max) {
+bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_min, int& run_max) {
     cell(D, F, skTry);
     down_connect(D, F);
     if (!next_list()) return false;
     const int inner = layout::inner_level(level);
     if (!lay_list(D, F + 2, inner, false)) return false;
+    run_min = std::min(run_min, e.min_col);
     run_max = std::max(run_max, e.max_col);
     int W = std::max(D, e.max_col);
     const int C = e.row;
@@ -520,6 +522,7 @@ bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_max) {
         down_connect(D, Rb);
         if (!next_list()) return false;
         if (!lay_list(D, Rb + 2, inner, false)) return false;
+        run_min = std::min(run_min, e.min_col);
         run_max = std::max(run_max, e.max_col);
         W = std::max(W, e.max_col);
         const int R = e.row;

@@ -257,3 +257,32 @@ TEST(GridScriptReader, LabelScriptTakesTheCodeOfLabelAndJumpCells) {
                                "(100,4,p_goto,16-27)(100,6,p_goto,9-3)(100,7,P_code,10-13)\x01";
     EXPECT_EQ(label_script(script, region), "(1,2,again:)(1,4,goto again ;)");
 }
+
+TEST(GridScriptReader, LabelTextOfACell) {
+    const std::string labels = "(1,2,again:)(1,4,throw Error(\"a,b\");)(3,5,x)";
+    std::string text;
+    ASSERT_TRUE(label_text_at(labels, 1, 4, text));
+    EXPECT_EQ(text, "throw Error(\"a,b\");");
+    ASSERT_TRUE(label_text_at(labels, 1, 2, text));
+    EXPECT_EQ(text, "again:");
+    ASSERT_TRUE(label_text_at(labels, 3, 5, text));
+    EXPECT_EQ(text, "x");
+    EXPECT_FALSE(label_text_at(labels, 2, 2, text));
+    EXPECT_FALSE(label_text_at("", 1, 1, text));
+}
+
+// Every nested list widens its enclosing list, also inside switches and guarded
+// blocks, so that back lines of nested loops never share a column.
+TEST(LayoutEngine, NestedListsInBranchesWidenTheirList) {
+    txml2script e;
+    e.language = 7;
+    for (const char* code : {"while (a) { switch (x) { case 1: while (b) { y(); } } }",
+                             "while (a) { try { while (b) { y(); } } catch (E e) { } }"}) {
+        e.xml = cpp_xml(code);
+        ASSERT_TRUE(e.build_tables(0, false)) << code;
+        EXPECT_EQ(e.col_offset, 97) << code; // back lines in columns 99 and 98
+        e.xml = cpp_xml(code);
+        const std::string script = e.build_script(0);
+        EXPECT_NE(script.find("script97("), std::string::npos) << script;
+    }
+}

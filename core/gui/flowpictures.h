@@ -1,0 +1,30 @@
+// The artwork of the flowchart pictures: every picture of the grid script
+// drawn into a cell, so that the lines of neighbouring cells meet on the cell
+// centre lines at the cell edges.
+#pragma once
+
+#include "pictures.h"
+
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+namespace quill::gui {
+
+inline constexpr QSize big_cell{65, 33};
+inline constexpr QSize small_cell{27, 21};
+
+// Paints a picture over the cell rectangle, background included, so that a
+// picture painted later over the same cell hides the earlier one.
+void paint_picture(QPainter& painter, const QRectF& cell, picture pic, bool small);
+
+// Paints the code text of a label or jump cell (big pictures): the text centred
+// and wrapped inside the cell, with a green frame.
+void paint_label_text(QPainter& painter, const QRectF& cell, const QString& text);
+
+// Writes every picture as "<name>.bmp" into `folder`, at the big or small
+// cell size. False when a file cannot be written.
+bool write_picture_files(const QString& folder, bool small);
+
+} // namespace quill::gui
