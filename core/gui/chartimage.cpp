@@ -42,7 +42,8 @@ void paint_chart(QPainter& painter, const chart_cells& chart, std::string_view l
         if (!small && (pic == p_label || pic == p_goto)) {
             std::string text;
             if (label_text_at(labels, col, row, text))
-                paint_label_text(painter, rect, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+                paint_label_text(painter, rect,
+                                 QString::fromUtf8(text.data(), static_cast<int>(text.size())));
             continue;
         }
         if (pic != no_picture) paint_picture(painter, rect, pic, small);

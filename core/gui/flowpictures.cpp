@@ -16,15 +16,15 @@ enum edge : std::uint8_t { N = 1, S = 2, W = 4, E = 8 };
 
 enum class shape : std::uint8_t {
     none,
-    terminal,  // rounded ends: start, end, return
-    rect,      // plain statements and branch labels
-    process,   // a nested routine: a box with double sides
-    stack,     // a collapsed compound statement
-    decision,  // a test with two ways out
-    hexagon,   // a loop test
-    join,      // the small diamond where branches meet
-    tab,       // a jump: break, continue, exit, goto
-    circle,    // a jump label
+    terminal, // rounded ends: start, end, return
+    rect,     // plain statements and branch labels
+    process,  // a nested routine: a box with double sides
+    stack,    // a collapsed compound statement
+    decision, // a test with two ways out
+    hexagon,  // a loop test
+    join,     // the small diamond where branches meet
+    tab,      // a jump: break, continue, exit, goto
+    circle,   // a jump label
 };
 
 enum class mark : std::uint8_t { none, yes, no };
@@ -48,82 +48,82 @@ const QColor none_fill(Qt::white);
 
 // One entry per picture, in the order of the picture enumeration.
 const artwork artworks[picture_count] = {
-    {S, 0, mark::none, shape::terminal, "Start", "S", end_fill},          // p_start
-    {N, 0, mark::none, shape::terminal, "End", "E", end_fill},            // p_end
-    {N | S, 0, mark::none, shape::stack, "{ ... }", "{}", code_fill},     // p_statement
-    {N | S, 0, mark::none, shape::rect, "code", "C", code_fill},          // P_code
-    {N | S, 0, mark::none, shape::process, "function", "f", code_fill},   // P_function
-    {N | S, 0, mark::none, shape::circle, "label", "L", code_fill},       // p_label
-    {N, 0, mark::none, shape::tab, "goto", "G", jump_fill},               // p_goto
-    {N, 0, mark::none, shape::tab, "break", "B", jump_fill},              // P_break
-    {N, 0, mark::none, shape::tab, "continue", "C", jump_fill},           // P_continue
-    {N, 0, mark::none, shape::terminal, "return", "R", jump_fill},        // P_return
-    {N, 0, mark::none, shape::terminal, "exit", "X", jump_fill},          // P_exit
-    {N | S | W | E, 0, mark::none, shape::decision, "if", "?", test_fill}, // p_if
-    {N | S, 0, mark::none, shape::decision, "switch", "S", test_fill},    // P_switch
-    {N | S | E, 0, mark::none, shape::rect, "case", "c", test_fill},      // P_case
-    {N | S | E, 0, mark::none, shape::rect, "default", "d", test_fill},   // p_else
+    {S, 0, mark::none, shape::terminal, "Start", "S", end_fill},             // p_start
+    {N, 0, mark::none, shape::terminal, "End", "E", end_fill},               // p_end
+    {N | S, 0, mark::none, shape::stack, "{ ... }", "{}", code_fill},        // p_statement
+    {N | S, 0, mark::none, shape::rect, "code", "C", code_fill},             // P_code
+    {N | S, 0, mark::none, shape::process, "function", "f", code_fill},      // P_function
+    {N | S, 0, mark::none, shape::circle, "label", "L", code_fill},          // p_label
+    {N, 0, mark::none, shape::tab, "goto", "G", jump_fill},                  // p_goto
+    {N, 0, mark::none, shape::tab, "break", "B", jump_fill},                 // P_break
+    {N, 0, mark::none, shape::tab, "continue", "C", jump_fill},              // P_continue
+    {N, 0, mark::none, shape::terminal, "return", "R", jump_fill},           // P_return
+    {N, 0, mark::none, shape::terminal, "exit", "X", jump_fill},             // P_exit
+    {N | S | W | E, 0, mark::none, shape::decision, "if", "?", test_fill},   // p_if
+    {N | S, 0, mark::none, shape::decision, "switch", "S", test_fill},       // P_switch
+    {N | S | E, 0, mark::none, shape::rect, "case", "c", test_fill},         // P_case
+    {N | S | E, 0, mark::none, shape::rect, "default", "d", test_fill},      // p_else
     {N | S | W | E, 0, mark::none, shape::hexagon, "for", "F", loop_fill},   // P_for
     {N | S | W | E, 0, mark::none, shape::hexagon, "while", "W", loop_fill}, // P_WHILE
     {N | S | W | E, 0, mark::none, shape::hexagon, "until", "U", loop_fill}, // P_until
-    {N | W, 0, mark::none, shape::hexagon, "loop", "L", loop_fill},        // P_loop
-    {N | S, 0, mark::none, shape::rect, "try", "T", test_fill},            // P_try
-    {N | S | E, 0, mark::none, shape::rect, "catch", "x", test_fill},      // p_except
-    {N | S | E, 0, mark::none, shape::rect, "finally", "f", test_fill},    // p_finally
-    {N | S, 0, mark::none, shape::stack, "if", "?", test_fill},            // p_if2
-    {N | S, 0, mark::none, shape::stack, "switch", "S", test_fill},        // p_switch2
-    {N | S, 0, mark::none, shape::stack, "for", "F", loop_fill},           // p_for2
-    {N | S, 0, mark::none, shape::stack, "while", "W", loop_fill},         // p_whiledo
-    {N | S, 0, mark::none, shape::stack, "until", "U", loop_fill},         // p_untildo
-    {N | S, 0, mark::none, shape::stack, "do while", "D", loop_fill},      // p_dowhile
-    {N | S, 0, mark::none, shape::stack, "do until", "D", loop_fill},      // p_dountil
-    {N | S, 0, mark::none, shape::stack, "loop", "L", loop_fill},          // p_loop2
-    {N | S, 0, mark::none, shape::stack, "try", "T", test_fill},           // P_try2
-    {N | S, 0, mark::none, shape::join, "", "", test_fill},                // P_diamond
-    {N | S, S, mark::none, shape::none, "", "", none_fill},                // P_downarrow
-    {N | S, S, mark::yes, shape::none, "", "", none_fill},                 // P_truearrow
-    {N | S, S, mark::no, shape::none, "", "", none_fill},                  // P_falsearrow
-    {N | S | E, S, mark::yes, shape::none, "", "", none_fill},             // P_lefttruearrow
-    {N | S | E, S, mark::no, shape::none, "", "", none_fill},              // P_leftfalsearrow
-    {W | E, 0, mark::yes, shape::none, "", "", none_fill},                 // P_trueline
-    {W | E, 0, mark::no, shape::none, "", "", none_fill},                  // P_falseline
-    {W | E, 0, mark::none, shape::none, "", "", none_fill},                // P_hline
-    {N | S, 0, mark::none, shape::none, "", "", none_fill},                // P_vline
-    {W | E, W, mark::none, shape::none, "", "", none_fill},                // P_leftarrow
-    {W | E, E, mark::none, shape::none, "", "", none_fill},                // P_rightarrow
-    {N | E, 0, mark::none, shape::none, "", "", none_fill},                // P_leftturn
-    {N | W, 0, mark::none, shape::none, "", "", none_fill},                // P_rightturn
-    {S | E, 0, mark::none, shape::none, "", "", none_fill},                // P_leftupturn
-    {S | W, 0, mark::none, shape::none, "", "", none_fill},                // P_rightdownturn
-    {S | E, S, mark::none, shape::none, "", "", none_fill},                // p_leftdownturnarrow
-    {S | W, S, mark::none, shape::none, "", "", none_fill},                // p_rightdownturnarrow
-    {S | E, S, mark::yes, shape::none, "", "", none_fill},          // p_leftdownturntruearrow
-    {S | W, S, mark::no, shape::none, "", "", none_fill},           // p_rightdownturnfalsearrow
-    {N | S | E, S, mark::none, shape::none, "", "", none_fill},     // p_leftanddownarrow
-    {N | S | W, S, mark::none, shape::none, "", "", none_fill},     // p_rightanddownarrow
-    {S | W | E, 0, mark::none, shape::none, "", "", none_fill},     // p_leftandrightarrow
-    {S | W | E, S, mark::none, shape::none, "", "", none_fill},     // p_threearrow
-    {S | W, 0, mark::no, shape::none, "", "", none_fill},           // p_rightturnfalse
-    {S | W, 0, mark::yes, shape::none, "", "", none_fill},          // p_rightturntrue
-    {N | E, 0, mark::no, shape::none, "", "", none_fill},           // p_leftturnfalse
-    {N | E, 0, mark::yes, shape::none, "", "", none_fill},          // p_leftturntrue
-    {S | E, E, mark::none, shape::none, "", "", none_fill},         // p_rightturnarrow
-    {N | W, W, mark::none, shape::none, "", "", none_fill},         // p_rightarrowturn
-    {N | S | W, 0, mark::none, shape::none, "", "", none_fill},     // p_leftcross
-    {N | S | W, W, mark::none, shape::none, "", "", none_fill},     // p_leftcrossarrow
-    {N | S | E, 0, mark::none, shape::none, "", "", none_fill},     // p_rightcrossarrow
-    {N | S, 0, mark::yes, shape::none, "", "", none_fill},          // p_truehline
-    {N | S, 0, mark::no, shape::none, "", "", none_fill},           // p_falsehline
-    {N | S | E, 0, mark::yes, shape::none, "", "", none_fill},      // p_lefttruehline
-    {N | S | E, 0, mark::no, shape::none, "", "", none_fill},       // p_leftfalsehline
-    {N | S | W, 0, mark::none, shape::none, "", "", none_fill},     // p_rightarrowhline
-    {N | W | E, 0, mark::none, shape::none, "", "", none_fill},     // p_connect
-    {S | W | E, S, mark::none, shape::none, "", "", none_fill},     // p_connectarrow
-    {N | W | E, 0, mark::yes, shape::none, "", "", none_fill},      // p_connecttrue
-    {N | W | E, 0, mark::no, shape::none, "", "", none_fill},       // p_connecfalse
-    {S | W | E, S, mark::yes, shape::none, "", "", none_fill},      // p_connecttruearrow
-    {N | W, 0, mark::yes, shape::none, "", "", none_fill},          // p_rightturnuptrue
-    {N | W, 0, mark::no, shape::none, "", "", none_fill},           // p_rightturnupfalse
+    {N | W, 0, mark::none, shape::hexagon, "loop", "L", loop_fill},          // P_loop
+    {N | S, 0, mark::none, shape::rect, "try", "T", test_fill},              // P_try
+    {N | S | E, 0, mark::none, shape::rect, "catch", "x", test_fill},        // p_except
+    {N | S | E, 0, mark::none, shape::rect, "finally", "f", test_fill},      // p_finally
+    {N | S, 0, mark::none, shape::stack, "if", "?", test_fill},              // p_if2
+    {N | S, 0, mark::none, shape::stack, "switch", "S", test_fill},          // p_switch2
+    {N | S, 0, mark::none, shape::stack, "for", "F", loop_fill},             // p_for2
+    {N | S, 0, mark::none, shape::stack, "while", "W", loop_fill},           // p_whiledo
+    {N | S, 0, mark::none, shape::stack, "until", "U", loop_fill},           // p_untildo
+    {N | S, 0, mark::none, shape::stack, "do while", "D", loop_fill},        // p_dowhile
+    {N | S, 0, mark::none, shape::stack, "do until", "D", loop_fill},        // p_dountil
+    {N | S, 0, mark::none, shape::stack, "loop", "L", loop_fill},            // p_loop2
+    {N | S, 0, mark::none, shape::stack, "try", "T", test_fill},             // P_try2
+    {N | S, 0, mark::none, shape::join, "", "", test_fill},                  // P_diamond
+    {N | S, S, mark::none, shape::none, "", "", none_fill},                  // P_downarrow
+    {N | S, S, mark::yes, shape::none, "", "", none_fill},                   // P_truearrow
+    {N | S, S, mark::no, shape::none, "", "", none_fill},                    // P_falsearrow
+    {N | S | E, S, mark::yes, shape::none, "", "", none_fill},               // P_lefttruearrow
+    {N | S | E, S, mark::no, shape::none, "", "", none_fill},                // P_leftfalsearrow
+    {W | E, 0, mark::yes, shape::none, "", "", none_fill},                   // P_trueline
+    {W | E, 0, mark::no, shape::none, "", "", none_fill},                    // P_falseline
+    {W | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_hline
+    {N | S, 0, mark::none, shape::none, "", "", none_fill},                  // P_vline
+    {W | E, W, mark::none, shape::none, "", "", none_fill},                  // P_leftarrow
+    {W | E, E, mark::none, shape::none, "", "", none_fill},                  // P_rightarrow
+    {N | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_leftturn
+    {N | W, 0, mark::none, shape::none, "", "", none_fill},                  // P_rightturn
+    {S | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_leftupturn
+    {S | W, 0, mark::none, shape::none, "", "", none_fill},                  // P_rightdownturn
+    {S | E, S, mark::none, shape::none, "", "", none_fill},                  // p_leftdownturnarrow
+    {S | W, S, mark::none, shape::none, "", "", none_fill},                  // p_rightdownturnarrow
+    {S | E, S, mark::yes, shape::none, "", "", none_fill},      // p_leftdownturntruearrow
+    {S | W, S, mark::no, shape::none, "", "", none_fill},       // p_rightdownturnfalsearrow
+    {N | S | E, S, mark::none, shape::none, "", "", none_fill}, // p_leftanddownarrow
+    {N | S | W, S, mark::none, shape::none, "", "", none_fill}, // p_rightanddownarrow
+    {S | W | E, 0, mark::none, shape::none, "", "", none_fill}, // p_leftandrightarrow
+    {S | W | E, S, mark::none, shape::none, "", "", none_fill}, // p_threearrow
+    {S | W, 0, mark::no, shape::none, "", "", none_fill},       // p_rightturnfalse
+    {S | W, 0, mark::yes, shape::none, "", "", none_fill},      // p_rightturntrue
+    {N | E, 0, mark::no, shape::none, "", "", none_fill},       // p_leftturnfalse
+    {N | E, 0, mark::yes, shape::none, "", "", none_fill},      // p_leftturntrue
+    {S | E, E, mark::none, shape::none, "", "", none_fill},     // p_rightturnarrow
+    {N | W, W, mark::none, shape::none, "", "", none_fill},     // p_rightarrowturn
+    {N | S | W, 0, mark::none, shape::none, "", "", none_fill}, // p_leftcross
+    {N | S | W, W, mark::none, shape::none, "", "", none_fill}, // p_leftcrossarrow
+    {N | S | E, 0, mark::none, shape::none, "", "", none_fill}, // p_rightcrossarrow
+    {N | S, 0, mark::yes, shape::none, "", "", none_fill},      // p_truehline
+    {N | S, 0, mark::no, shape::none, "", "", none_fill},       // p_falsehline
+    {N | S | E, 0, mark::yes, shape::none, "", "", none_fill},  // p_lefttruehline
+    {N | S | E, 0, mark::no, shape::none, "", "", none_fill},   // p_leftfalsehline
+    {N | S | W, 0, mark::none, shape::none, "", "", none_fill}, // p_rightarrowhline
+    {N | W | E, 0, mark::none, shape::none, "", "", none_fill}, // p_connect
+    {S | W | E, S, mark::none, shape::none, "", "", none_fill}, // p_connectarrow
+    {N | W | E, 0, mark::yes, shape::none, "", "", none_fill},  // p_connecttrue
+    {N | W | E, 0, mark::no, shape::none, "", "", none_fill},   // p_connecfalse
+    {S | W | E, S, mark::yes, shape::none, "", "", none_fill},  // p_connecttruearrow
+    {N | W, 0, mark::yes, shape::none, "", "", none_fill},      // p_rightturnuptrue
+    {N | W, 0, mark::no, shape::none, "", "", none_fill},       // p_rightturnupfalse
 };
 
 const QColor line_colour(20, 40, 110);
@@ -133,10 +133,14 @@ const QColor mark_no(180, 0, 0);
 QPointF edge_point(const QRectF& cell, edge e) {
     const QPointF c = cell.center();
     switch (e) {
-    case N: return {c.x(), cell.top()};
-    case S: return {c.x(), cell.bottom()};
-    case W: return {cell.left(), c.y()};
-    default: return {cell.right(), c.y()};
+    case N:
+        return {c.x(), cell.top()};
+    case S:
+        return {c.x(), cell.bottom()};
+    case W:
+        return {cell.left(), c.y()};
+    default:
+        return {cell.right(), c.y()};
     }
 }
 
@@ -145,10 +149,22 @@ void paint_arrowhead(QPainter& p, const QRectF& cell, edge e, double size) {
     const QPointF tip = edge_point(cell, e);
     QPointF back, side;
     switch (e) {
-    case N: back = {0, size}; side = {size * 0.6, 0}; break;
-    case S: back = {0, -size}; side = {size * 0.6, 0}; break;
-    case W: back = {size, 0}; side = {0, size * 0.6}; break;
-    default: back = {-size, 0}; side = {0, size * 0.6}; break;
+    case N:
+        back = {0, size};
+        side = {size * 0.6, 0};
+        break;
+    case S:
+        back = {0, -size};
+        side = {size * 0.6, 0};
+        break;
+    case W:
+        back = {size, 0};
+        side = {0, size * 0.6};
+        break;
+    default:
+        back = {-size, 0};
+        side = {0, size * 0.6};
+        break;
     }
     const QPolygonF head{tip, tip + back + side, tip + back - side};
     p.setBrush(line_colour);
@@ -206,7 +222,10 @@ QPainterPath shape_path(shape form, const QRectF& box) {
 QRectF shape_box(shape form, const QRectF& cell, bool small) {
     const double mx = small ? 3 : 7, my = small ? 4 : 6;
     QRectF box = cell.adjusted(mx, my, -mx, -my);
-    if (form == shape::decision || form == shape::hexagon) box = cell.adjusted(small ? 1 : 3, my - 3, small ? -1 : -3, -(my - 3));
+    if (form == shape::stack)
+        box.adjust(0, small ? 1 : 0, small ? -2 : -3, 0); // room for the sheet behind
+    if (form == shape::decision || form == shape::hexagon)
+        box = cell.adjusted(small ? 1 : 3, my - 2, small ? -1 : -3, -(my - 2));
     if (form == shape::join) {
         const double r = small ? 4 : 6;
         box = QRectF(cell.center().x() - r, cell.center().y() - r, 2 * r, 2 * r);
@@ -232,7 +251,8 @@ void paint_mark(QPainter& p, const QRectF& cell, const artwork& art, bool small)
     QRectF where;
     if ((art.lines & N) || (art.lines & S)) {
         const bool top_half = (art.lines & N) != 0;
-        where = QRectF(c.x() + 2, top_half ? cell.top() : c.y(), cell.width() / 2 - 2, cell.height() / 2);
+        where = QRectF(c.x() + 2, top_half ? cell.top() : c.y(), cell.width() / 2 - 2,
+                       cell.height() / 2);
         p.drawText(where, Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
         where = QRectF(cell.left(), cell.top(), cell.width(), cell.height() / 2);
@@ -241,6 +261,14 @@ void paint_mark(QPainter& p, const QRectF& cell, const artwork& art, bool small)
 }
 
 } // namespace
+
+unsigned picture_joins(picture pic) {
+    return pic < picture_count ? artworks[pic].lines : 0;
+}
+
+bool is_box_picture(picture pic) {
+    return pic < picture_count && artworks[pic].form != shape::none;
+}
 
 void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
     p.save();
@@ -301,8 +329,10 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
         p.drawPath(shape_path(art.form, box));
         if (art.form == shape::process) {
             const double inset = small ? 2 : 4;
-            p.drawLine(QPointF(box.left() + inset, box.top()), QPointF(box.left() + inset, box.bottom()));
-            p.drawLine(QPointF(box.right() - inset, box.top()), QPointF(box.right() - inset, box.bottom()));
+            p.drawLine(QPointF(box.left() + inset, box.top()),
+                       QPointF(box.left() + inset, box.bottom()));
+            p.drawLine(QPointF(box.right() - inset, box.top()),
+                       QPointF(box.right() - inset, box.bottom()));
         }
         const QString caption = small ? art.short_caption : art.caption;
         if (!caption.isEmpty()) {
@@ -345,8 +375,8 @@ bool write_picture_files(const QString& folder, bool small) {
         QPainter painter(&image);
         paint_picture(painter, QRectF(QPointF(0, 0), QSizeF(size)), static_cast<picture>(i), small);
         painter.end();
-        const QString name = QString::fromLatin1(picture_names[i].data(),
-                                                 static_cast<int>(picture_names[i].size()));
+        const QString name =
+            QString::fromLatin1(picture_names[i].data(), static_cast<int>(picture_names[i].size()));
         if (!image.save(QDir(folder).filePath(name + ".bmp"), "BMP")) return false;
     }
     return true;

@@ -13,6 +13,14 @@
 namespace quill::gui {
 
 inline constexpr QSize big_cell{65, 33};
+// Cell edges as bits, for the joins of a picture.
+enum edge_bit : unsigned { join_top = 1, join_bottom = 2, join_left = 4, join_right = 8 };
+
+// The edges whose centre a picture's lines reach.
+unsigned picture_joins(picture pic);
+// Whether a picture is a box (with the stubs of its edges) rather than a line piece.
+bool is_box_picture(picture pic);
+
 inline constexpr QSize small_cell{27, 21};
 
 // Paints a picture over the cell rectangle, background included, so that a
