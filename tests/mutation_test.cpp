@@ -5,6 +5,7 @@
 #include "languages.h"
 #include "mutation.h"
 #include "stmtxml.h"
+#include "xmls2script.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,24 @@ void dump_input(const std::string& input) {
         std::ofstream(path, std::ios::binary) << input;
 }
 
-void check_run(tsparser& converter, const std::string& input, const std::string& label) {
+// Lays out XML at a few levels: whatever it holds, the engine must finish, and
+// a script it writes must start with its header and end with the end marker.
+void lay_out(const std::string& xml, int converter_code) {
+    txml2script engine;
+    engine.language = static_cast<std::uint8_t>(converter_code);
+    for (int level : {0, 2, 4}) {
+        engine.xml = xml;
+        engine.build_tables(level, level == 0);
+        engine.xml = xml;
+        const std::string script = engine.build_script(level);
+        if (script.empty()) continue;
+        ASSERT_EQ(script.rfind("colcount", 0), 0u);
+        ASSERT_EQ(script.back(), end_marker);
+    }
+}
+
+void check_run(tsparser& converter, int converter_code, const std::string& input,
+               const std::string& label) {
     struct dump_on_failure {
         const std::string& input;
         ~dump_on_failure() {
@@ -52,6 +70,7 @@ void check_run(tsparser& converter, const std::string& input, const std::string&
     ASSERT_EQ(static_cast<int>(result.code_text.size()), len) << label;
     ASSERT_EQ(static_cast<int>(result.comment_text.size()), len) << label;
     ASSERT_LE(result.error_position, len + 1) << label;
+    lay_out(result.xml, converter_code);
     if (!ok) return;
     std::string why;
     ASSERT_TRUE(check_statement_xml(result.xml, &why)) << label << ": " << why;
@@ -81,7 +100,8 @@ TEST_P(ConverterRobustness, MutatedRealCode) {
     std::mt19937 rng(20261212u + source.converter_code);
     for (int i = 0; i < mutations_per_converter; ++i) {
         const std::string& seed = seeds[i % seeds.size()];
-        check_run(*converter, fuzzing::mutate(seed, rng), "mutation " + std::to_string(i));
+        check_run(*converter, source.converter_code, fuzzing::mutate(seed, rng),
+                  "mutation " + std::to_string(i));
         if (HasFatalFailure()) return;
     }
 }
@@ -92,7 +112,8 @@ TEST_P(ConverterRobustness, ExtremeInputs) {
     ASSERT_NE(converter, nullptr);
     int i = 0;
     for (const std::string& input : fuzzing::extreme_inputs()) {
-        check_run(*converter, input, "extreme input " + std::to_string(i++));
+        check_run(*converter, GetParam().converter_code, input,
+                  "extreme input " + std::to_string(i++));
         if (HasFatalFailure()) return;
     }
 }
@@ -101,3 +122,36 @@ INSTANTIATE_TEST_SUITE_P(AllConverters, ConverterRobustness, ::testing::ValuesIn
                          [](const auto& info) {
                              return "code" + std::to_string(info.param.converter_code);
                          });
+
+// The layout engine fed with mutated statement XML of real code, and with
+// statement XML at the limits.
+TEST(LayoutRobustness, MutatedStatementXml) {
+    const converter_registry registry = make_registry();
+    std::vector<std::string> xmls;
+    for (const std::string& code :
+         fuzzing::read_seeds(QUILL_TEST_DATA, "cpp;java;", QUILL_SAMPLES, "c++.cpp;java.java;")) {
+        parser_result result;
+        registry.converter(7)->run(result, code);
+        xmls.push_back(result.xml);
+    }
+    ASSERT_FALSE(xmls.empty());
+    std::mt19937 rng(4711);
+    for (int i = 0; i < 5000; ++i) {
+        const std::string xml = fuzzing::mutate(xmls[i % xmls.size()], rng);
+        lay_out(xml, i % 2 ? 7 : 19);
+        if (HasFatalFailure()) {
+            dump_input(xml);
+            return;
+        }
+    }
+    const size_t deep = 20000;
+    std::string nested, chain, loops;
+    for (size_t i = 0; i < deep; ++i) {
+        nested += "<statement>1-1";
+        chain += "<statement>1-1<if>1-1<statement>1-1<code/>1-1</statement>1-1";
+        loops += "<statement>1-1<dowhile>1-1";
+    }
+    for (const std::string& xml : {nested, chain, loops, std::string(100000, '<'),
+                                   std::string("<statement>1-1") + std::string(50000, '\x01')})
+        lay_out(xml, 7);
+}
