@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev)
+packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
+          qt6-base-dev qt6-svg-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -131,3 +131,45 @@ TEST_F(Quillmap, ChartsTheSamples) {
             EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
     }
 }
+
+TEST_F(Quillmap, PrintsTablesAndScripts) {
+    const fs::path file = write("f.cpp", "if (a) x = 1; else y = 2;");
+    const outcome tables = run("tables '" + file.string() + "'");
+    EXPECT_EQ(tables.status, 0) << tables.err;
+    EXPECT_EQ(tables.out, "colcount 6 rowcount 9 coloffset 98\n"
+                          "cell 100 1 start 1-2\n"
+                          "cell 100 3 if 1-7\n"
+                          "cell 99 4 code 8-13\n"
+                          "cell 101 4 code 20-25\n"
+                          "cell 100 6 end 30-30\n"
+                          "connector 100 1 Alignbottom 100 3 Aligntop connector\n"
+                          "connector 100 3 Alignleft 99 4 Aligntop trueline\n"
+                          "connector 99 4 Alignbottom 100 6 Aligntop connector\n"
+                          "connector 100 3 Alignright 101 4 Aligntop falseline\n"
+                          "connector 101 4 Alignbottom 100 6 Aligntop connector\n"
+                          "cells 5 connectors 5\n");
+    const outcome script = run("script '" + file.string() + "'");
+    EXPECT_EQ(script.status, 0);
+    EXPECT_EQ(script.out.rfind("colcount6rowcount8script98(100,1,p_start,1-2)(100,2,p_if,1-7)", 0), 0u);
+    // level 1 shows the outermost statements with compound statements closed
+    const outcome closed = run("script '" + file.string() + "' --level 1 --readable");
+    EXPECT_EQ(closed.out, "colcount4rowcount7script99\n(100,1,p_start,1-2)\n(100,2,p_if2,1-25)\n"
+                          "(100,3,P_downarrow,1-25)\n(100,4,p_end,30-30)\n\\1\n");
+    EXPECT_EQ(run("script '" + file.string() + "' --level 0").status, 2);
+    EXPECT_EQ(run("png '" + file.string() + "'").status, 2); // no -o
+}
+
+#ifdef QUILLMAP_DRAWS
+TEST_F(Quillmap, DrawsPngAndSvg) {
+    const fs::path file = write("f.cpp", "while (a) { if (b) continue; c(); }");
+    const fs::path png = dir_ / "chart.png", small = dir_ / "small.png", svg = dir_ / "chart.svg";
+    EXPECT_EQ(run("png '" + file.string() + "' -o '" + png.string() + "'").status, 0);
+    EXPECT_EQ(run("png '" + file.string() + "' --small -o '" + small.string() + "'").status, 0);
+    EXPECT_EQ(run("svg '" + file.string() + "' -o '" + svg.string() + "'").status, 0);
+    const std::string png_bytes = read_file(png);
+    ASSERT_GT(png_bytes.size(), 24u);
+    EXPECT_EQ(png_bytes.substr(1, 3), "PNG");
+    EXPECT_LT(read_file(small).size(), png_bytes.size());
+    EXPECT_NE(read_file(svg).find("<svg"), std::string::npos);
+}
+#endif
