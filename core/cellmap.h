@@ -78,3 +78,56 @@ private:
 };
 
 } // namespace quill
+
+namespace quill {
+
+// The same map for cells of a chart, kept row by row: the layout walks work
+// down the rows, so the cells they look at stay close together in memory.
+// Rows count from the first row used (less a small margin, for the lines that
+// reach up a little); each holds its cells in a short list. Rows above that go
+// to a hash map.
+class row_cell_map {
+public:
+    using value = cell_map::value;
+
+    const value* find(int col, int row) const {
+        if (!in_rows(row)) return others_.find(cell_key(col, row));
+        const size_t r = static_cast<size_t>(row - base_);
+        if (r >= rows_.size()) return nullptr;
+        for (const slot& s : rows_[r])
+            if (s.col == col) return &s.val;
+        return nullptr;
+    }
+    value* find(int col, int row) {
+        return const_cast<value*>(static_cast<const row_cell_map*>(this)->find(col, row));
+    }
+    value& at(int col, int row) {
+        if (!based_) {
+            base_ = row - margin;
+            based_ = true;
+        }
+        if (!in_rows(row)) return others_[cell_key(col, row)];
+        const size_t r = static_cast<size_t>(row - base_);
+        if (r >= rows_.size()) rows_.resize(r + 1);
+        std::vector<slot>& cells = rows_[r];
+        for (slot& s : cells)
+            if (s.col == col) return s.val;
+        cells.push_back({col, {}});
+        return cells.back().val;
+    }
+    void reserve_rows(size_t rows) { rows_.reserve(rows); }
+
+private:
+    static constexpr int margin = 4;
+    bool in_rows(int row) const { return based_ && row >= base_; }
+    struct slot {
+        int col;
+        value val;
+    };
+    int base_ = 0;
+    bool based_ = false; // base_ is set by the first cell
+    std::vector<std::vector<slot>> rows_;
+    cell_map others_;
+};
+
+} // namespace quill

@@ -24,7 +24,7 @@ public:
 
     void reserve(size_t entries) {
         entries_.reserve(entries);
-        if (indexed_) cells_.reserve(entries);
+        if (indexed_) cells_.reserve_rows(entries / 6);
     }
 
     void put(int c, int r, picture pic, const std::string& range) {
@@ -32,7 +32,7 @@ public:
         const int i = static_cast<int>(entries_.size());
         entries_.push_back({c, r, pic, false, -1, range_id(range)});
         if (!indexed_) return;
-        cell_map::value& chain = cells_[cell_key(c, r)];
+        cell_map::value& chain = cells_.at(c, r);
         if (chain.last >= 0) entries_[chain.last].next = i;
         else chain.first = i;
         chain.last = i;
@@ -57,7 +57,7 @@ public:
         if (i < 0) return;
         entries_[i].deleted = true;
         if (!indexed_) return;
-        cell_map::value& chain = *cells_.find(cell_key(c, r));
+        cell_map::value& chain = *cells_.find(c, r);
         chain.first = entries_[i].next;
         if (chain.first < 0) chain.last = -1;
     }
@@ -93,7 +93,7 @@ private:
     int first(int c, int r) const {
         if (discard_) return -1;
         if (indexed_) {
-            const cell_map::value* chain = cells_.find(cell_key(c, r));
+            const cell_map::value* chain = cells_.find(c, r);
             return chain == nullptr ? -1 : chain->first;
         }
         for (size_t i = 0; i < entries_.size(); ++i)
@@ -106,7 +106,7 @@ private:
     bool discard_;
     std::vector<entry> entries_;
     std::vector<std::string> ranges_;
-    cell_map cells_;
+    row_cell_map cells_;
 };
 
 } // namespace
