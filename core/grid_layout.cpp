@@ -111,12 +111,8 @@ private:
 
 } // namespace
 
-struct txml2script::script_walk {
-    txml2script& e;
-    script_canvas* canvas;
-    int nesting = 0;
-    bool dry = false; // only checking that lists lay out
-    trial_memory memo;
+struct txml2script::script_walk : layout::walk_base<script_walk, script_canvas> {
+    using walk_base::walk_base;
 
     void put(int c, int r, picture pic) { canvas->put(c, r, pic, e.payload); }
     void box(int c, int r, picture pic) {
@@ -149,66 +145,13 @@ struct txml2script::script_walk {
     int edit_cell(int c, int r, int mode, int v);
     int edit_merge(int c, int r, bool left_branch, bool same_row);
 
-    bool next_list() {
-        e.advance();
-        if (e.item_kind == xkStatement) return true;
-        e.set_status(lsNoList);
-        return false;
+    // A trial's canvas holds only the picture its parent put over its first cell.
+    void prepare_trial(script_canvas& scratch, int c, int r, int above) {
+        if (above != no_picture) scratch.put(c, r - 1, static_cast<picture>(above), e.payload);
     }
 
-    // Puts the reader at the end of a list laid out before.
-    void skip_to_end(const measure& m) {
-        e.read_pos = m.end_read_pos;
-        e.read_item();
-        e.payload = m.end_payload;
-    }
-
-    // Lays the list at the reader on a canvas of its own that holds only the
-    // picture `above` over its first cell, to learn its extent.
-    bool trial(int c, int r, int level, picture above, measure& m) {
-        if (dry) return lay_list(c, r, level);
-        const int start = e.read_pos;
-        if (e.options.remember_trials) {
-            if (const measure* known = memo.find(start, level, above)) {
-                m = *known;
-                skip_to_end(m);
-                return true;
-            }
-        }
-        script_canvas scratch(e.options.index_cells);
-        if (above != no_picture) scratch.put(c, r - 1, above, e.payload);
-        script_canvas* saved = canvas;
-        canvas = &scratch;
-        const bool ok = lay_list(c, r, level);
-        canvas = saved;
-        if (!ok) return false;
-        m = {e.min_col - c, e.max_col - c, e.row - r, e.read_pos, e.payload};
-        if (e.options.remember_trials) memo.remember(start, level, above, m);
-        return true;
-    }
-
-    // A trial whose extent is not needed: only whether the list lays out, and
-    // where it ends. Checked by a walk that keeps nothing; a list that fails is
-    // laid out in full so that the walk stops exactly where it would.
-    bool check(int c, int r, int level) {
-        measure m;
-        if (dry || !e.options.remember_trials) return trial(c, r, level, no_picture, m);
-        const int start = e.read_pos;
-        script_canvas* saved = canvas;
-        script_canvas nothing(false, true);
-        canvas = &nothing;
-        dry = true;
-        const bool ok = lay_list(c, r, level);
-        dry = false;
-        canvas = saved;
-        if (ok) return true;
-        e.read_pos = start;
-        e.read_item();
-        return trial(c, r, level, no_picture, m);
-    }
-
-    bool lay_list(int c, int r, int level);
-    bool lay_items(int c, int r, int level);
+    bool lay_list(int c, int r, int level) { return walk_base::lay_list(c, r, level, false); }
+    bool lay_items(int c, int r, int level, bool outermost);
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
     bool lay_bottom_loop(int D, int F, int level, int& run_min, int& run_max);
@@ -380,29 +323,7 @@ int txml2script::script_walk::edit_merge(int c, int r, bool left, bool same_row)
     return 1;
 }
 
-bool txml2script::script_walk::lay_list(int c, int r, int level) {
-    if (++nesting > max_layout_nesting) {
-        e.set_status(lsEndInList);
-        return false;
-    }
-    struct leave {
-        int& n;
-        ~leave() { --n; }
-    } guard{nesting};
-
-    const int start = e.read_pos;
-    if (dry) {
-        if (const measure* known = memo.find_success(start, level)) {
-            skip_to_end(*known);
-            return true;
-        }
-    }
-    const bool ok = lay_items(c, r, level);
-    if (ok && dry) memo.remember_success(start, level, {0, 0, 0, e.read_pos, e.payload});
-    return ok;
-}
-
-bool txml2script::script_walk::lay_items(int c, int r, int level) {
+bool txml2script::script_walk::lay_items(int c, int r, int level, bool) {
     e.col = c;
     e.row = r;
     int run_min = c, run_max = c;
@@ -501,7 +422,7 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
     if (!next_list()) return false;
     // The true list's extent matters only when a false list follows.
     const int true_start = e.read_pos;
-    if (!check(D - 1, F + 1, inner)) return false;
+    if (!check(D - 1, F + 1, inner, no_picture)) return false;
     e.advance();
     measure t;
     if (e.item_kind != xkIfEnd) {
@@ -796,7 +717,7 @@ std::string txml2script::build_script(int level) {
     }
     script_canvas canvas(options.index_cells);
     canvas.reserve(xml.size() / 3); // about one entry for every three characters of XML
-    script_walk walk{*this, &canvas};
+    script_walk walk(*this, &canvas);
     min_col = max_col = col = 100;
     row = 1;
     script.clear();

@@ -109,78 +109,21 @@ private:
 
 } // namespace
 
-struct txml2script::tables_walk {
-    txml2script& e;
+struct txml2script::tables_walk : layout::walk_base<tables_walk, table_canvas> {
+    tables_walk(txml2script& engine, table_canvas* main, bool route)
+        : walk_base(engine, main), route_back_edges(route) {}
+
     bool route_back_edges;
-    table_canvas* canvas;
-    int nesting = 0;
-    bool dry = false; // only checking that lists lay out
-    trial_memory memo;
 
     void cell(int c, int r, shape_kind kind) { canvas->add_cell(c, r, kind, e.payload); }
     void connect(int c1, int r1, side s1, int c2, int r2, side s2, shape_kind kind) {
         canvas->connect(c1, r1, s1, c2, r2, s2, kind);
     }
     void down_connect(int c, int r) { connect(c, r, Alignbottom, c, r + 2, Aligntop, skConnector); }
+    void prepare_trial(table_canvas&, int, int, int) {}
+    bool trial(int c, int r, int level, measure& m) { return walk_base::trial(c, r, level, 0, m); }
+    bool check(int c, int r, int level) { return walk_base::check(c, r, level, 0); }
 
-    // Advances to the next item, which must open a statement list.
-    bool next_list() {
-        e.advance();
-        if (e.item_kind == xkStatement) return true;
-        e.set_status(lsNoList);
-        return false;
-    }
-
-    // Puts the reader at the end of a list laid out before.
-    void skip_to_end(const measure& m) {
-        e.read_pos = m.end_read_pos;
-        e.read_item();
-        e.payload = m.end_payload;
-    }
-
-    // Lays the list at the reader on a canvas of its own, to learn its extent.
-    bool trial(int c, int r, int level, measure& m) {
-        if (dry) return lay_list(c, r, level, false);
-        const int start = e.read_pos;
-        if (e.options.remember_trials) {
-            if (const measure* known = memo.find(start, level, 0)) {
-                m = *known;
-                skip_to_end(m);
-                return true;
-            }
-        }
-        table_canvas scratch(e.options.index_cells);
-        table_canvas* saved = canvas;
-        canvas = &scratch;
-        const bool ok = lay_list(c, r, level, false);
-        canvas = saved;
-        if (!ok) return false;
-        m = {e.min_col - c, e.max_col - c, e.row - r, e.read_pos, e.payload};
-        if (e.options.remember_trials) memo.remember(start, level, 0, m);
-        return true;
-    }
-
-    // A trial whose extent is not needed: only whether the list lays out, and
-    // where it ends. Checked by a walk that keeps nothing; a list that fails is
-    // laid out in full so that the walk stops exactly where it would.
-    bool check(int c, int r, int level) {
-        measure m;
-        if (dry || !e.options.remember_trials) return trial(c, r, level, m);
-        const int start = e.read_pos;
-        table_canvas* saved = canvas;
-        table_canvas nothing(false, true);
-        canvas = &nothing;
-        dry = true;
-        const bool ok = lay_list(c, r, level, false);
-        dry = false;
-        canvas = saved;
-        if (ok) return true;
-        e.read_pos = start;
-        e.read_item();
-        return trial(c, r, level, m);
-    }
-
-    bool lay_list(int c, int r, int level, bool outermost);
     bool lay_items(int c, int r, int level, bool outermost);
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
@@ -188,28 +131,6 @@ struct txml2script::tables_walk {
     bool lay_switch(int D, int F, int level, int& run_min, int& run_max);
     bool lay_try(int D, int F, int level, int& run_min, int& run_max);
 };
-
-bool txml2script::tables_walk::lay_list(int c, int r, int level, bool outermost) {
-    if (++nesting > max_layout_nesting) {
-        e.set_status(lsEndInList);
-        return false;
-    }
-    struct leave {
-        int& n;
-        ~leave() { --n; }
-    } guard{nesting};
-
-    const int start = e.read_pos;
-    if (dry) {
-        if (const measure* known = memo.find_success(start, level)) {
-            skip_to_end(*known);
-            return true;
-        }
-    }
-    const bool ok = lay_items(c, r, level, outermost);
-    if (ok && dry) memo.remember_success(start, level, {0, 0, 0, e.read_pos, e.payload});
-    return ok;
-}
 
 bool txml2script::tables_walk::lay_items(int c, int r, int level, bool outermost) {
     e.col = c;
@@ -552,7 +473,7 @@ bool txml2script::build_tables(int level, bool route_back_edges) {
         return false;
     }
     table_canvas canvas(options.index_cells);
-    tables_walk walk{*this, route_back_edges, &canvas};
+    tables_walk walk(*this, &canvas, route_back_edges);
     min_col = max_col = col = 100;
     row = 1;
     const std::string outer_payload = payload;

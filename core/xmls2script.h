@@ -16,6 +16,11 @@
 
 namespace quill {
 
+namespace layout {
+template <class, class>
+struct walk_base;
+}
+
 // Shape kinds of cells and connectors.
 enum shape_kind : std::uint8_t {
     skStart, skStatement, skCode, skReturn, skExit, skBreak, skContinue, skLabel, skGoto,
@@ -141,6 +146,8 @@ private:
 
     friend struct tables_walk;
     friend struct script_walk;
+    template <class, class>
+    friend struct layout::walk_base;
 };
 
 } // namespace quill
