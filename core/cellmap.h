@@ -93,9 +93,9 @@ public:
     const value* find(int col, int row) const {
         if (!in_rows(row)) return others_.find(cell_key(col, row));
         const size_t r = static_cast<size_t>(row - base_);
-        if (r >= rows_.size()) return nullptr;
-        for (const slot& s : rows_[r])
-            if (s.col == col) return &s.val;
+        if (r >= heads_.size()) return nullptr;
+        for (int i = heads_[r]; i >= 0; i = slots_[static_cast<size_t>(i)].next)
+            if (slots_[static_cast<size_t>(i)].col == col) return &slots_[static_cast<size_t>(i)].val;
         return nullptr;
     }
     value* find(int col, int row) {
@@ -107,26 +107,30 @@ public:
             based_ = true;
         }
         if (!in_rows(row)) return others_[cell_key(col, row)];
+        if (value* v = find(col, row)) return *v;
         const size_t r = static_cast<size_t>(row - base_);
-        if (r >= rows_.size()) rows_.resize(r + 1);
-        std::vector<slot>& cells = rows_[r];
-        for (slot& s : cells)
-            if (s.col == col) return s.val;
-        cells.push_back({col, {}});
-        return cells.back().val;
+        if (r >= heads_.size()) heads_.resize(r + 1, -1);
+        slots_.push_back({col, heads_[r], {}});
+        heads_[r] = static_cast<int>(slots_.size() - 1);
+        return slots_.back().val;
     }
-    void reserve_rows(size_t rows) { rows_.reserve(rows); }
+    void reserve(size_t rows, size_t cells) {
+        heads_.reserve(rows);
+        slots_.reserve(cells);
+    }
 
 private:
     static constexpr int margin = 4;
     bool in_rows(int row) const { return based_ && row >= base_; }
     struct slot {
         int col;
+        int next; // the next cell of the same row
         value val;
     };
     int base_ = 0;
     bool based_ = false; // base_ is set by the first cell
-    std::vector<std::vector<slot>> rows_;
+    std::vector<int> heads_; // per row, its most recent cell
+    std::vector<slot> slots_;
     cell_map others_;
 };
 

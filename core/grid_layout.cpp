@@ -22,9 +22,10 @@ class script_canvas {
 public:
     script_canvas(bool indexed, bool discard = false) : indexed_(indexed), discard_(discard) {}
 
+    size_t size() const { return entries_.size(); }
     void reserve(size_t entries) {
         entries_.reserve(entries);
-        if (indexed_) cells_.reserve_rows(entries / 6);
+        if (indexed_) cells_.reserve(entries / 6, entries);
     }
 
     void put(int c, int r, picture pic, const std::string& range) {
@@ -705,7 +706,6 @@ void txml2script::script_walk::branch_bus(int D, int bus_row, int W, const std::
 }
 
 std::string txml2script::build_script(int level) {
-    std::string result;
     prepare_xml();
     status = lsOk;
     read_pos = 1;
@@ -713,7 +713,7 @@ std::string txml2script::build_script(int level) {
     if (item_kind != xkStatement) {
         set_status(lsNoList);
         script.clear();
-        return result;
+        return {};
     }
     script_canvas canvas(options.index_cells);
     canvas.reserve(xml.size() / 3); // about one entry for every three characters of XML
@@ -730,6 +730,7 @@ std::string txml2script::build_script(int level) {
     walk.put(col, row, p_end);
     ++row;
     script = "colcount";
+    script.reserve(canvas.size() * 24 + 64);
     layout::append_number(script, max_col - min_col + 4);
     script += "rowcount";
     layout::append_number(script, row + 2);
@@ -739,8 +740,7 @@ std::string txml2script::build_script(int level) {
     script += end_marker;
     advance();
     status = item_kind == xkEnd ? lsOk : lsTrailingText;
-    result = script;
-    return result;
+    return script;
 }
 
 } // namespace quill

@@ -4,6 +4,7 @@
 #include "layout_walk.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace quill {
@@ -23,7 +24,7 @@ public:
     void add_cell(int c, int r, shape_kind kind, const std::string& range) {
         if (discard_) return;
         if (indexed_) {
-            cell_map::value& at = cell_at_[cell_key(c, r)];
+            cell_map::value& at = cell_at_.at(c, r);
             if (at.first >= 0) return;
             at.first = static_cast<int>(cells.size());
         } else {
@@ -38,16 +39,12 @@ public:
         const layout_connector con{c1, r1, s1, c2, r2, s2, kind};
         const int index = static_cast<int>(connectors.size());
         if (indexed_) {
-            // Connectors from one cell are few: compare with each of them.
-            cell_map::value& from = from_[cell_key(c1, r1)];
-            for (int i = from.first; i >= 0; i = next_from_[i])
-                if (same(connectors[i], con)) return;
-            next_from_.push_back(-1);
-            if (from.last >= 0) next_from_[from.last] = index;
-            else from.first = index;
-            from.last = index;
+            // Connectors that end at one cell are few: compare with each of them.
+            if (const cell_map::value* ending = to_.find(c2, r2))
+                for (int i = ending->first; i >= 0; i = next_to_[i])
+                    if (same(connectors[i], con)) return;
             next_to_.push_back(-1);
-            link_to(cell_key(c2, r2), index, index);
+            link_to(c2, r2, index, index);
         } else {
             for (const auto& x : connectors)
                 if (same(x, con)) return;
@@ -69,7 +66,7 @@ public:
             }
             return any;
         }
-        cell_map::value* list = to_.find(cell_key(c, r));
+        cell_map::value* list = to_.find(c, r);
         if (list == nullptr || list->first < 0) return false;
         const int first = list->first, last = list->last;
         list->first = list->last = -1;
@@ -78,7 +75,7 @@ public:
             connectors[i].to_row = to_r;
             connectors[i].to_side = to_side;
         }
-        link_to(cell_key(to_c, to_r), first, last);
+        link_to(to_c, to_r, first, last);
         return true;
     }
 
@@ -86,13 +83,14 @@ public:
     std::vector<layout_connector> connectors;
 
 private:
+    // Two connectors are the same when their first six fields are.
     static bool same(const layout_connector& a, const layout_connector& b) {
         return a.from_col == b.from_col && a.from_row == b.from_row && a.from_side == b.from_side &&
                a.to_col == b.to_col && a.to_row == b.to_row && a.to_side == b.to_side;
     }
     // Appends the chain first..last to the connectors ending at a cell.
-    void link_to(std::uint64_t key, int first, int last) {
-        cell_map::value& list = to_[key];
+    void link_to(int c, int r, int first, int last) {
+        cell_map::value& list = to_.at(c, r);
         if (list.last >= 0) next_to_[list.last] = first;
         else list.first = first;
         list.last = last;
@@ -100,10 +98,8 @@ private:
 
     bool indexed_;
     bool discard_;
-    cell_map cell_at_;
-    cell_map from_;
-    cell_map to_;
-    std::vector<int> next_from_;
+    row_cell_map cell_at_;
+    row_cell_map to_;
     std::vector<int> next_to_;
 };
 

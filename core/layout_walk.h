@@ -2,13 +2,14 @@
 // failure statuses, and the memory of trial layouts.
 #pragma once
 
+#include "cellmap.h"
 #include "stmtxml.h"
 #include "xmls2script.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace quill::layout {
 
@@ -41,19 +42,17 @@ struct measure {
 class trial_memory {
 public:
     const measure* find(int read_pos, int level, int above) const {
-        auto it = measures_.find(key(read_pos, level, above));
-        return it == measures_.end() ? nullptr : &it->second;
+        return lookup(measures_, key(read_pos, level, above));
     }
     void remember(int read_pos, int level, int above, measure m) {
-        measures_.emplace(key(read_pos, level, above), std::move(m));
+        keep(measures_, key(read_pos, level, above), std::move(m));
     }
     // The end of a list known to lay out, or nullptr.
     const measure* find_success(int read_pos, int level) const {
-        auto it = successes_.find(key(read_pos, level, 0));
-        return it == successes_.end() ? nullptr : &it->second;
+        return lookup(successes_, key(read_pos, level, 0));
     }
     void remember_success(int read_pos, int level, measure m) {
-        successes_.emplace(key(read_pos, level, 0), std::move(m));
+        keep(successes_, key(read_pos, level, 0), std::move(m));
     }
 
 private:
@@ -62,8 +61,19 @@ private:
                (static_cast<std::uint64_t>(level & 0xffff) << 8) |
                static_cast<std::uint8_t>(above);
     }
-    std::unordered_map<std::uint64_t, measure> measures_;
-    std::unordered_map<std::uint64_t, measure> successes_;
+    const measure* lookup(const cell_map& index, std::uint64_t k) const {
+        const cell_map::value* at = index.find(k);
+        return at == nullptr ? nullptr : &kept_[static_cast<size_t>(at->first)];
+    }
+    void keep(cell_map& index, std::uint64_t k, measure m) {
+        cell_map::value& at = index[k];
+        if (at.first >= 0) return;
+        at.first = static_cast<int>(kept_.size());
+        kept_.push_back(std::move(m));
+    }
+    cell_map measures_;
+    cell_map successes_;
+    std::vector<measure> kept_;
 };
 
 // What both walks do the same way: reading the next list, trial layouts and
