@@ -81,11 +81,12 @@ private:
 
 namespace quill {
 
-// The same map for cells of a chart, kept row by row: the layout walks work
-// down the rows, so the cells they look at stay close together in memory.
-// Rows count from the first row used (less a small margin, for the lines that
-// reach up a little); each holds its cells in a short list. Rows above that go
-// to a hash map.
+// The same map for the cells of a chart, kept row by row: the layout walks
+// work down the rows, so the cells they look at stay close together in memory.
+// Rows count from the first row used (less a small margin, for lines that
+// reach up a little). A row keeps its first few cells in a short list; cells
+// beyond those, and rows above the first, go to a hash map, so that wide rows
+// (deeply nested charts) stay fast too.
 class row_cell_map {
 public:
     using value = cell_map::value;
@@ -93,10 +94,10 @@ public:
     const value* find(int col, int row) const {
         if (!in_rows(row)) return others_.find(cell_key(col, row));
         const size_t r = static_cast<size_t>(row - base_);
-        if (r >= heads_.size()) return nullptr;
-        for (int i = heads_[r]; i >= 0; i = slots_[static_cast<size_t>(i)].next)
+        if (r >= rows_.size()) return nullptr;
+        for (int i = rows_[r].head; i >= 0; i = slots_[static_cast<size_t>(i)].next)
             if (slots_[static_cast<size_t>(i)].col == col) return &slots_[static_cast<size_t>(i)].val;
-        return nullptr;
+        return rows_[r].count < per_row ? nullptr : others_.find(cell_key(col, row));
     }
     value* find(int col, int row) {
         return const_cast<value*>(static_cast<const row_cell_map*>(this)->find(col, row));
@@ -109,27 +110,35 @@ public:
         if (!in_rows(row)) return others_[cell_key(col, row)];
         if (value* v = find(col, row)) return *v;
         const size_t r = static_cast<size_t>(row - base_);
-        if (r >= heads_.size()) heads_.resize(r + 1, -1);
-        slots_.push_back({col, heads_[r], {}});
-        heads_[r] = static_cast<int>(slots_.size() - 1);
+        if (r >= rows_.size()) rows_.resize(r + 1);
+        row_list& list = rows_[r];
+        if (list.count >= per_row) return others_[cell_key(col, row)];
+        slots_.push_back({col, list.head, {}});
+        list.head = static_cast<int>(slots_.size() - 1);
+        ++list.count;
         return slots_.back().val;
     }
     void reserve(size_t rows, size_t cells) {
-        heads_.reserve(rows);
+        rows_.reserve(rows);
         slots_.reserve(cells);
     }
 
 private:
     static constexpr int margin = 4;
+    static constexpr int per_row = 8;
     bool in_rows(int row) const { return based_ && row >= base_; }
     struct slot {
         int col;
         int next; // the next cell of the same row
         value val;
     };
+    struct row_list {
+        int head = -1;
+        int count = 0;
+    };
     int base_ = 0;
     bool based_ = false; // base_ is set by the first cell
-    std::vector<int> heads_; // per row, its most recent cell
+    std::vector<row_list> rows_;
     std::vector<slot> slots_;
     cell_map others_;
 };

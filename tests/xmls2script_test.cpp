@@ -1,9 +1,11 @@
+#include "cellmap.h"
 #include "cpp2xmls.h"
 #include "gridscript.h"
 #include "xmls2script.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -285,4 +287,26 @@ TEST(LayoutEngine, NestedListsInBranchesWidenTheirList) {
         const std::string script = e.build_script(0);
         EXPECT_NE(script.find("script97("), std::string::npos) << script;
     }
+}
+
+// The cell index of the layout canvases: rows of any width, rows above the
+// first one used, and cells that come back.
+TEST(LayoutEngine, RowCellIndexFindsEveryCell) {
+    row_cell_map index;
+    std::map<std::pair<int, int>, int> expected;
+    int n = 0;
+    for (int row : {10, 11, 3, 12, -2, 10, 400})
+        for (int col = 80; col < 80 + (row == 10 ? 30 : 3); ++col) {
+            cell_map::value& v = index.at(col, row);
+            if (v.first < 0) v.first = n++;
+            expected.emplace(std::pair{col, row}, v.first);
+        }
+    for (const auto& [where, value] : expected) {
+        const cell_map::value* v = index.find(where.first, where.second);
+        ASSERT_NE(v, nullptr) << where.first << "," << where.second;
+        EXPECT_EQ(v->first, value);
+    }
+    EXPECT_EQ(index.find(79, 10), nullptr);
+    EXPECT_EQ(index.find(80, 13), nullptr);
+    EXPECT_EQ(index.find(80, -3), nullptr);
 }
