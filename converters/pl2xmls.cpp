@@ -95,11 +95,19 @@ void Tplsparser::read_token() {
             token_len = p + 2 - pos;
         }
     } else if (c == '<' && next == '<') {
-        // "<<name>>" on one line is a label
+        // "<<name>>" on one line is a label. A search that found no ">>" up to
+        // the line end holds for every later "<<" before that end, so a line
+        // full of "<<" is searched once.
+        if (pos == 1) label_miss_from_ = label_miss_end_ = 0;
         p = pos + 2;
+        if (pos > label_miss_from_ && pos < label_miss_end_) p = label_miss_end_;
         while (!(ch(p) == '>' && ch(p + 1) == '>') && ch(p) != '\n' && ch(p) != '\r' &&
                ch(p) != end_marker)
             ++p;
+        if (ch(p) != '>') {
+            label_miss_from_ = pos;
+            label_miss_end_ = p;
+        }
         if (ch(p) == '>') {
             token_kind = tkLabel;
             token_len = p + 2 - pos;

@@ -28,6 +28,9 @@ private:
     // statement (the body of FORALL).
     bool at_dml() const;
 
+    // The last "<<" that found no ">>" before its line end, and that end.
+    int label_miss_from_ = 0;
+    int label_miss_end_ = 0;
     // Set by the exception section for the one list it parses as its handlers.
     bool handlers_next_ = false;
 };

@@ -64,7 +64,8 @@ TEST(PlsqlConverter, Errors) {
         {"x := 1", 37, 12},                    // no ";"
         {"BEGIN x; EXCEPTION WHEN OTHERS THEN y; END", 29, 48}, // handlers at the end
         {"FORALL i IN 1..n x;", 20, 20},      // no data-manipulation statement
-        {"CASE WHEN x THEN a; ELSIF", 3, 26},  // a branch that ends at ELSIF
+        // a branch that ends at ELSIF: the branch loop stood still at it
+        {"CASE WHEN x THEN a; ELSIF", 3, 26},
         {"CASE x WHEN 1 THEN a; ELSE b;", 28, 35},
     };
     for (const auto& c : cases)
@@ -75,6 +76,9 @@ TEST(PlsqlConverter, TokenReader) {
     const token_case cases[] = {
         {"<<outer>> x", 1, tkLabel, 9},
         {"a << b", 3, tkSymbol, 2}, // no ">>" on the line: an operator
+        {"a << b << c >> d", 8, tkLabel, 9},
+        {"a << b << c\nx << y >>", 8, tkSymbol, 2},
+        {"a << b << c\nx << y >>", 15, tkLabel, 7},
         {"x := 1", 3, tkOther, 1},
         {"a - b", 3, tkSymbol, 1},
         {"-- c\nx", 1, tkComment, 4},
