@@ -76,7 +76,7 @@ TEST(PlsqlConverter, TokenReader) {
     const token_case cases[] = {
         {"<<outer>> x", 1, tkLabel, 9},
         {"a << b", 3, tkSymbol, 2}, // no ">>" on the line: an operator
-        {"a << b << c >> d", 8, tkLabel, 9},
+        {"a << b << c >> d", 8, tkLabel, 7},
         {"a << b << c\nx << y >>", 8, tkSymbol, 2},
         {"a << b << c\nx << y >>", 15, tkLabel, 7},
         {"x := 1", 3, tkOther, 1},
