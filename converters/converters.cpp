@@ -1,13 +1,28 @@
 #include "converters.h"
 
+#include "bash2xmls.h"
 #include "cpp2xmls.h"
+#include "csh2xmls.h"
+#include "pl2xmls.h"
+#include "sqr2xmls.h"
+#include "tsql2xmls.h"
 
 namespace quill {
 
 std::unique_ptr<tsparser> make_converter(int converter_code) {
     switch (converter_code) {
+    case 1:
+        return std::make_unique<Tbashparser>();
+    case 2:
+        return std::make_unique<Tcshparser>();
     case 7:
         return std::make_unique<Tcppsparser>();
+    case 16:
+        return std::make_unique<Tplsparser>();
+    case 17:
+        return std::make_unique<Ttsqlsparser>();
+    case 18:
+        return std::make_unique<Tsqrparser>();
     default:
         return nullptr;
     }

@@ -71,8 +71,12 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
     EXPECT_EQ(registry.converter(20), nullptr);
     EXPECT_EQ(registry.converter(-1), nullptr);
     ASSERT_NE(registry.converter(7), nullptr);
-    // C/C++ and Java share one instance.
+    for (const int code : {1, 2, 16, 17, 18})
+        EXPECT_NE(registry.converter(code), nullptr) << code;
+    // C/C++ and Java share one instance, and so do the three Bourne-family shells.
     EXPECT_EQ(registry.converter_of_language(2), registry.converter_of_language(9));
+    EXPECT_EQ(registry.converter_of_language(1), registry.converter_of_language(11));
+    EXPECT_EQ(registry.converter_of_language(1), registry.converter_of_language(16));
     EXPECT_EQ(registry.converter_of_language(0), nullptr);
     EXPECT_EQ(registry.converter_of_language(30), nullptr);
 }

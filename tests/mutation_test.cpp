@@ -30,7 +30,12 @@ struct seed_source {
 };
 
 constexpr seed_source seed_sources[] = {
+    {1, "bash;ksh;psh;", "bash.bash;ksh.ksh;psh.psh;"},
+    {2, "csh;", "csh.csh;"},
     {7, "cpp;java;", "c++.cpp;java.java;"},
+    {16, "15;", "plsql.sql;"},
+    {17, "t-sql;", "tsql.sql;"},
+    {18, "sqr;", "sqr.sqr;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -173,3 +174,29 @@ TEST_F(Quillmap, DrawsPngAndSvg) {
     EXPECT_NE(read_file(svg).find("<svg"), std::string::npos);
 }
 #endif
+
+TEST_F(Quillmap, ChartsTheWholeShellAndSqlSamplesInEachOfTheirLanguages) {
+    // These samples are converted whole; each must show loops, branches and jumps.
+    const std::pair<const char*, const char*> samples[] = {
+        {"bash.bash", "Bourne Shell/sh/bash"}, {"ksh.ksh", "Korn shell/ksh/pdksh"},
+        {"psh.psh", "POSIX shell"},           {"csh.csh", "C shell/csh/tcsh"},
+        {"plsql.sql", "PL/SQL"},              {"tsql.sql", "T-SQL"},
+        {"sqr.sqr", "PeopleSoft SQR"},
+    };
+    const auto has_any = [](const std::string& text, std::initializer_list<const char*> tags) {
+        for (const char* tag : tags)
+            if (text.find(tag) != std::string::npos) return true;
+        return false;
+    };
+    for (const auto& [sample, language] : samples) {
+        const std::string file = std::string("'") + QUILL_SAMPLES + "/" + sample + "'";
+        const outcome o = run("xml " + file + " --lang '" + language + "'");
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        EXPECT_TRUE(has_any(o.out, {"<for>", "<whiledo>", "<untildo>", "<loop>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<if>", "<switch>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<break/>", "<continue/>", "<goto/>", "<exit/>", "<return/>"}))
+            << sample;
+        // the language also follows from the file's extension (and, for .sql, its text)
+        EXPECT_EQ(run("xml " + file).out, o.out) << sample;
+    }
+}

@@ -1,0 +1,38 @@
+// The converter for PL/SQL blocks and procedure bodies.
+#pragma once
+
+#include "xmls.h"
+
+namespace quill {
+
+class Tplsparser : public tsparser {
+public:
+    Tplsparser();
+
+    void read_token() override;
+    bool parse_block(bool top_level) override;
+
+private:
+    struct block {
+        int pending = 0; // end of the open "<code/>" item, 0 when none is open
+        int depth = 0;   // BEGIN blocks opened inside the list
+    };
+    void flush(block& b);
+    bool if_statement(block& b);
+    bool loop_statement(block& b);
+    bool plain_loop(block& b);
+    bool exit_statement(block& b);
+    bool case_statement(block& b);
+    bool forall_statement(block& b);
+    // Whether the current token is a word that starts a data-manipulation
+    // statement (the body of FORALL).
+    bool at_dml() const;
+
+    // The last "<<" that found no ">>" before its line end, and that end.
+    int label_miss_from_ = 0;
+    int label_miss_end_ = 0;
+    // Set by the exception section for the one list it parses as its handlers.
+    bool handlers_next_ = false;
+};
+
+} // namespace quill
