@@ -511,8 +511,9 @@ bool Tperlparser::parse_block(bool top_level) {
 // One simple statement, written as `item`: up to its ";" or an unmatched "}",
 // or up to a statement modifier (if, unless, while, until), which makes it the
 // body of a conditional or loop. Braces inside the statement (anonymous hashes,
-// subs, eval blocks) are passed over whole. A named sub definition ends with
-// the "}" that closes its body.
+// subs, eval blocks) are passed over whole. A sub definition ends before the
+// "{" of its body, which the list then takes as a bare block, as it does for
+// BEGIN blocks.
 bool Tperlparser::parse_statement(xml_kind item, int& pending) {
     const auto flush = [&] {
         if (pending > 0) {
@@ -539,28 +540,19 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
         }
         const bool modifier = token_kind == tkIf || token_kind == tkUntil || token_kind == tkWhile;
         if (depth == 0 && (token_kind == tkSemicolon || modifier)) break;
+        if (depth == 0 && token_kind == tkBlockBegin && is_sub) break;
         if (token_kind == tkBlockBegin) {
             ++depth;
         } else if (token_kind == tkBlockEnd) {
             if (depth == 0) break;
             --depth;
-            if (depth == 0 && is_sub) {
-                if (pending == 0) {
-                    xml += tags[xkCode];
-                    append_number(start);
-                    xml += '-';
-                }
-                pending = token_pos + token_len - 1;
-                next_token();
-                return true;
-            }
         }
         last_pos = token_pos;
         last_end = token_pos + token_len - 1;
         next_token();
     }
 
-    if (token_kind == tkSemicolon || token_kind == tkBlockEnd) {
+    if (token_kind == tkSemicolon || token_kind == tkBlockEnd || token_kind == tkBlockBegin) {
         if (item == xkCode) {
             if (pending == 0) {
                 xml += tags[xkCode];

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -128,6 +129,27 @@ TEST_F(Quillmap, ChartsTheSamples) {
         const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "' --lines " + lines);
         EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
         for (const char* tag : {"<if>", "<switch>", "<dowhile>", "<try>", "<for>", "<whiledo>"})
+            EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
+    }
+}
+
+// Samples that open with the whole file marked: every line converts, and the
+// chart shows their loops, branches and jumps.
+TEST_F(Quillmap, ChartsTheWholeFileSamples) {
+    const std::pair<const char*, std::vector<const char*>> samples[] = {
+        {"foxpro.prg",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<break/>", "<continue/>", "<return/>"}},
+        {"PowerScript.pb",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<dountil>", "<except>", "<goto/>",
+          "<label/>", "<break/>", "<continue/>", "<return/>", "<exit/>"}},
+        {"perl.pm",
+         {"<if>", "<for>", "<whiledo>", "<untildo>", "<dowhile>", "<label/>", "<continue/>",
+          "<break/>", "<return/>", "<exit/>"}},
+    };
+    for (const auto& [sample, tags] : samples) {
+        const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "'");
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        for (const char* tag : tags)
             EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
     }
 }
