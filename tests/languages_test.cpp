@@ -13,8 +13,7 @@ TEST(Languages, ListEntriesAndConverterCodes) {
     EXPECT_EQ(language_list[24].name, "68HC11 Assembler");
     EXPECT_EQ(language_list[25].name, "Ada");
     EXPECT_EQ(language_list[66].name, "XML");
-    const int codes[23] = {0,  1,  7, 13, 2, 19, 4,  3,  10, 7,  9, 1,
-                           18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
+    const int codes[23] = {0, 1, 7, 13, 2, 19, 4, 3, 10, 7, 9, 1, 18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
     for (int i = 0; i < 23; ++i)
         EXPECT_EQ(converter_code_of(i), codes[i]) << i;
     for (int i = 23; i < language_count; ++i)
@@ -41,27 +40,12 @@ TEST(Languages, LanguageOfAFile) {
         const char* text;
         int index;
     } rows[] = {
-        {".txt", "", 38},
-        {".inc", "", 14},
-        {".asm", "", 24},
-        {".a", "", 25},
-        {".h", "", 2},
-        {".CPP", "", 2},
-        {"", "", 7},
-        {".sh", "", 1},
-        {".java", "", 9},
-        {".bas", "PRINT \"hi\"", 22},
-        {".bas", "Print x", 19},
-        {".sql", "x := 1;", 15},
-        {".sql", "select 1", 18},
-        {".xyz", "", 7},
-        {".pas", "", 5},
-        {".f", "", 7},
-        {".f90", "", 6},
-        {".prg", "", 8},
-        {".xslt", "", 66},
-        {"c", "", 7},
-        {".c++", "", 7},
+        {".txt", "", 38},    {".inc", "", 14},          {".asm", "", 24},  {".a", "", 25},
+        {".h", "", 2},       {".CPP", "", 2},           {"", "", 7},       {".sh", "", 1},
+        {".java", "", 9},    {".bas", "PRINT \"hi\"", 22}, {".bas", "Print x", 19},
+        {".sql", "x := 1;", 15}, {".sql", "select 1", 18}, {".xyz", "", 7}, {".pas", "", 5},
+        {".f", "", 7},       {".f90", "", 6},           {".prg", "", 8},   {".xslt", "", 66},
+        {"c", "", 7},        {".c++", "", 7},
     };
     for (const auto& r : rows)
         EXPECT_EQ(language_of_file(r.ext, r.text, 7), r.index) << r.ext;
