@@ -293,6 +293,11 @@ void Tpbsparser::read_word() {
 void Tpbsparser::read_token() {
     tsparser::read_token();
     const int pos = token_pos;
+    if (pos == 1) {
+        // A new pass over the text.
+        else_search_from_ = 0;
+        else_search_stop_ = 0;
+    }
     const char c = ch(pos);
     token_len = 1;
     int len = 0;
@@ -671,17 +676,25 @@ bool Tpbsparser::parse_if() {
     const int first_pos = token_pos, first_len = token_len;
     const std::uint8_t first_kind = token_kind;
     int else_pos = 0;
-    for (;;) {
-        next_token();
-        if (token_kind == tkElse) {
-            else_pos = token_pos;
-            break;
+    if (first_pos > else_search_from_ && first_pos < else_search_stop_) {
+        // Inside the then-part of an IF of the same line whose search ended
+        // at else_search_stop_: a separator now (or the ELSE turned into one),
+        // so this search would stop there without an ELSE.
+    } else {
+        for (;;) {
+            next_token();
+            if (token_kind == tkElse) {
+                else_pos = token_pos;
+                break;
+            }
+            if (token_kind == tkSemicolon || token_kind == tkNewLine) break;
+            if (token_kind == tkEof) {
+                set_error(errUnexpectedEof);
+                return false;
+            }
         }
-        if (token_kind == tkSemicolon || token_kind == tkNewLine) break;
-        if (token_kind == tkEof) {
-            set_error(errUnexpectedEof);
-            return false;
-        }
+        else_search_from_ = first_pos;
+        else_search_stop_ = token_pos;
     }
     token_pos = first_pos;
     token_len = first_len;

@@ -48,6 +48,11 @@ private:
     bool parse_do();
     // Whether the current OPEN or CLOSE keyword is a function call ("Open(w)").
     bool is_window_call() const;
+
+    // The last search of a single-line IF for its ELSE: from the token after
+    // THEN to the token where it stopped (the ELSE, a separator or a line end).
+    int else_search_from_ = 0;
+    int else_search_stop_ = 0;
 };
 
 } // namespace quill

@@ -30,6 +30,9 @@ struct seed_source {
 
 constexpr seed_source seed_sources[] = {
     {7, "cpp;java;", "c++.cpp;java.java;"},
+    {10, "foxpro;", "foxpro.prg;"},
+    {11, "perl;", "perl.pm;"},
+    {15, "powerscript;", "PowerScript.pb;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

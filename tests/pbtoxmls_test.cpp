@@ -35,6 +35,16 @@ TEST(PowerScriptConverter, StatementForms) {
          "<statement>1-2<if>1-9<statement>11-12<if>11-19<statement>21-21<code/>21-23"
          "</statement>23-23</if>23-23</statement>23-23<statement>28-28<code/>28-30"
          "</statement>29-30</if>29-30</statement>33-33"},
+        // IFs nested in a then-part stop where the outer search stopped
+        {"IF a THEN IF b THEN IF c THEN d ELSE e",
+         "<statement>1-2<if>1-9<statement>11-12<if>11-19<statement>21-22<if>21-29<statement>31-31"
+         "<code/>31-33</statement>33-33</if>33-33</statement>33-33</if>33-33</statement>33-33"
+         "<statement>38-38<code/>38-40</statement>39-40</if>39-40</statement>43-43"},
+        {"IF a THEN IF b THEN x; IF c THEN y ELSE z",
+         "<statement>1-2<if>1-9<statement>11-12<if>11-19<statement>21-21<code/>21-22"
+         "</statement>22-22</if>22-22</statement>22-22</if>22-22<if>24-32<statement>34-34"
+         "<code/>34-36</statement>36-36<statement>41-41<code/>41-43</statement>42-43</if>42-43"
+         "</statement>46-46"},
         {"DO WHILE i < 10\ni = i + 1\nLOOP",
          "<statement>1-8<whiledo>1-16<statement>16-16<code/>17-26</statement>27-30"
          "</whiledo>27-30</statement>33-33"},
