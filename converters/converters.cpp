@@ -6,6 +6,9 @@
 #include "pl2xmls.h"
 #include "sqr2xmls.h"
 #include "tsql2xmls.h"
+#include "foxpro2xmls.h"
+#include "pbtoxmls.h"
+#include "perl2xmls.h"
 
 namespace quill {
 
@@ -23,6 +26,12 @@ std::unique_ptr<tsparser> make_converter(int converter_code) {
         return std::make_unique<Ttsqlsparser>();
     case 18:
         return std::make_unique<Tsqrparser>();
+    case 10:
+        return std::make_unique<Tfoxproparser>();
+    case 11:
+        return std::make_unique<Tperlparser>();
+    case 15:
+        return std::make_unique<Tpbsparser>();
     default:
         return nullptr;
     }

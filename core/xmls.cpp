@@ -388,15 +388,22 @@ bool tsparser::run(parser_result& result, std::string_view code) {
 
 // Measures a parenthesised group that starts with "(" at pos, up to its matching
 // ")", for converters whose token reader needs it. Strings must read as complete
-// tkString tokens, "&" as a line continuation, and "/*" as a complete comment,
-// which is then cut out of the text and replaced by one blank.
-int tsparser::match_parens(int pos) {
+// tkString tokens, "&" as a line continuation, and "/*" as a complete comment;
+// the comment stays in the text as part of the group, so that every position
+// after it still indexes the region. Gives 0 when the group is not complete;
+// `scanned` then gets the length of the part read before the failure.
+int tsparser::match_parens(int pos, int* scanned) {
     const int saved_pos = token_pos, saved_len = token_len;
     const std::uint8_t saved_kind = token_kind;
     const auto restore = [&] {
         token_pos = saved_pos;
         token_len = saved_len;
         token_kind = saved_kind;
+    };
+    const auto fail = [&](int end) {
+        restore();
+        if (scanned) *scanned = std::max(end - pos, 1);
+        return 0;
     };
     int depth = 0;
     int p = pos + 1;
@@ -406,8 +413,7 @@ int tsparser::match_parens(int pos) {
             token_pos = pos;
             token_len = p - pos;
             set_error(errNoCloseParen);
-            restore();
-            return 0;
+            return fail(p);
         }
         if (c == ')') {
             if (depth == 0) {
@@ -423,18 +429,9 @@ int tsparser::match_parens(int pos) {
             token_pos = p;
             read_token();
             const std::uint8_t want = c == '&' ? tkSpace : c == '/' ? tkComment : tkString;
-            if (token_kind != want || token_len <= 0) {
-                restore();
-                return 0;
-            }
-            if (c == '/') {
-                source.erase(static_cast<size_t>(p), static_cast<size_t>(token_len) - 1);
-                source[static_cast<size_t>(p) - 1] = ' ';
-                source_len = static_cast<int>(source.size());
-                ++p;
-            } else {
-                p += token_len;
-            }
+            if (token_kind != want || token_pos != p || token_len <= 0)
+                return fail(token_pos == p ? p + std::max(token_len, 1) : p + 1);
+            p += token_len;
         } else {
             ++p;
         }

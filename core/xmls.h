@@ -113,17 +113,23 @@ inline constexpr std::uint8_t tkClose = 152;
 
 // Error codes used by the framework itself.
 inline constexpr std::uint8_t errNoIn = 0;
+inline constexpr std::uint8_t errNoWend = 2;
 inline constexpr std::uint8_t errNoDo = 5;
 inline constexpr std::uint8_t errNoOf = 6;
 inline constexpr std::uint8_t errNoColon = 7;
 inline constexpr std::uint8_t errNoWhile = 9;
 inline constexpr std::uint8_t errNoBlockBegin = 10;
 inline constexpr std::uint8_t errNoBlockEnd = 11;
+inline constexpr std::uint8_t errNoEndIf = 13;
+inline constexpr std::uint8_t errNoEnter = 14;
+inline constexpr std::uint8_t errNoNext = 15;
 inline constexpr std::uint8_t errNoCase = 16;
+inline constexpr std::uint8_t errNoEndChoose = 17;
 inline constexpr std::uint8_t errOpenComment = 18;
 inline constexpr std::uint8_t errNoLoop = 19;
 inline constexpr std::uint8_t errNoSql = 20;
 inline constexpr std::uint8_t errNoQuote = 21;
+inline constexpr std::uint8_t errNoBracket = 22;
 inline constexpr std::uint8_t errNoCloseParen = 23;
 inline constexpr std::uint8_t errNoCloseBrace = 24;
 inline constexpr std::uint8_t errNoParens = 25;
@@ -180,7 +186,7 @@ public:
     void set_error(int code);
     std::string_view error_message() const { return message_of_error(error_code); }
     void split_comments();
-    int match_parens(int pos);
+    int match_parens(int pos, int* scanned = nullptr);
 
     // The character at a 1-based position; the end marker outside the text.
     char ch(int pos) const {

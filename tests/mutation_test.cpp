@@ -36,6 +36,9 @@ constexpr seed_source seed_sources[] = {
     {16, "15;", "plsql.sql;"},
     {17, "t-sql;", "tsql.sql;"},
     {18, "sqr;", "sqr.sqr;"},
+    {10, "foxpro;", "foxpro.prg;"},
+    {11, "perl;", "perl.pm;"},
+    {15, "powerscript;", "PowerScript.pb;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

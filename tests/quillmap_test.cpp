@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -198,5 +199,26 @@ TEST_F(Quillmap, ChartsTheWholeShellAndSqlSamplesInEachOfTheirLanguages) {
             << sample;
         // the language also follows from the file's extension (and, for .sql, its text)
         EXPECT_EQ(run("xml " + file).out, o.out) << sample;
+    }
+}
+
+// Samples that open with the whole file marked: every line converts, and the
+// chart shows their loops, branches and jumps.
+TEST_F(Quillmap, ChartsTheWholeFileSamples) {
+    const std::pair<const char*, std::vector<const char*>> samples[] = {
+        {"foxpro.prg",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<break/>", "<continue/>", "<return/>"}},
+        {"PowerScript.pb",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<dountil>", "<except>", "<goto/>",
+          "<label/>", "<break/>", "<continue/>", "<return/>", "<exit/>"}},
+        {"perl.pm",
+         {"<if>", "<for>", "<whiledo>", "<untildo>", "<dowhile>", "<label/>", "<continue/>",
+          "<break/>", "<return/>", "<exit/>"}},
+    };
+    for (const auto& [sample, tags] : samples) {
+        const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "'");
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        for (const char* tag : tags)
+            EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
     }
 }

@@ -1,0 +1,337 @@
+#include "foxpro2xmls.h"
+
+#include <array>
+
+namespace quill {
+
+namespace {
+
+constexpr keyword_entry foxpro_keywords[] = {
+    {"ENDFUNC", tkEnd},  {"ENDPROC", tkEnd},       {"RETURN", tkReturn},  {"RETU", tkReturn},
+    {"EXIT", tkBreak},   {"LOOP", tkContinue},     {"IF", tkIf},          {"ELSE", tkElse},
+    {"ENDIF", tkEndIf},  {"FOR", tkFor},           {"SCAN", tkFor},       {"ENDFOR", tkNext},
+    {"ENDSCAN", tkNext}, {"ENDCASE", tkEndSelect}, {"ENDDO", tkEndWhile}, {"OTHERWISE", tkCaseElse},
+    {"DO", tkDo},        {"WHILE", tkWhile},       {"CASE", tkCase},
+};
+
+enum char_class : std::uint8_t {
+    ccBlank = 1,     // blank, tab
+    ccWordStart = 2, // letters, "_"
+    ccWordPart = 4,  // letters, digits, "#", "$", "%", "-", ".", ":", "]", "_"
+};
+
+constexpr std::array<std::uint8_t, 256> make_char_classes() {
+    std::array<std::uint8_t, 256> t{};
+    t[' '] |= ccBlank;
+    t['\t'] |= ccBlank;
+    t['_'] |= ccWordStart | ccWordPart;
+    for (unsigned char c : {'#', '$', '%', '-', '.', ':', ']'})
+        t[c] |= ccWordPart;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] |= ccWordPart;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        t[c] |= ccWordStart | ccWordPart;
+        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
+    }
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+
+bool has_class(char c, std::uint8_t cls) {
+    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
+}
+bool is_blank(char c) {
+    return has_class(c, ccBlank);
+}
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+Tfoxproparser::Tfoxproparser() {
+    set_keywords(foxpro_keywords, std::size(foxpro_keywords));
+}
+
+// A line end is one character, or two when another line-end character follows.
+int Tfoxproparser::line_end_len(int pos) const {
+    return is_line_end(ch(pos + 1)) ? 2 : 1;
+}
+
+// "*", "#" or "&&" to the end of the line; ";" before a carriage return carries
+// the comment over the line end.
+int Tfoxproparser::comment_len(int pos) const {
+    int p = pos;
+    for (;;) {
+        const char c = ch(p);
+        if (is_line_end(c) || c == end_marker) return p - pos;
+        if (c == ';' && ch(p + 1) == '\r')
+            p += ch(p + 2) == end_marker ? 2 : 3;
+        else
+            ++p;
+    }
+}
+
+// ";" joins the next line: the rest of this line and its line end are blank.
+int Tfoxproparser::continuation_len(int pos) const {
+    int p = pos + 1;
+    while (!is_line_end(ch(p)) && ch(p) != end_marker)
+        ++p;
+    if (is_line_end(ch(p))) p += line_end_len(p);
+    return p - pos;
+}
+
+int Tfoxproparser::word_len(int pos) const {
+    int p = pos + 1;
+    while (has_class(ch(p), ccWordPart))
+        ++p;
+    return p - pos;
+}
+
+// "DO WHILE" and "DO CASE" are one token each; any other "DO" starts a plain
+// statement (DO proc), whose token covers "DO" and the blanks after it. The
+// next word is measured here rather than read as a token, so a run of "DO"s
+// costs no recursion.
+void Tfoxproparser::read_do(int pos, int do_len) {
+    int blanks_end = pos + do_len;
+    while (is_blank(ch(blanks_end)))
+        ++blanks_end;
+    int p = blanks_end;
+    for (;;) {
+        const char c = ch(p);
+        if (is_blank(c)) {
+            ++p;
+        } else if (c == ';') {
+            p += continuation_len(p);
+        } else if (c == '*' || c == '#' || (c == '&' && ch(p + 1) == '&')) {
+            p += comment_len(p);
+        } else {
+            break;
+        }
+    }
+    std::uint8_t kind = tkIdent;
+    int len = blanks_end - pos;
+    if (has_class(ch(p), ccWordStart)) {
+        token_pos = p;
+        token_len = word_len(p);
+        token_kind = tkIdent;
+        if (find_keyword_upper() && (token_kind == tkWhile || token_kind == tkCase)) {
+            kind = token_kind == tkWhile ? tkDoWhile : tkSelect;
+            len = p + token_len - pos;
+        }
+    }
+    token_pos = pos;
+    token_len = len;
+    token_kind = kind;
+}
+
+void Tfoxproparser::read_token() {
+    tsparser::read_token();
+    const int pos = token_pos;
+    const char c = ch(pos);
+    token_len = 1;
+    if (c == end_marker) {
+        token_kind = tkEof;
+        set_error(errUnexpectedEof);
+    } else if (is_blank(c)) {
+        int p = pos + 1;
+        while (is_blank(ch(p)))
+            ++p;
+        token_kind = tkSpace;
+        token_len = p - pos;
+    } else if (is_line_end(c)) {
+        token_kind = tkNewLine;
+        token_len = line_end_len(pos);
+    } else if (c == '"' || c == '\'') {
+        int p = pos + 1;
+        while (ch(p) != c && !is_line_end(ch(p)) && ch(p) != end_marker)
+            ++p;
+        if (ch(p) == c) {
+            token_kind = tkString;
+            token_len = p + 1 - pos;
+        } else {
+            token_kind = tkOpenString;
+            token_len = p - pos;
+            set_error(errNoQuote);
+        }
+    } else if (c == '*' || c == '#' || (c == '&' && ch(pos + 1) == '&')) {
+        token_kind = tkComment;
+        token_len = comment_len(pos);
+    } else if (c == '&') {
+        token_kind = tkOther; // macro substitution
+    } else if (c == ';') {
+        token_kind = tkSpace;
+        token_len = continuation_len(pos);
+    } else if (c == '=' || c == '?') {
+        token_kind = tkIdent; // the print and call commands start plain statements
+    } else if (has_class(c, ccWordStart)) {
+        token_len = word_len(pos);
+        if (!find_keyword_upper()) {
+            token_kind = tkIdent;
+        } else if (token_kind == tkDo) {
+            read_do(pos, token_len);
+        }
+    } else {
+        token_kind = tkOther;
+        set_error(errSyntax);
+    }
+}
+
+bool Tfoxproparser::parse_block(bool top_level) {
+    nesting_scope scope(*this);
+    if (scope.too_deep()) return false;
+
+    const bool single_line = !top_level && token_kind != tkNewLine;
+    int pending = 0; // end of the open "<code/>" item, 0 when none is open
+    const auto flush = [&] {
+        if (pending > 0) {
+            append_number(pending);
+            pending = 0;
+        }
+    };
+
+    emit_item(tags[xkStatement]);
+    for (;;) {
+        switch (token_kind) {
+        case tkEof:
+        case tkEndWhile:
+        case tkElse:
+        case tkEnd:
+        case tkEndSelect:
+        case tkCaseElse:
+        case tkCase:
+        case tkNext:
+        case tkEndIf:
+            flush();
+            emit_item(tags[xkStatementEnd]);
+            return true;
+        case tkNewLine:
+            if (single_line) {
+                flush();
+                emit_item(tags[xkStatementEnd]);
+                return true;
+            }
+            next_token();
+            break;
+        case tkSpace:
+        case tkComment:
+        case tkOther:
+        case tkOpenString:
+            next_token();
+            break;
+        case tkIdent:
+            if (pending == 0) open_item(tags[xkCode]);
+            pending = skip_to(18);
+            break;
+        case tkFor:
+            flush();
+            open_item(tags[xkFor]);
+            close_item(18);
+            if (!parse_block(false)) return false;
+            if (token_kind != tkNext) {
+                set_error(errNoNext);
+                return false;
+            }
+            open_item(tags[xkForEnd]);
+            close_item(18);
+            next_token();
+            break;
+        case tkDoWhile:
+            flush();
+            open_item(tags[xkWhileDo]);
+            close_item(18);
+            if (!parse_block(false)) return false;
+            if (token_kind != tkEndWhile) {
+                set_error(errNoWend);
+                return false;
+            }
+            emit_item(tags[xkWhileDoEnd]);
+            next_token();
+            break;
+        case tkIf:
+            flush();
+            if (!parse_if()) return false;
+            break;
+        case tkSelect:
+            flush();
+            if (!parse_do_case()) return false;
+            break;
+        case tkReturn:
+            flush();
+            open_item(tags[xkReturn]);
+            close_item(18);
+            break;
+        case tkBreak:
+        case tkContinue:
+            flush();
+            emit_item(tags[token_kind == tkBreak ? xkBreak : xkContinue]);
+            next_token();
+            break;
+        default:
+            // A lone WHILE, a string at the start of a line: noted and skipped;
+            // a later successful end of the run replaces the error.
+            set_error(errStatement);
+            next_token();
+            break;
+        }
+    }
+}
+
+// IF cond / then-lines / [ELSE / else-lines] / ENDIF. "</if>" is marked over
+// the token after ENDIF, normally its line end.
+bool Tfoxproparser::parse_if() {
+    open_item(tags[xkIf]);
+    close_item(18);
+    if (!parse_block(false)) return false;
+    if (token_kind == tkElse) {
+        next_token();
+        // ELSE followed by more on its line starts a multi-line block there.
+        if (!parse_block(token_kind != tkNewLine)) return false;
+    }
+    if (token_kind != tkEndIf) {
+        set_error(errNoEndIf);
+        return false;
+    }
+    next_token();
+    emit_item(tags[xkIfEnd]);
+    return true;
+}
+
+// DO CASE / CASE cond / lines ... [OTHERWISE / lines] / ENDCASE.
+bool Tfoxproparser::parse_do_case() {
+    open_item(tags[xkSwitch]);
+    close_item(18);
+    while (token_kind == tkNewLine)
+        next_token();
+    if (token_kind != tkCase) {
+        set_error(errNoCase);
+        return false;
+    }
+    while (token_kind == tkCase) {
+        open_item(tags[xkCase]);
+        close_item(18);
+        if (!parse_block(false)) return false;
+    }
+    if (token_kind == tkCaseElse) {
+        emit_item(tags[xkElse]);
+        next_token();
+        if (token_kind != tkNewLine) {
+            set_error(errNoEnter);
+            return false;
+        }
+        if (!parse_block(false)) return false;
+        if (token_kind != tkEndSelect) {
+            set_error(errNoEndChoose);
+            return false;
+        }
+    } else if (token_kind != tkEndSelect) {
+        set_error(errNoEndChoose);
+        return false;
+    }
+    emit_item(tags[xkSwitchEnd]);
+    next_token();
+    return true;
+}
+
+} // namespace quill
