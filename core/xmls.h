@@ -113,13 +113,20 @@ inline constexpr std::uint8_t tkClose = 152;
 
 // Error codes used by the framework itself.
 inline constexpr std::uint8_t errNoIn = 0;
+inline constexpr std::uint8_t errNoWend = 2;
 inline constexpr std::uint8_t errNoDo = 5;
 inline constexpr std::uint8_t errNoOf = 6;
 inline constexpr std::uint8_t errNoColon = 7;
+inline constexpr std::uint8_t errNoUntil = 8;
 inline constexpr std::uint8_t errNoWhile = 9;
 inline constexpr std::uint8_t errNoBlockBegin = 10;
 inline constexpr std::uint8_t errNoBlockEnd = 11;
+inline constexpr std::uint8_t errOpenQuote = 12; // has no message
+inline constexpr std::uint8_t errNoEndIf = 13;
+inline constexpr std::uint8_t errNoEnter = 14;
+inline constexpr std::uint8_t errNoNext = 15;
 inline constexpr std::uint8_t errNoCase = 16;
+inline constexpr std::uint8_t errNoEndSelect = 17;
 inline constexpr std::uint8_t errOpenComment = 18;
 inline constexpr std::uint8_t errNoLoop = 19;
 inline constexpr std::uint8_t errNoSql = 20;
