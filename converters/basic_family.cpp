@@ -122,6 +122,7 @@ int basic_parser::comment_len(int pos) const {
 
 void basic_parser::read_token() {
     tsparser::read_token();
+    if (token_pos == 1) no_else_from_ = no_else_to_ = 0; // a new text
     const int pos = token_pos;
     const char c = ch(pos);
     if (c == end_marker) {
@@ -695,10 +696,13 @@ bool basic_parser::single_line_if() {
         int else_pos = 0;
         int ifs = 0, elses = 0;
         if (qbasic) next_token();
-        for (;;) {
+        const int search_from = token_pos;
+        bool else_seen = false;
+        while (search_from < no_else_from_ || search_from >= no_else_to_) {
             if (token_kind == tkIf) {
                 ++ifs;
             } else if (token_kind == tkElse) {
+                else_seen = true;
                 if (ifs <= elses) {
                     else_pos = token_pos;
                     break;
@@ -707,6 +711,10 @@ bool basic_parser::single_line_if() {
             } else if (token_kind == tkSemicolon) {
                 ifs = elses = 0;
             } else if (token_kind == tkNewLine) {
+                if (!else_seen) {
+                    no_else_from_ = search_from;
+                    no_else_to_ = token_pos;
+                }
                 break;
             } else if (token_kind == tkEof) {
                 set_error(errUnexpectedEof);
@@ -732,6 +740,7 @@ bool basic_parser::single_line_if() {
                 const bool ok = parse_block(false);
                 const bool at_else = token_kind == tkNewLine && token_pos == else_pos;
                 at = original;
+                no_else_from_ = no_else_to_ = 0; // the line is whole again
                 if (!ok) return false;
                 if (!at_else) {
                     set_error(errStatement);

@@ -55,6 +55,11 @@ private:
 
     dialect dialect_;
     int lookahead_depth_ = 0;
+    // Tokens from no_else_from_ up to the line end at no_else_to_ hold no ELSE:
+    // a later single-line IF starting in between has none either. Nested
+    // single-line IFs would otherwise each scan the rest of the line again.
+    int no_else_from_ = 0;
+    int no_else_to_ = 0;
 };
 
 } // namespace quill

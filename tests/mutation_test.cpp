@@ -30,6 +30,10 @@ struct seed_source {
 
 constexpr seed_source seed_sources[] = {
     {7, "cpp;java;", "c++.cpp;java.java;"},
+    {12, "vba;vbscript;", "vb.bas;VBScript.vbs;"},
+    {14, "vb.net;", "vbnet.vb;"},
+    {5, "qbasic;", "qb.bas;"},
+    {19, "pascal;", "delphi.pas;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

@@ -33,9 +33,9 @@ BASIC_NO_BODY = re.compile(r"^\s*(?:\w+\s+)*(declare|mustoverride)\b", re.I)
 EXTENSIONS = {
     "pascal": (".pas", ".pp", ".inc", ".dpr", ".lpr"),
     "vba": (".bas", ".cls", ".frm", ".xba"),
-    "vbscript": (".vbs",),
-    "vb.net": (".vb",),
-    "qbasic": (".bas",),
+    "vbscript": (".vbs", ".xba"),
+    "vb.net": (".vb", ".xba"),
+    "qbasic": (".bas", ".xba"),
 }
 
 
