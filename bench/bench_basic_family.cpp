@@ -39,12 +39,11 @@ std::string generated_program(dialect d, size_t bytes) {
             break;
         case 2:
             out += qb ? "IF total > limit AND ok THEN\n" : "If total > limit And ok Then\n";
-            closers.push_back(qb ? "ELSE\n" + std::string(closers.size() * 4 + 4, ' ') +
-                                       "total = 0\n" + std::string(closers.size() * 4, ' ') +
-                                       "END IF"
-                                 : "Else\n" + std::string(closers.size() * 4 + 4, ' ') +
-                                       "total = 0\n" + std::string(closers.size() * 4, ' ') +
-                                       "End If");
+            closers.push_back(
+                qb ? "ELSE\n" + std::string(closers.size() * 4 + 4, ' ') + "total = 0\n" +
+                         std::string(closers.size() * 4, ' ') + "END IF"
+                   : "Else\n" + std::string(closers.size() * 4 + 4, ' ') + "total = 0\n" +
+                         std::string(closers.size() * 4, ' ') + "End If");
             break;
         case 3:
             out += qb ? "DO WHILE cursor < size\n" : "Do While cursor < size\n";
@@ -103,9 +102,15 @@ void convert(benchmark::State& state, dialect d, int converter_code) {
         static_cast<double>(result.xml.size()) / static_cast<double>(program.size());
 }
 
-void BM_ConvertVb(benchmark::State& state) { convert(state, dialect::vb, 12); }
-void BM_ConvertVbNet(benchmark::State& state) { convert(state, dialect::vbnet, 14); }
-void BM_ConvertQbasic(benchmark::State& state) { convert(state, dialect::qbasic, 5); }
+void BM_ConvertVb(benchmark::State& state) {
+    convert(state, dialect::vb, 12);
+}
+void BM_ConvertVbNet(benchmark::State& state) {
+    convert(state, dialect::vbnet, 14);
+}
+void BM_ConvertQbasic(benchmark::State& state) {
+    convert(state, dialect::qbasic, 5);
+}
 
 BENCHMARK(BM_ConvertVb)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertVbNet)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

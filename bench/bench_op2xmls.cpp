@@ -40,9 +40,8 @@ std::string generated_body(size_t bytes) {
             out += "if (Total > Limit) and Ok then\n";
             indent();
             out += "begin\n";
-            closers.push_back("end\n" + std::string(closers.size() * 2 + 2, ' ') +
-                              "else\n" + std::string(closers.size() * 2 + 2, ' ') +
-                              "  Total := 0;");
+            closers.push_back("end\n" + std::string(closers.size() * 2 + 2, ' ') + "else\n" +
+                              std::string(closers.size() * 2 + 2, ' ') + "  Total := 0;");
             break;
         case 3:
             out += "while Cursor < Size do\n";

@@ -42,9 +42,15 @@ constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 bool has_class(char c, std::uint8_t cls) {
     return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
-bool is_digit(char c) { return has_class(c, ccDigit); }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
+bool is_digit(char c) {
+    return has_class(c, ccDigit);
+}
 
 } // namespace
 
@@ -100,8 +106,7 @@ int basic_parser::comment_len(int pos) const {
     for (;;) {
         const char c = ch(p);
         if (is_line_end(c) || c == end_marker) return p - pos;
-        if (c == '_' && dialect_ == dialect::vb && is_blank(ch(p - 1)) &&
-            is_line_end(ch(p + 1))) {
+        if (c == '_' && dialect_ == dialect::vb && is_blank(ch(p - 1)) && is_line_end(ch(p + 1))) {
             ++p;
             for (int i = 0; i < 2 && is_line_end(ch(p)); ++i)
                 ++p;
@@ -231,8 +236,8 @@ void basic_parser::read_word() {
         token_kind = tkIdent;
         // QBasic: a word directly followed by ":" and a blank is a label when
         // nothing but the line end follows.
-        if (dialect_ == dialect::qbasic && lookahead_depth_ < max_lookahead_depth &&
-            ch(p) == ':' && ch(p + 1) == ' ') {
+        if (dialect_ == dialect::qbasic && lookahead_depth_ < max_lookahead_depth && ch(p) == ':' &&
+            ch(p + 1) == ' ') {
             const token_state word = save();
             token_pos = p;
             token_len = 1;
@@ -259,8 +264,7 @@ void basic_parser::read_word() {
 // first word and ends with the next token.
 void basic_parser::merge_keyword() {
     const std::uint8_t kind = token_kind;
-    if (kind != tkDo && kind != tkEnd && kind != tkExit && kind != tkCase && kind != tkLoop)
-        return;
+    if (kind != tkDo && kind != tkEnd && kind != tkExit && kind != tkCase && kind != tkLoop) return;
     const token_state next = peek_next();
     const int both = next.pos + next.len - token_pos;
     const bool ends_statement =

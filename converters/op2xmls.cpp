@@ -7,12 +7,12 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry pascal_keywords[] = {
-    {"CASE", tkCase},       {"REPEAT", tkRepeat}, {"OF", tkOf},         {"UNTIL", tkUntil},
-    {"IF", tkIf},           {"WITH", tkWith},     {"THEN", tkThen},     {"ON", tkOn},
-    {"ELSE", tkElse},       {"BREAK", tkBreak},   {"FOR", tkFor},       {"CONTINUE", tkContinue},
-    {"WHILE", tkWhile},     {"BEGIN", tkBegin},   {"DO", tkDo},         {"END", tkEnd},
-    {"LABEL", tkLabel},     {"EXIT", tkExit},     {"GOTO", tkGoto},     {"END.", tkEndUnit},
-    {"TRY", tkTry},         {"FINALLY", tkFinally}, {"EXCEPT", tkCatch},
+    {"CASE", tkCase},   {"REPEAT", tkRepeat},   {"OF", tkOf},        {"UNTIL", tkUntil},
+    {"IF", tkIf},       {"WITH", tkWith},       {"THEN", tkThen},    {"ON", tkOn},
+    {"ELSE", tkElse},   {"BREAK", tkBreak},     {"FOR", tkFor},      {"CONTINUE", tkContinue},
+    {"WHILE", tkWhile}, {"BEGIN", tkBegin},     {"DO", tkDo},        {"END", tkEnd},
+    {"LABEL", tkLabel}, {"EXIT", tkExit},       {"GOTO", tkGoto},    {"END.", tkEndUnit},
+    {"TRY", tkTry},     {"FINALLY", tkFinally}, {"EXCEPT", tkCatch},
 };
 
 // Kinds of this converter's numbers and punctuation; the block parser treats
@@ -69,10 +69,18 @@ constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 bool has_class(char c, std::uint8_t cls) {
     return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
-bool is_space(char c) { return has_class(c, ccSpace); }
-bool is_digit(char c) { return has_class(c, ccDigit); }
-bool continues_word(char c) { return has_class(c, ccLetter | ccDigit) || c == '.'; }
-bool ends_line(char c) { return c == '\n' || c == '\r' || c == end_marker; }
+bool is_space(char c) {
+    return has_class(c, ccSpace);
+}
+bool is_digit(char c) {
+    return has_class(c, ccDigit);
+}
+bool continues_word(char c) {
+    return has_class(c, ccLetter | ccDigit) || c == '.';
+}
+bool ends_line(char c) {
+    return c == '\n' || c == '\r' || c == end_marker;
+}
 
 std::uint8_t punctuation_kind(char c) {
     switch (c) {
@@ -109,7 +117,9 @@ std::uint8_t punctuation_kind(char c) {
 
 } // namespace
 
-Topsparser::Topsparser() { set_keywords(pascal_keywords, std::size(pascal_keywords)); }
+Topsparser::Topsparser() {
+    set_keywords(pascal_keywords, std::size(pascal_keywords));
+}
 
 void Topsparser::read_token() {
     tsparser::read_token();

@@ -50,12 +50,10 @@ TEST(QbasicConverter, StatementForms) {
          "<if>19-27<statement>28-28<code/>31-31</statement>33-36<statement>37-37<code/>40-40"
          "</statement>42-47</if>42-47</statement>42-47</if>42-47</statement>51-51"},
         // a label is a word, ":", a blank and nothing else up to the line end
-        {"start: ' begin\nGOSUB 100\n",
-         "<statement>1-6<label/>1-6<code/>16-24</statement>28-28"},
+        {"start: ' begin\nGOSUB 100\n", "<statement>1-6<label/>1-6<code/>16-24</statement>28-28"},
         {"start:\nx = 1\n", "<statement>1-5<code/>1-12</statement>16-16"},
         // line numbers are passed
-        {"10 PRINT \"hi\"\n20 GOTO 10\n",
-         "<statement>1-2<code/>4-13<goto/>18-24</statement>28-28"},
+        {"10 PRINT \"hi\"\n20 GOTO 10\n", "<statement>1-2<code/>4-13<goto/>18-24</statement>28-28"},
         {"SELECT CASE k\n10 CASE 1\n  a\nCASE ELSE\n  b\nEND SELECT\n",
          "<statement>1-6<switch>1-13<case/>18-23<statement>24-24<code/>27-27</statement>29-37"
          "<else/>29-37<statement>38-38<code/>41-41</statement>43-52</switch>43-52"
@@ -95,8 +93,8 @@ TEST(QbasicConverter, Errors) {
         {"DO\nx\n", errNoLoop, 9},
         {"DO x\nLOOP\n", errNoEnter, 5},
         {"FOR i = 1 TO 2\nx\n", errNoNext, 21},
-        {"IF a THEN NEXT ELSE b\n", errStatement, 15},   // then part not ended at its ELSE
-        {"IF a THEN b\x01", errUnexpectedEof, 13},        // the end while looking for ELSE
+        {"IF a THEN NEXT ELSE b\n", errStatement, 15}, // then part not ended at its ELSE
+        {"IF a THEN b\x01", errUnexpectedEof, 13},     // the end while looking for ELSE
         {"IF a THEN NEXT\n", errNoEnter, 15},
         {"SELECT CASE k: CASE 1\nEND SELECT\n", errNoCase, 15},
     };
@@ -108,10 +106,10 @@ TEST(QbasicConverter, Errors) {
 
 TEST(QbasicConverter, TokenReader) {
     const token_case cases[] = {
-        {"x = 12%", 5, tkNumber, 2},          // no type character
-        {"PRINT #1, x", 7, tkIdent, 2},       // "#" starts a word
+        {"x = 12%", 5, tkNumber, 2},    // no type character
+        {"PRINT #1, x", 7, tkIdent, 2}, // "#" starts a word
         {"a$ = b!", 6, tkIdent, 2},
-        {"! a _ \nb\nc", 1, tkComment, 8},    // "_", blanks and the line end go on
+        {"! a _ \nb\nc", 1, tkComment, 8}, // "_", blanks and the line end go on
         {"' a _x\nb", 1, tkComment, 6},
         {"REM a _\r\nb\r\n", 1, tkComment, 10},
         {"a: b", 2, tkSemicolon, 1},

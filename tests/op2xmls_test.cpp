@@ -83,7 +83,7 @@ TEST(PascalConverter, Errors) {
         {"case k of 1 a; end;", errNoColon, 15},
         {"repeat x := 1;", errNoUntil, 20},
         {"if a x := 1;", errNoThen, 13},
-        {"if a then", errStatement, 15},                 // a single statement at the end
+        {"if a then", errStatement, 15}, // a single statement at the end
         {"if a then begin x end y := 2;", errNoSemicolon, 24},
         {"for i := 1 to 2 do begin x end y;", errNoSemicolon, 33},
         {"case k of 1: a; ", errUnexpectedEof, 22},
@@ -102,24 +102,24 @@ TEST(PascalConverter, TokenReader) {
         {"#13a", 1, tkBadNumber, 3},
         {"$FF;", 1, tkNumber, 3},
         {"'abc' x", 1, tkString, 5},
-        {"'abc\nx", 1, tkBadQuote, 5},       // takes the line end with it
+        {"'abc\nx", 1, tkBadQuote, 5}, // takes the line end with it
         {"(* a *) x", 1, tkComment, 7},
         {"{ a } x", 1, tkComment, 5},
-        {"{ a", 1, tkOpenComment, 7},          // up to the end marker
+        {"{ a", 1, tkOpenComment, 7}, // up to the end marker
         {"// a\nx", 1, tkComment, 4},
-        {"1.5 x", 1, 200, 3},                  // a real number
+        {"1.5 x", 1, 200, 3}, // a real number
         {"10: x", 1, tkLabel, 3},
         {"10:=", 1, tkNumber, 2},
-        {"x := 1", 3, 201, 2},                 // ":="
+        {"x := 1", 3, 201, 2}, // ":="
         {"a: b", 1, tkLabel, 2},
         {"a (* c *) : b", 1, tkLabel, 11},
         {"a := b", 1, tkIdent, 1},
         {"end.", 1, tkEndUnit, 4},
         {"Self.Foo", 1, tkIdent, 8},
         {"@Foo", 1, tkIdent, 4},
-        {"with a, b do x", 1, tkSpace, 12},   // a WITH header is blank
+        {"with a, b do x", 1, tkSpace, 12}, // a WITH header is blank
         {"p^", 2, tkOther, 1},
-        {"a + b", 3, tkStar, 1},               // "+" shares the kind of the shells' "*"
+        {"a + b", 3, tkStar, 1}, // "+" shares the kind of the shells' "*"
     };
     Topsparser parser;
     for (const auto& c : cases)

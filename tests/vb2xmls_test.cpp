@@ -93,19 +93,19 @@ TEST(VbConverter, StatementForms) {
 
 TEST(VbConverter, Errors) {
     const error_case cases[] = {
-        {"While x\ny\n", errNoWend, 14},                  // no Wend
-        {"For i = 1 To 3\nx\n", errNoNext, 21},           // no Next
-        {"Do x\nLoop\n", errNoEnter, 5},                  // no line end after Do
-        {"Do\nx\nNext\n", errNoLoop, 10},                 // Do body ended by Next
-        {"Do While a\nx\nWend\n", errNoLoop, 18},         // Do While body ended by Wend
-        {"If a Then\nx\n", errNoEndIf, 16},               // block IF without End If
+        {"While x\ny\n", errNoWend, 14},          // no Wend
+        {"For i = 1 To 3\nx\n", errNoNext, 21},   // no Next
+        {"Do x\nLoop\n", errNoEnter, 5},          // no line end after Do
+        {"Do\nx\nNext\n", errNoLoop, 10},         // Do body ended by Next
+        {"Do While a\nx\nWend\n", errNoLoop, 18}, // Do While body ended by Wend
+        {"If a Then\nx\n", errNoEndIf, 16},       // block IF without End If
         {"If a Then\nx\nNext\n", errNoEndIf, 17},
         {"If a Then\nx\nElse\ny\nNext\n", errNoEndIf, 24},
         {"If a Then\nx\nElseIf b Then y\nEnd If\n", errNoEnter, 28},
-        {"If a b\n", errNoThen, 9},                       // no Then before the line end
-        {"If a Then Next\n", errNoEnter, 15},             // single-line IF not ended by a line end
-        {"If a Then Next Else b\n", errStatement, 15},   // then part not ended at its Else
-        {"If a Then b\x01", errUnexpectedEof, 13},        // the end while looking for Else
+        {"If a b\n", errNoThen, 9},                    // no Then before the line end
+        {"If a Then Next\n", errNoEnter, 15},          // single-line IF not ended by a line end
+        {"If a Then Next Else b\n", errStatement, 15}, // then part not ended at its Else
+        {"If a Then b\x01", errUnexpectedEof, 13},     // the end while looking for Else
         {"Select Case k\nx = 1\nEnd Select\n", errNoCase, 16},
         {"Select Case k\nCase 1\nx\n", errNoEndSelect, 27},
         {"Select Case k\nCase 1\nCase Else x\nEnd Select\n", errNoEnter, 33},
@@ -118,24 +118,24 @@ TEST(VbConverter, Errors) {
 
 TEST(VbConverter, TokenReader) {
     const token_case cases[] = {
-        {"x = 12% + 3", 5, tkNumber, 3},        // a number takes one type character
-        {"a := 1", 3, tkOther, 2},              // ":=" and "::" are one other token
+        {"x = 12% + 3", 5, tkNumber, 3}, // a number takes one type character
+        {"a := 1", 3, tkOther, 2},       // ":=" and "::" are one other token
         {"a: b", 2, tkSemicolon, 1},
         {"x\r\ny", 2, tkNewLine, 2},
-        {"x\n\ny", 2, tkNewLine, 2},            // two line ends make one token
+        {"x\n\ny", 2, tkNewLine, 2}, // two line ends make one token
         {"x\n\n\ny", 4, tkNewLine, 1},
-        {"\"\"\"a\"\"\"", 1, tkString, 5},      // two quotes after the opening one are passed
+        {"\"\"\"a\"\"\"", 1, tkString, 5}, // two quotes after the opening one are passed
         {"\"\"", 1, tkString, 2},
-        {"\"abc\nx", 1, tkOpenString, 4},       // ends before the line end
-        {"#1/1/2000# x", 1, tkDirective, 10},   // a date literal
+        {"\"abc\nx", 1, tkOpenString, 4},     // ends before the line end
+        {"#1/1/2000# x", 1, tkDirective, 10}, // a date literal
         {"x = a - b", 5, tkIdent, 1},
-        {"x = a-b", 5, tkIdent, 3},             // "-" continues a word
+        {"x = a-b", 5, tkIdent, 3}, // "-" continues a word
         {"WScript.Quit", 1, tkQuit, 12},
-        {"a _\n b", 3, tkSpace, 2},             // a line continuation
+        {"a _\n b", 3, tkSpace, 2}, // a line continuation
         {"_a = 1", 1, tkIdent, 2},
-        {"REM a _\nb\nc", 1, tkComment, 9},     // a REM comment continues too
-        {"' a_\nb", 1, tkComment, 4},           // "_" without a blank before ends nothing
-        {"Do While x", 1, tkDoWhile, 8},        // merged keywords
+        {"REM a _\nb\nc", 1, tkComment, 9}, // a REM comment continues too
+        {"' a_\nb", 1, tkComment, 4},       // "_" without a blank before ends nothing
+        {"Do While x", 1, tkDoWhile, 8},    // merged keywords
         {"Do  Until x", 1, tkDoUntil, 9},
         {"Loop While x", 1, tkLoopWhile, 10},
         {"Case Else", 1, tkCaseElse, 9},
@@ -147,7 +147,7 @@ TEST(VbConverter, TokenReader) {
         {"Exit For", 1, tkBreak, 8},
         {"Exit Function", 1, tkExit, 13},
         {"Exit\nx", 1, tkExit, 4},
-        {"x \xe9", 3, tkOther, 1},              // a byte above 127 is no word character
+        {"x \xe9", 3, tkOther, 1}, // a byte above 127 is no word character
         {"ab\xe9", 1, tkIdent, 2},
     };
     Tvbsparser parser;

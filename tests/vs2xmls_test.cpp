@@ -60,8 +60,8 @@ TEST(VbNetConverter, StatementForms) {
 
 TEST(VbNetConverter, Errors) {
     const error_case cases[] = {
-        {"While x\ny\nWend\n", errNoWend, 19},   // WEND is no keyword here
-        {"If a Then : b\n", errNoEnter, 18},     // no separator is passed after THEN
+        {"While x\ny\nWend\n", errNoWend, 19}, // WEND is no keyword here
+        {"If a Then : b\n", errNoEnter, 18},   // no separator is passed after THEN
         {"For i = 1 To 2\nx\n", errNoNext, 21},
         {"Do\nx\nEnd While\n", errNoLoop, 15},
     };
@@ -72,12 +72,12 @@ TEST(VbNetConverter, Errors) {
 
 TEST(VbNetConverter, TokenReader) {
     const token_case cases[] = {
-        {"x = 12%", 5, tkIdent, 2},           // no type character
-        {"\"\"\"a\"", 1, tkString, 2},        // no rule for two quotes
+        {"x = 12%", 5, tkIdent, 2},    // no type character
+        {"\"\"\"a\"", 1, tkString, 2}, // no rule for two quotes
         {"' a _\nb", 1, tkComment, 5},
         {"REM a _\nb", 1, tkComment, 7},
         {"List(Of T)", 6, tkIdent, 2},
-        {"a<b>:c", 1, tkIdent, 6},            // ":", "<" and ">" continue a word
+        {"a<b>:c", 1, tkIdent, 6}, // ":", "<" and ">" continue a word
         {"End While", 1, tkEndWhile, 9},
         {"End Try", 1, tkEndTry, 7},
         {"Exit Try", 1, tkGoto, 8},
