@@ -1,39 +1,37 @@
 #include "converters.h"
 
+#include "bas2xmls.h"
 #include "bash2xmls.h"
 #include "cpp2xmls.h"
 #include "csh2xmls.h"
+#include "foxpro2xmls.h"
+#include "op2xmls.h"
+#include "pbtoxmls.h"
+#include "perl2xmls.h"
 #include "pl2xmls.h"
 #include "sqr2xmls.h"
 #include "tsql2xmls.h"
-#include "foxpro2xmls.h"
-#include "pbtoxmls.h"
-#include "perl2xmls.h"
+#include "vb2xmls.h"
+#include "vs2xmls.h"
 
 namespace quill {
 
 std::unique_ptr<tsparser> make_converter(int converter_code) {
     switch (converter_code) {
-    case 1:
-        return std::make_unique<Tbashparser>();
-    case 2:
-        return std::make_unique<Tcshparser>();
-    case 7:
-        return std::make_unique<Tcppsparser>();
-    case 16:
-        return std::make_unique<Tplsparser>();
-    case 17:
-        return std::make_unique<Ttsqlsparser>();
-    case 18:
-        return std::make_unique<Tsqrparser>();
-    case 10:
-        return std::make_unique<Tfoxproparser>();
-    case 11:
-        return std::make_unique<Tperlparser>();
-    case 15:
-        return std::make_unique<Tpbsparser>();
-    default:
-        return nullptr;
+    case 1: return std::make_unique<Tbashparser>();
+    case 2: return std::make_unique<Tcshparser>();
+    case 5: return std::make_unique<Tbasparser>();
+    case 7: return std::make_unique<Tcppsparser>();
+    case 10: return std::make_unique<Tfoxproparser>();
+    case 11: return std::make_unique<Tperlparser>();
+    case 12: return std::make_unique<Tvbsparser>();
+    case 14: return std::make_unique<Tvsparser>();
+    case 15: return std::make_unique<Tpbsparser>();
+    case 16: return std::make_unique<Tplsparser>();
+    case 17: return std::make_unique<Ttsqlsparser>();
+    case 18: return std::make_unique<Tsqrparser>();
+    case 19: return std::make_unique<Topsparser>();
+    default: return nullptr;
     }
 }
 

@@ -77,6 +77,17 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
     EXPECT_EQ(registry.converter_of_language(2), registry.converter_of_language(9));
     EXPECT_EQ(registry.converter_of_language(1), registry.converter_of_language(11));
     EXPECT_EQ(registry.converter_of_language(1), registry.converter_of_language(16));
+    // C/C++ and Java share one instance, and so do Visual Basic/VBA and VBScript.
+    EXPECT_EQ(registry.converter_of_language(2), registry.converter_of_language(9));
+    EXPECT_EQ(registry.converter_of_language(19), registry.converter_of_language(21));
+    for (const int code : {5, 12, 14, 19})
+        EXPECT_NE(registry.converter(code), nullptr) << code;
+    // The test data folders of these converters name their languages.
+    EXPECT_EQ(language_of_name("vba"), 19);
+    EXPECT_EQ(language_of_name("vbscript"), 21);
+    EXPECT_EQ(language_of_name("vb.net"), 20);
+    EXPECT_EQ(language_of_name("qbasic"), 22);
+    EXPECT_EQ(language_of_name("pascal"), 5);
     EXPECT_EQ(registry.converter_of_language(0), nullptr);
     EXPECT_EQ(registry.converter_of_language(30), nullptr);
 }

@@ -75,7 +75,9 @@ std::vector<std::string> extreme_inputs() {
     const size_t deep = 20000;
     for (std::string_view open : {"{", "(", "[", "if (a) ", "while (x) {", "do ", "for (;;) ",
                                   "switch (x) { case 1: ", "try { ", "begin ", "IF X THEN ",
-                                  "\"", "/*", "<", "else "})
+                                  "\"", "/*", "<", "else ", "Do\n", "Select Case x\nCase 1\n",
+                                  "End ", "Exit ", "with a ", "repeat ", "case x of 1: ",
+                                  "If a Then x Else "})
         inputs.push_back(repeat(open, deep));
     inputs.push_back(repeat("(", deep) + repeat(")", deep) + ";");
     inputs.push_back(repeat("{ ", deep) + repeat("} ", deep));

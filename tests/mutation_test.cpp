@@ -39,6 +39,10 @@ constexpr seed_source seed_sources[] = {
     {10, "foxpro;", "foxpro.prg;"},
     {11, "perl;", "perl.pm;"},
     {15, "powerscript;", "PowerScript.pb;"},
+    {12, "vba;vbscript;", "vb.bas;VBScript.vbs;"},
+    {14, "vb.net;", "vbnet.vb;"},
+    {5, "qbasic;", "qb.bas;"},
+    {19, "pascal;", "delphi.pas;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

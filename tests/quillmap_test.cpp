@@ -1,4 +1,6 @@
 // quillmap, run as a separate program the way scripts use it.
+#include "languages.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,4 +224,40 @@ TEST_F(Quillmap, ChartsTheWholeFileSamples) {
         for (const char* tag : tags)
             EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
     }
+}
+
+// Samples the editor converts as a whole ("Mark all"), and the Delphi sample's
+// routine at its start line 55: each shows loops, branches and jumps. The
+// language follows from the file, so vb.bas must read as Visual Basic and
+// qb.bas as QBasic.
+TEST_F(Quillmap, ChartsTheBasicAndPascalSamples) {
+    const std::pair<const char*, const char*> samples[] = {
+        {"vb.bas", ""},        {"VBScript.vbs", ""}, {"vbnet.vb", ""},
+        {"qb.bas", ""},        {"delphi.pas", " --lines 56-142"},
+    };
+    const auto has_any = [](const std::string& xml, std::initializer_list<const char*> tags) {
+        for (const char* tag : tags)
+            if (xml.find(tag) != std::string::npos) return true;
+        return false;
+    };
+    for (const auto& [sample, lines] : samples) {
+        const outcome o =
+            run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "'" + lines);
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        EXPECT_TRUE(has_any(o.out, {"<for>", "<whiledo>", "<dowhile>", "<dountil>", "<loop>"}))
+            << sample;
+        EXPECT_TRUE(has_any(o.out, {"<if>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<switch>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<goto/>", "<exit/>", "<break/>", "<continue/>", "<return/>"}))
+            << sample;
+    }
+    // Both ".bas" samples find their language from their text.
+    const auto text_of = [](const char* name) {
+        std::ifstream in(std::string(QUILL_SAMPLES) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(quill::language_list[quill::language_of_file(".bas", text_of("vb.bas"), -1)].name,
+              "Visual Basic/VBA");
+    EXPECT_EQ(quill::language_list[quill::language_of_file(".bas", text_of("qb.bas"), -1)].name,
+              "Qbasic/Basic");
 }

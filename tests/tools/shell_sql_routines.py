@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs quillmap over real code routine by routine and counts the outcomes.
 
-Usage: run_routines.py QUILLMAP KIND FILE...
+Usage: shell_sql_routines.py QUILLMAP KIND FILE...
 KIND is "sh" (shell functions, plus each whole file), "csh" (whole files) or
 "sql" (PL/pgSQL and PL/SQL bodies between dollar quotes or BEGIN/END, for
 PL/SQL; plus each whole file for T-SQL). Prints one line per failure and the

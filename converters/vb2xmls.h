@@ -1,0 +1,13 @@
+// The converter for Visual Basic, VBA and VBScript.
+#pragma once
+
+#include "basic_family.h"
+
+namespace quill {
+
+class Tvbsparser : public basic_parser {
+public:
+    Tvbsparser();
+};
+
+} // namespace quill

@@ -1,0 +1,13 @@
+// The converter for VB.NET.
+#pragma once
+
+#include "basic_family.h"
+
+namespace quill {
+
+class Tvsparser : public basic_parser {
+public:
+    Tvsparser();
+};
+
+} // namespace quill
