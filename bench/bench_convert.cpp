@@ -89,9 +89,9 @@ void BM_ConvertCpp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(body.size()));
     // Bytes the converter and its result hold after a run, per input byte.
-    const double held = static_cast<double>(
-        converter->source.capacity() + result.xml.capacity() + result.code_text.capacity() +
-        result.comment_text.capacity());
+    const double held =
+        static_cast<double>(converter->source.capacity() + result.xml.capacity() +
+                            result.code_text.capacity() + result.comment_text.capacity());
     state.counters["held_per_input_byte"] = held / static_cast<double>(body.size());
     state.counters["xml_per_input_byte"] =
         static_cast<double>(result.xml.size()) / static_cast<double>(body.size());

@@ -53,11 +53,13 @@ private:
     size_t index_of(std::uint64_t key) const {
         return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & mask_;
     }
+
 public:
     // Makes room for about `cells` cells without growing.
     void reserve(size_t cells) {
         size_t want = 64;
-        while (want < cells * 2) want *= 2;
+        while (want < cells * 2)
+            want *= 2;
         if (want > slots_.size()) rehash(want);
     }
 
@@ -96,7 +98,8 @@ public:
         const size_t r = static_cast<size_t>(row - base_);
         if (r >= rows_.size()) return nullptr;
         for (int i = rows_[r].head; i >= 0; i = slots_[static_cast<size_t>(i)].next)
-            if (slots_[static_cast<size_t>(i)].col == col) return &slots_[static_cast<size_t>(i)].val;
+            if (slots_[static_cast<size_t>(i)].col == col)
+                return &slots_[static_cast<size_t>(i)].val;
         return rows_[r].count < per_row ? nullptr : others_.find(cell_key(col, row));
     }
     value* find(int col, int row) {

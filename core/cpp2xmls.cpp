@@ -7,13 +7,13 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry cpp_keywords[] = {
-    {"try", tkTry},         {"__try", tkTryBlock},  {"catch", tkCatch},
-    {"__except", tkCatch},  {"throw", tkGoto},      {"__finally", tkFinally},
-    {"__leave", tkGoto},    {"return", tkReturn},   {"abort", tkExit},
-    {"exit", tkExit},       {"goto", tkGoto},       {"break", tkBreak},
-    {"continue", tkContinue}, {"if", tkIf},         {"else", tkElse},
-    {"for", tkFor},         {"while", tkWhile},     {"do", tkDo},
-    {"switch", tkSwitch},   {"case", tkCase},       {"default", tkDefault},
+    {"try", tkTry},           {"__try", tkTryBlock}, {"catch", tkCatch},
+    {"__except", tkCatch},    {"throw", tkGoto},     {"__finally", tkFinally},
+    {"__leave", tkGoto},      {"return", tkReturn},  {"abort", tkExit},
+    {"exit", tkExit},         {"goto", tkGoto},      {"break", tkBreak},
+    {"continue", tkContinue}, {"if", tkIf},          {"else", tkElse},
+    {"for", tkFor},           {"while", tkWhile},    {"do", tkDo},
+    {"switch", tkSwitch},     {"case", tkCase},      {"default", tkDefault},
 };
 
 // Character classes of the token reader, one table lookup per character.
@@ -45,10 +45,18 @@ constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 bool has_class(char c, std::uint8_t cls) {
     return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
-bool is_space(char c) { return has_class(c, ccSpace); }
-bool starts_word(char c) { return has_class(c, ccWordStart); }
-bool continues_word(char c) { return has_class(c, ccWordPart); }
-bool ends_line(char c) { return c == '\n' || c == '\r' || c == end_marker; }
+bool is_space(char c) {
+    return has_class(c, ccSpace);
+}
+bool starts_word(char c) {
+    return has_class(c, ccWordStart);
+}
+bool continues_word(char c) {
+    return has_class(c, ccWordPart);
+}
+bool ends_line(char c) {
+    return c == '\n' || c == '\r' || c == end_marker;
+}
 
 } // namespace
 

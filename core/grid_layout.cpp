@@ -34,8 +34,10 @@ public:
         entries_.push_back({c, r, pic, false, -1, range_id(range)});
         if (!indexed_) return;
         cell_map::value& chain = cells_.at(c, r);
-        if (chain.last >= 0) entries_[chain.last].next = i;
-        else chain.first = i;
+        if (chain.last >= 0)
+            entries_[chain.last].next = i;
+        else
+            chain.first = i;
         chain.last = i;
     }
     picture at(int c, int r) const {
@@ -82,7 +84,7 @@ private:
         int col, row;
         picture pic;
         bool deleted;
-        int next; // the next entry of the same cell
+        int next;            // the next entry of the same cell
         std::uint32_t range; // index into ranges_
     };
     // Entries made one after the other mostly share the current range, so
@@ -201,45 +203,103 @@ int txml2script::script_walk::edit_cell(int c, int r, int mode, int v) {
         return edit_merge(c, r, mode == 1, r == v);
     case 3: // the last cell of a loop body turns left toward the back line
         switch (pic) {
-        case P_downarrow: canvas->replace(c, r, P_rightturn); left_line(c, r); break;
-        case no_picture: return 0;
-        case p_leftdownturnarrow: canvas->replace(c, r, P_hline); left_line(c, r); break;
-        case p_leftanddownarrow: canvas->replace(c, r, p_connect); left_line(c, r); break;
-        case p_rightdownturnarrow: canvas->remove(c, r); left_cross(c, r); break;
-        case p_threearrow: canvas->replace(c, r, P_hline); left_cross(c, r); break;
-        case P_truearrow: canvas->replace(c, r, p_rightturnuptrue); left_line(c, r); break;
-        case P_falsearrow: canvas->replace(c, r, p_rightturnupfalse); left_line(c, r); break;
-        case P_lefttruearrow: canvas->replace(c, r, p_connecttrue); left_line(c, r); break;
-        case P_leftfalsearrow: canvas->replace(c, r, p_connecfalse); left_line(c, r); break;
-        default: break;
+        case P_downarrow:
+            canvas->replace(c, r, P_rightturn);
+            left_line(c, r);
+            break;
+        case no_picture:
+            return 0;
+        case p_leftdownturnarrow:
+            canvas->replace(c, r, P_hline);
+            left_line(c, r);
+            break;
+        case p_leftanddownarrow:
+            canvas->replace(c, r, p_connect);
+            left_line(c, r);
+            break;
+        case p_rightdownturnarrow:
+            canvas->remove(c, r);
+            left_cross(c, r);
+            break;
+        case p_threearrow:
+            canvas->replace(c, r, P_hline);
+            left_cross(c, r);
+            break;
+        case P_truearrow:
+            canvas->replace(c, r, p_rightturnuptrue);
+            left_line(c, r);
+            break;
+        case P_falsearrow:
+            canvas->replace(c, r, p_rightturnupfalse);
+            left_line(c, r);
+            break;
+        case P_lefttruearrow:
+            canvas->replace(c, r, p_connecttrue);
+            left_line(c, r);
+            break;
+        case P_leftfalsearrow:
+            canvas->replace(c, r, p_connecfalse);
+            left_line(c, r);
+            break;
+        default:
+            break;
         }
         return 1;
     case 4: // the cell above a bottom-tested loop joins its back line
         switch (pic) {
-        case P_downarrow: canvas->replace(c, r, p_rightanddownarrow); return 1;
-        case no_picture: put(c, r, p_rightdownturnarrow); return 0;
-        case p_leftdownturnarrow: canvas->replace(c, r, p_connectarrow); return 1;
-        case p_leftanddownarrow: canvas->replace(c, r, p_threearrow); return 1;
-        case p_rightdownturnarrow: canvas->replace(c, r, P_rightdownturn); return 2;
-        case p_threearrow: canvas->replace(c, r, p_leftandrightarrow); return 2;
-        case P_truearrow: canvas->replace(c, r, p_truehline); return 2;
-        case P_falsearrow: canvas->replace(c, r, p_falsehline); return 2;
-        case P_lefttruearrow: canvas->replace(c, r, p_lefttruehline); return 2;
-        case P_leftfalsearrow: canvas->replace(c, r, p_leftfalsehline); return 2;
-        case p_rightanddownarrow: canvas->replace(c, r, p_rightarrowhline); return 2;
-        case p_leftdownturntruearrow: canvas->replace(c, r, p_connecttruearrow); return 1;
-        case p_start: return 3;
-        default: return 1;
+        case P_downarrow:
+            canvas->replace(c, r, p_rightanddownarrow);
+            return 1;
+        case no_picture:
+            put(c, r, p_rightdownturnarrow);
+            return 0;
+        case p_leftdownturnarrow:
+            canvas->replace(c, r, p_connectarrow);
+            return 1;
+        case p_leftanddownarrow:
+            canvas->replace(c, r, p_threearrow);
+            return 1;
+        case p_rightdownturnarrow:
+            canvas->replace(c, r, P_rightdownturn);
+            return 2;
+        case p_threearrow:
+            canvas->replace(c, r, p_leftandrightarrow);
+            return 2;
+        case P_truearrow:
+            canvas->replace(c, r, p_truehline);
+            return 2;
+        case P_falsearrow:
+            canvas->replace(c, r, p_falsehline);
+            return 2;
+        case P_lefttruearrow:
+            canvas->replace(c, r, p_lefttruehline);
+            return 2;
+        case P_leftfalsearrow:
+            canvas->replace(c, r, p_leftfalsehline);
+            return 2;
+        case p_rightanddownarrow:
+            canvas->replace(c, r, p_rightarrowhline);
+            return 2;
+        case p_leftdownturntruearrow:
+            canvas->replace(c, r, p_connecttruearrow);
+            return 1;
+        case p_start:
+            return 3;
+        default:
+            return 1;
         }
     case 6: // a horizontal line crosses the cell
-        if (pic == no_picture) put(c, r, P_hline);
-        else if (pic == P_leftturn || pic == P_rightturn) canvas->replace(c, r, p_connect);
+        if (pic == no_picture)
+            put(c, r, P_hline);
+        else if (pic == P_leftturn || pic == P_rightturn)
+            canvas->replace(c, r, p_connect);
         return 1;
     case 8: // first-turn line
         if (pic == no_picture) {
             put(c, r, P_hline);
         } else if (!v) {
-            if (pic == P_hline) canvas->remove(c, r);
+            if (pic == P_hline)
+                canvas->remove(c, r);
             else if (pic == P_rightturn) {
                 canvas->replace(c, r, P_leftturn);
                 return 3;
@@ -263,41 +323,94 @@ int txml2script::script_walk::edit_merge(int c, int r, bool left, bool same_row)
     const auto set = [&](picture p) { canvas->replace(c, r, p); };
     if (!same_row) {
         switch (pic) {
-        case P_downarrow: set(P_vline); break;
-        case p_leftdownturnarrow: set(P_leftupturn); break;
-        case p_leftanddownarrow: set(p_rightcrossarrow); break;
-        case p_rightdownturnarrow: set(P_rightdownturn); break;
-        case p_threearrow: set(p_leftandrightarrow); break;
-        case P_truearrow: set(p_truehline); break;
-        case P_falsearrow: set(p_falsehline); break;
-        case P_lefttruearrow: set(p_lefttruehline); break;
-        case P_leftfalsearrow: set(p_leftfalsehline); break;
-        default: break;
+        case P_downarrow:
+            set(P_vline);
+            break;
+        case p_leftdownturnarrow:
+            set(P_leftupturn);
+            break;
+        case p_leftanddownarrow:
+            set(p_rightcrossarrow);
+            break;
+        case p_rightdownturnarrow:
+            set(P_rightdownturn);
+            break;
+        case p_threearrow:
+            set(p_leftandrightarrow);
+            break;
+        case P_truearrow:
+            set(p_truehline);
+            break;
+        case P_falsearrow:
+            set(p_falsehline);
+            break;
+        case P_lefttruearrow:
+            set(p_lefttruehline);
+            break;
+        case P_leftfalsearrow:
+            set(p_leftfalsehline);
+            break;
+        default:
+            break;
         }
         return 1;
     }
     if (left) {
         switch (pic) {
-        case P_downarrow: set(P_leftturn); right_line(c, r); break;
+        case P_downarrow:
+            set(P_leftturn);
+            right_line(c, r);
+            break;
         case p_leftdownturnarrow:
             canvas->remove(c, r);
             first_turn_line(c + 1, e.max_col, r);
             break;
-        case p_leftanddownarrow: set(P_leftturn); right_cross(c, r); break;
-        case p_rightdownturnarrow: set(P_hline); right_line(c, r); break;
-        case p_threearrow: set(P_hline); right_cross(c, r); break;
-        case P_truearrow: set(p_leftturntrue); right_line(c, r); break;
-        case P_falsearrow: set(p_leftturnfalse); right_line(c, r); break;
-        case P_lefttruearrow: set(p_leftturntrue); right_cross(c, r); break;
-        case P_leftfalsearrow: set(p_leftturnfalse); right_cross(c, r); break;
-        default: break;
+        case p_leftanddownarrow:
+            set(P_leftturn);
+            right_cross(c, r);
+            break;
+        case p_rightdownturnarrow:
+            set(P_hline);
+            right_line(c, r);
+            break;
+        case p_threearrow:
+            set(P_hline);
+            right_cross(c, r);
+            break;
+        case P_truearrow:
+            set(p_leftturntrue);
+            right_line(c, r);
+            break;
+        case P_falsearrow:
+            set(p_leftturnfalse);
+            right_line(c, r);
+            break;
+        case P_lefttruearrow:
+            set(p_leftturntrue);
+            right_cross(c, r);
+            break;
+        case P_leftfalsearrow:
+            set(p_leftturnfalse);
+            right_cross(c, r);
+            break;
+        default:
+            break;
         }
         return 1;
     }
     switch (pic) {
-    case P_downarrow: set(P_rightturn); left_line(c, r); break;
-    case p_leftdownturnarrow: set(P_hline); left_line(c, r); break;
-    case p_leftanddownarrow: set(p_connect); left_line(c, r); break;
+    case P_downarrow:
+        set(P_rightturn);
+        left_line(c, r);
+        break;
+    case p_leftdownturnarrow:
+        set(P_hline);
+        left_line(c, r);
+        break;
+    case p_leftanddownarrow:
+        set(p_connect);
+        left_line(c, r);
+        break;
     case p_rightdownturnarrow: {
         canvas->remove(c, r);
         int last = c; // the last column the walk reached
@@ -314,12 +427,28 @@ int txml2script::script_walk::edit_merge(int c, int r, bool left, bool same_row)
         cross(e.min_col, last - 1, r);
         break;
     }
-    case p_threearrow: set(P_hline); left_cross(c, r); break;
-    case P_truearrow: set(p_rightturnuptrue); left_line(c, r); break;
-    case P_falsearrow: set(p_rightturnupfalse); left_line(c, r); break;
-    case P_lefttruearrow: set(p_connecttrue); left_line(c, r); break;
-    case P_leftfalsearrow: set(p_connecfalse); left_line(c, r); break;
-    default: break;
+    case p_threearrow:
+        set(P_hline);
+        left_cross(c, r);
+        break;
+    case P_truearrow:
+        set(p_rightturnuptrue);
+        left_line(c, r);
+        break;
+    case P_falsearrow:
+        set(p_rightturnupfalse);
+        left_line(c, r);
+        break;
+    case P_lefttruearrow:
+        set(p_connecttrue);
+        left_line(c, r);
+        break;
+    case P_leftfalsearrow:
+        set(p_connecfalse);
+        left_line(c, r);
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -346,9 +475,15 @@ bool txml2script::script_walk::lay_items(int c, int r, int level, bool) {
             e.min_col = run_min;
             e.max_col = run_max;
             return true;
-        case xkCode: box(c, F, P_code); break;
-        case xkFunction: box(c, F, P_function); break;
-        case xkLabel: box(c, F, p_label); break;
+        case xkCode:
+            box(c, F, P_code);
+            break;
+        case xkFunction:
+            box(c, F, P_function);
+            break;
+        case xkLabel:
+            box(c, F, p_label);
+            break;
         case xkBreak:
         case xkContinue:
         case xkReturn:
@@ -396,12 +531,14 @@ bool txml2script::script_walk::lay_items(int c, int r, int level, bool) {
                 break;
             }
             bool ok = false;
-            if (k == xkIf) ok = lay_if(c, F, level, run_min, run_max);
+            if (k == xkIf)
+                ok = lay_if(c, F, level, run_min, run_max);
             else if (k == xkFor || k == xkWhileDo || k == xkUntilDo)
                 ok = lay_top_loop(c, F, level, run_min, run_max);
             else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
                 ok = lay_bottom_loop(c, F, level, run_min, run_max);
-            else ok = lay_branches(c, F, level, k == xkTry, run_min, run_max);
+            else
+                ok = lay_branches(c, F, level, k == xkTry, run_min, run_max);
             if (!ok) return false;
             e.col = c;
             break;
@@ -517,21 +654,24 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
         e.set_status(lsNoIfEnd);
         return false;
     }
-    if (true_reaches && false_reaches) put(D, V, p_threearrow);
-    else if (true_reaches) put(D, V, p_rightdownturnarrow);
-    else if (false_reaches) put(D, V, p_leftdownturnarrow);
+    if (true_reaches && false_reaches)
+        put(D, V, p_threearrow);
+    else if (true_reaches)
+        put(D, V, p_rightdownturnarrow);
+    else if (false_reaches)
+        put(D, V, p_leftdownturnarrow);
     e.col = D;
     e.row = V + 1;
     return true;
 }
 
-bool txml2script::script_walk::lay_top_loop(int D, int F, int level, int& run_min,
-                                            int& run_max) {
+bool txml2script::script_walk::lay_top_loop(int D, int F, int level, int& run_min, int& run_max) {
     const xml_kind k = e.item_kind;
     const bool until = k == xkUntilDo;
     const picture T = k == xkFor ? P_for : k == xkWhileDo ? P_WHILE : P_until;
-    const std::uint8_t missing = k == xkFor ? lsNoForEnd : k == xkWhileDo ? lsNoWhileDoEnd
-                                                                         : lsNoUntilDoEnd;
+    const std::uint8_t missing = k == xkFor       ? lsNoForEnd
+                                 : k == xkWhileDo ? lsNoWhileDoEnd
+                                                  : lsNoUntilDoEnd;
     put(D, F, T);
     put(D, F + 1, until ? P_falsearrow : P_truearrow);
     if (!next_list()) return false;
@@ -576,8 +716,9 @@ bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, int& run
                                                int& run_max) {
     const xml_kind k = e.item_kind;
     const picture T = k == xkDoUntil ? P_until : k == xkDoWhile ? P_WHILE : P_loop;
-    const picture B1 = k == xkDoUntil ? p_leftturnfalse : k == xkDoWhile ? p_leftturntrue
-                                                                         : P_leftturn;
+    const picture B1 = k == xkDoUntil   ? p_leftturnfalse
+                       : k == xkDoWhile ? p_leftturntrue
+                                        : P_leftturn;
     const picture B2 = k == xkDoUntil ? P_falseline : k == xkDoWhile ? P_trueline : P_hline;
     const int entry = edit_cell(D, F - 1, 4, 0);
     int body_row = F, E = F - 1;
@@ -629,8 +770,8 @@ bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, int& run
 
 // Switches and guarded blocks: branch labels down the column, bodies below
 // them, and a bus line on the right that feeds every branch.
-bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try,
-                                            int& run_min, int& run_max) {
+bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try, int& run_min,
+                                            int& run_max) {
     const int inner = layout::inner_level(level);
     std::vector<int> rows;
     int W = D, bus_row = F + 1;
@@ -655,14 +796,19 @@ bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try
         e.advance();
         const xml_kind k = e.item_kind;
         if (k == end_kind) break;
-        const bool branch = is_try ? (k == xkCatch || k == xkFinally) : (k == xkCase || k == xkElse);
+        const bool branch =
+            is_try ? (k == xkCatch || k == xkFinally) : (k == xkCase || k == xkElse);
         if (!branch) {
             e.set_status(lsNotABranch);
             return false;
         }
         const int Rb = e.row;
         rows.push_back(Rb);
-        box(D, Rb, k == xkCase ? P_case : k == xkElse ? p_else : k == xkCatch ? p_except : p_finally);
+        box(D, Rb,
+            k == xkCase    ? P_case
+            : k == xkElse  ? p_else
+            : k == xkCatch ? p_except
+                           : p_finally);
         if (!next_list()) return false;
         if (!lay_list(D, Rb + 2, inner)) return false;
         run_min = std::min(run_min, e.min_col);

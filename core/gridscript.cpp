@@ -26,8 +26,10 @@ bool read_field(std::string_view script, size_t& pos, char stop, std::string_vie
 
 std::string_view trim_blanks(std::string_view text) {
     size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
     return text.substr(first, last - first);
 }
 
@@ -115,7 +117,8 @@ bool entry_starts_at(std::string_view s, size_t pos, int* col = nullptr, int* ro
     for (int& v : values) {
         const size_t start = p;
         if (p < s.size() && s[p] == '-') ++p;
-        while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9')
+            ++p;
         if (p >= s.size() || s[p] != ',' || !parse_int(s.substr(start, p - start), v)) return false;
         ++p;
     }

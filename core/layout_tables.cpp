@@ -91,8 +91,10 @@ private:
     // Appends the chain first..last to the connectors ending at a cell.
     void link_to(int c, int r, int first, int last) {
         cell_map::value& list = to_.at(c, r);
-        if (list.last >= 0) next_to_[list.last] = first;
-        else list.first = first;
+        if (list.last >= 0)
+            next_to_[list.last] = first;
+        else
+            list.first = first;
         list.last = last;
     }
 
@@ -199,7 +201,7 @@ bool txml2script::tables_walk::lay_items(int c, int r, int level, bool outermost
                     return false;
                 }
                 static constexpr std::pair<xml_kind, shape_kind> collapsed[] = {
-                    {xkIf, skIf2},         {xkSwitch, skSwitch2},   {xkFor, skFor2},
+                    {xkIf, skIf2},          {xkSwitch, skSwitch2},  {xkFor, skFor2},
                     {xkDoUntil, skDoUntil}, {xkUntilDo, skUntilDo}, {xkDoWhile, skDoWhile},
                     {xkWhileDo, skWhileDo}, {xkLoop, skLoop2},      {xkTry, skTry2},
                 };
@@ -210,13 +212,16 @@ bool txml2script::tables_walk::lay_items(int c, int r, int level, bool outermost
                 break;
             }
             bool ok = false;
-            if (k == xkIf) ok = lay_if(c, F, level, run_min, run_max);
+            if (k == xkIf)
+                ok = lay_if(c, F, level, run_min, run_max);
             else if (k == xkFor || k == xkWhileDo || k == xkUntilDo)
                 ok = lay_top_loop(c, F, level, run_min, run_max);
             else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
                 ok = lay_bottom_loop(c, F, level, outermost, run_min, run_max);
-            else if (k == xkSwitch) ok = lay_switch(c, F, level, run_min, run_max);
-            else ok = lay_try(c, F, level, run_min, run_max);
+            else if (k == xkSwitch)
+                ok = lay_switch(c, F, level, run_min, run_max);
+            else
+                ok = lay_try(c, F, level, run_min, run_max);
             if (!ok) return false;
             e.col = c;
             break;
@@ -310,8 +315,9 @@ bool txml2script::tables_walk::lay_top_loop(int D, int F, int level, int& run_mi
     const shape_kind T = k == xkFor ? skFor : k == xkWhileDo ? skWhile : skUntil;
     const shape_kind E = k == xkUntilDo ? skFalseLine : skTrueLine;
     const shape_kind X = k == xkUntilDo ? skTrueLine : skFalseLine;
-    const std::uint8_t missing = k == xkFor ? lsNoForEnd : k == xkWhileDo ? lsNoWhileDoEnd
-                                                                         : lsNoUntilDoEnd;
+    const std::uint8_t missing = k == xkFor       ? lsNoForEnd
+                                 : k == xkWhileDo ? lsNoWhileDoEnd
+                                                  : lsNoUntilDoEnd;
     cell(D, F, T);
     connect(D, F, Alignbottom, D, F + 2, Aligntop, E);
     if (!next_list()) return false;

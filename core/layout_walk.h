@@ -20,7 +20,9 @@ inline void append_number(std::string& out, int value) {
 }
 
 // The level of the lists inside an expanded compound statement.
-inline int inner_level(int level) { return level == 0 ? 0 : level - 1; }
+inline int inner_level(int level) {
+    return level == 0 ? 0 : level - 1;
+}
 
 bool is_compound(xml_kind k);
 
@@ -58,8 +60,7 @@ public:
 private:
     static std::uint64_t key(int read_pos, int level, int above) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(read_pos)) << 24) |
-               (static_cast<std::uint64_t>(level & 0xffff) << 8) |
-               static_cast<std::uint8_t>(above);
+               (static_cast<std::uint64_t>(level & 0xffff) << 8) | static_cast<std::uint8_t>(above);
     }
     const measure* lookup(const cell_map& index, std::uint64_t k) const {
         const cell_map::value* at = index.find(k);
@@ -79,8 +80,7 @@ private:
 // What both walks do the same way: reading the next list, trial layouts and
 // their memory, the check that a list lays out, and the nesting guard. Derived
 // supplies lay_items(c, r, level, outermost) and prepare_trial(canvas, c, r, above).
-template <class Derived, class Canvas>
-struct walk_base {
+template <class Derived, class Canvas> struct walk_base {
     walk_base(txml2script& engine, Canvas* main) : e(engine), canvas(main) {}
 
     txml2script& e;

@@ -32,7 +32,8 @@ bool region_of_lines(std::string_view text, int first, int last, code_region& re
 }
 
 line_column line_column_of(std::string_view text, int position) {
-    const size_t target = static_cast<size_t>(std::clamp(position, 1, static_cast<int>(text.size()) + 1)) - 1;
+    const size_t target =
+        static_cast<size_t>(std::clamp(position, 1, static_cast<int>(text.size()) + 1)) - 1;
     line_column lc;
     size_t line_begin = 0;
     for (size_t i = 0; i < target; ++i) {

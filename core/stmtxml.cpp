@@ -7,7 +7,9 @@ namespace quill {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equal_lower(std::string_view text, std::string_view lower_tag) {
     if (text.size() != lower_tag.size()) return false;
@@ -22,10 +24,17 @@ struct pair_entry {
 };
 
 constexpr pair_entry pairs[] = {
-    {xkStatement, xkStatementEnd}, {xkIf, xkIfEnd},           {xkSwitch, xkSwitchEnd},
-    {xkFor, xkForEnd},             {xkDoUntil, xkDoUntilEnd}, {xkUntilDo, xkUntilDoEnd},
-    {xkDoWhile, xkDoWhileEnd},     {xkWhileDo, xkWhileDoEnd}, {xkExcept, xkExceptEnd},
-    {xkLoop, xkLoopEnd},           {xkTry, xkTryEnd},
+    {xkStatement, xkStatementEnd},
+    {xkIf, xkIfEnd},
+    {xkSwitch, xkSwitchEnd},
+    {xkFor, xkForEnd},
+    {xkDoUntil, xkDoUntilEnd},
+    {xkUntilDo, xkUntilDoEnd},
+    {xkDoWhile, xkDoWhileEnd},
+    {xkWhileDo, xkWhileDoEnd},
+    {xkExcept, xkExceptEnd},
+    {xkLoop, xkLoopEnd},
+    {xkTry, xkTryEnd},
 };
 
 bool parse_number(std::string_view text, int& value) {
@@ -202,8 +211,8 @@ bool check_statement_xml(std::string_view text, std::string* why) {
             f.state = frame_state::if_done;
             break;
         case frame_state::branch_label:
-            f.state = f.construct == xkSwitch ? frame_state::switch_branch
-                                              : frame_state::try_handlers;
+            f.state =
+                f.construct == xkSwitch ? frame_state::switch_branch : frame_state::try_handlers;
             break;
         case frame_state::loop_body:
             f.state = frame_state::loop_done;
@@ -238,10 +247,9 @@ bool check_statement_xml(std::string_view text, std::string* why) {
             continue;
         }
         // States that expect a statement list next.
-        const bool wants_list = f.state == frame_state::if_head ||
-                                f.state == frame_state::branch_label ||
-                                f.state == frame_state::loop_body ||
-                                f.state == frame_state::try_body;
+        const bool wants_list =
+            f.state == frame_state::if_head || f.state == frame_state::branch_label ||
+            f.state == frame_state::loop_body || f.state == frame_state::try_body;
         if (wants_list) {
             if (k != xkStatement) return fail(r, "a statement list was expected");
             stack.push_back({frame_state::list, xkStatement});

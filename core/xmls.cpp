@@ -52,7 +52,9 @@ constexpr std::string_view error_messages[] = {
 
 constexpr int max_keyword_len = 20;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool kind_in(std::uint8_t kind, std::initializer_list<std::uint8_t> set) {
     return std::find(set.begin(), set.end(), kind) != set.end();
@@ -109,9 +111,13 @@ bool tsparser::lookup_keyword(bool to_upper) {
     return false;
 }
 
-bool tsparser::find_keyword() { return lookup_keyword(!case_sensitive); }
+bool tsparser::find_keyword() {
+    return lookup_keyword(!case_sensitive);
+}
 
-bool tsparser::find_keyword_upper() { return lookup_keyword(true); }
+bool tsparser::find_keyword_upper() {
+    return lookup_keyword(true);
+}
 
 void tsparser::read_token() {
     if (token_pos < 1 || token_pos > source_len) {
@@ -122,7 +128,9 @@ void tsparser::read_token() {
     }
 }
 
-bool tsparser::parse_block(bool) { return false; }
+bool tsparser::parse_block(bool) {
+    return false;
+}
 
 // Both advance by at least one character, so that a reader that measured an
 // empty token can never stall a loop.
@@ -274,11 +282,10 @@ int tsparser::skip_to(int mode) {
     case 14:
         return until({tkColon, tkLabel}, {tkSemicolon, tkEof}, errNoColon);
     case 15:
-        return until_start({tkCatch, tkEof, tkSemicolon, tkElse, tkEnd, tkUntil, tkFinally}, {},
-                           0);
+        return until_start({tkCatch, tkEof, tkSemicolon, tkElse, tkEnd, tkUntil, tkFinally}, {}, 0);
     case 16:
-        return until_start(
-            {tkCatch, tkSemicolon, tkEnd, tkUntil, tkFinally, tkNewLine, tkEof}, {}, 0);
+        return until_start({tkCatch, tkSemicolon, tkEnd, tkUntil, tkFinally, tkNewLine, tkEof}, {},
+                           0);
     case 17: {
         const int end = until({tkEof, tkSemicolon, tkNewLine, tkLabel}, {}, 0);
         if (token_kind == tkLabel) token_kind = tkSemicolon;

@@ -27,16 +27,26 @@ bool is_compound(xml_kind k) {
 
 std::uint8_t collapse_failure(xml_kind opening) {
     switch (opening) {
-    case xkIf: return lsNoIfEnd;
-    case xkSwitch: return lsNoSwitchEnd;
-    case xkFor: return lsNoForEnd;
-    case xkDoUntil: return lsNoDoUntilEnd;
-    case xkUntilDo: return lsNoUntilDoEnd;
-    case xkDoWhile: return lsNoDoWhileEnd;
-    case xkWhileDo: return lsNoWhileDoEnd;
-    case xkLoop: return lsNoLoopEnd;
-    case xkExcept: return lsNoExceptEnd;
-    default: return lsOutOfPlace;
+    case xkIf:
+        return lsNoIfEnd;
+    case xkSwitch:
+        return lsNoSwitchEnd;
+    case xkFor:
+        return lsNoForEnd;
+    case xkDoUntil:
+        return lsNoDoUntilEnd;
+    case xkUntilDo:
+        return lsNoUntilDoEnd;
+    case xkDoWhile:
+        return lsNoDoWhileEnd;
+    case xkWhileDo:
+        return lsNoWhileDoEnd;
+    case xkLoop:
+        return lsNoLoopEnd;
+    case xkExcept:
+        return lsNoExceptEnd;
+    default:
+        return lsOutOfPlace;
     }
 }
 

@@ -17,33 +17,65 @@
 namespace quill {
 
 namespace layout {
-template <class, class>
-struct walk_base;
+template <class, class> struct walk_base;
 }
 
 // Shape kinds of cells and connectors.
 enum shape_kind : std::uint8_t {
-    skStart, skStatement, skCode, skReturn, skExit, skBreak, skContinue, skLabel, skGoto,
-    skCatch, skFor2, skFor, skEnd, skDoUntil, skUntil, skDoWhile, skWhile, skUntilDo,
-    skWhileDo, skSwitch2, skSwitch, skCase, skDefault, skSwitchEnd, skIf2, skIf, skDot,
-    skConnector, skTrueLine, skFalseLine, skTry2, skTry, skFinally, skFunction, skLoop2, skLoop,
+    skStart,
+    skStatement,
+    skCode,
+    skReturn,
+    skExit,
+    skBreak,
+    skContinue,
+    skLabel,
+    skGoto,
+    skCatch,
+    skFor2,
+    skFor,
+    skEnd,
+    skDoUntil,
+    skUntil,
+    skDoWhile,
+    skWhile,
+    skUntilDo,
+    skWhileDo,
+    skSwitch2,
+    skSwitch,
+    skCase,
+    skDefault,
+    skSwitchEnd,
+    skIf2,
+    skIf,
+    skDot,
+    skConnector,
+    skTrueLine,
+    skFalseLine,
+    skTry2,
+    skTry,
+    skFinally,
+    skFunction,
+    skLoop2,
+    skLoop,
     shape_kind_count,
 };
 
 inline constexpr std::string_view shape_names[shape_kind_count] = {
-    "start",   "statement", "code",     "return",    "exit",    "break",   "continue", "label",
-    "goto",    "catch",     "for2",     "for",       "end",     "dountil", "until",    "dowhile",
-    "while",   "untildo",   "whiledo",  "switch2",   "switch",  "case",    "default",  "switchend",
-    "if2",     "if",        "dot",      "connector", "trueline", "falseline", "try2",  "try",
-    "finally", "function",  "loop2",    "loop",
+    "start",    "statement", "code",    "return",    "exit",     "break",
+    "continue", "label",     "goto",    "catch",     "for2",     "for",
+    "end",      "dountil",   "until",   "dowhile",   "while",    "untildo",
+    "whiledo",  "switch2",   "switch",  "case",      "default",  "switchend",
+    "if2",      "if",        "dot",     "connector", "trueline", "falseline",
+    "try2",     "try",       "finally", "function",  "loop2",    "loop",
 };
 
 inline constexpr std::string_view shape_captions[shape_kind_count] = {
-    "Start", "Statement", "Code",     "Return", "Exit",  "Break", "Continue", "Label", "Goto",
-    "Catch", "For",       "For",      "End",    "Do Until", "Until", "Do While", "While",
-    "Until Do", "While Do", "Switch", "Switch", "Case",  "Default", "",    "IF",    "IF",
-    "",      "",          "True",     "False",  "Try",   "Try",   "Finally", "Function", "Loop",
-    "Loop",
+    "Start",   "Statement", "Code",     "Return", "Exit",   "Break",    "Continue", "Label",
+    "Goto",    "Catch",     "For",      "For",    "End",    "Do Until", "Until",    "Do While",
+    "While",   "Until Do",  "While Do", "Switch", "Switch", "Case",     "Default",  "",
+    "IF",      "IF",        "",         "",       "True",   "False",    "Try",      "Try",
+    "Finally", "Function",  "Loop",     "Loop",
 };
 
 // The side of a cell a connector attaches to.
@@ -146,8 +178,7 @@ private:
 
     friend struct tables_walk;
     friend struct script_walk;
-    template <class, class>
-    friend struct layout::walk_base;
+    template <class, class> friend struct layout::walk_base;
 };
 
 } // namespace quill

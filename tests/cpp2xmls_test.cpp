@@ -113,18 +113,18 @@ TEST(CppConverter, Errors) {
         int error;
         int position;
     } rows[] = {
-        {"if x = 1;", 25, 5},                        // no parenthesised condition
+        {"if x = 1;", 25, 5}, // no parenthesised condition
         {"while x;", 25, 8},
         {"catch x;", 25, 8},
-        {"if (a) x = 1", 37, 18},                     // body without its ";"
-        {"do { x(); } until (a);", 9, 18},           // no "while" after a do body
-        {"do : x(); case 1;", 24, 15},               // a do body ending at a case label
-        {"switch (a) { x = 1; }", 16, 15},           // not a branch inside a switch
-        {"switch (a) { case 1: x();", 11, 31},       // a branch that reaches the end
-        {"if (a) x(); else", 29, 22},                // a single-statement body at the end
-        {"x", 28, 7},                                // a plain statement at the end
+        {"if (a) x = 1", 37, 18},              // body without its ";"
+        {"do { x(); } until (a);", 9, 18},     // no "while" after a do body
+        {"do : x(); case 1;", 24, 15},         // a do body ending at a case label
+        {"switch (a) { x = 1; }", 16, 15},     // not a branch inside a switch
+        {"switch (a) { case 1: x();", 11, 31}, // a branch that reaches the end
+        {"if (a) x(); else", 29, 22},          // a single-statement body at the end
+        {"x", 28, 7},                          // a plain statement at the end
         {"foo()", 28, 11},
-        {"x = \"abc;", 37, 15},                      // unterminated string swallows the ";"
+        {"x = \"abc;", 37, 15}, // unterminated string swallows the ";"
         {"break", 37, 11},
     };
     for (const auto& r : rows) {
@@ -143,13 +143,13 @@ TEST(CppConverter, TokenReader) {
         std::uint8_t kind;
         int len;
     } rows[] = {
-        {"\"a\\\"b\" x", 1, tkString, 6},       // escaped quote
-        {"'\\\\' x", 1, tkString, 4},           // escaped backslash
-        {"\"abc", 1, tkUnclosed, 8}, // runs over the line breaks to the end marker
+        {"\"a\\\"b\" x", 1, tkString, 6}, // escaped quote
+        {"'\\\\' x", 1, tkString, 4},     // escaped backslash
+        {"\"abc", 1, tkUnclosed, 8},      // runs over the line breaks to the end marker
         {"#include <x>\nx;", 1, tkDirective, 12},
         {"/* a ( */ x", 1, tkComment, 9},
         {"/* a", 1, tkOpenComment, 8},
-        {"// a\\\r\nb\r\nx", 1, tkComment, 8},  // a backslash continues the comment
+        {"// a\\\r\nb\r\nx", 1, tkComment, 8}, // a backslash continues the comment
         {"// a\nx", 1, tkComment, 4},
         {"(a, \")\", (b), /*)*/ c) x", 1, tkParenGroup, 22},
         {"(a (b)", 1, tkUnclosed, 10},

@@ -41,8 +41,8 @@ private:
         item(tags[xkStatementEnd]);
     }
     void statement(int depth) {
-        static constexpr xml_kind leaves[] = {xkCode,  xkCode,   xkFunction, xkLabel, xkGoto,
-                                              xkBreak, xkContinue, xkReturn, xkExit,  xkComment};
+        static constexpr xml_kind leaves[] = {xkCode,  xkCode,     xkFunction, xkLabel, xkGoto,
+                                              xkBreak, xkContinue, xkReturn,   xkExit,  xkComment};
         if (depth >= max_depth_ || pick(3) == 0) {
             item(tags[leaves[pick(std::size(leaves))]]);
             return;
@@ -89,8 +89,8 @@ private:
             item(tags[xkExceptEnd]);
             break;
         default: { // loops
-            static constexpr xml_kind loops[] = {xkFor, xkWhileDo, xkUntilDo, xkDoWhile, xkDoUntil,
-                                                 xkLoop};
+            static constexpr xml_kind loops[] = {xkFor,     xkWhileDo, xkUntilDo,
+                                                 xkDoWhile, xkDoUntil, xkLoop};
             const xml_kind k = loops[pick(std::size(loops))];
             item(tags[k]);
             list(depth + 1);
@@ -128,12 +128,14 @@ void compare(const std::string& xml, int language, const std::string& label) {
     for (int level = 0; level <= 6; ++level) {
         fast.xml = plain.xml = xml;
         ASSERT_EQ(fast.build_script(level), plain.build_script(level))
-            << label << " level " << level << "\n" << xml;
+            << label << " level " << level << "\n"
+            << xml;
         ASSERT_EQ(fast.status, plain.status) << label;
         for (bool route : {false, true}) {
             fast.xml = plain.xml = xml;
             ASSERT_EQ(tables_of(fast, level, route), tables_of(plain, level, route))
-                << label << " level " << level << "\n" << xml;
+                << label << " level " << level << "\n"
+                << xml;
         }
     }
 }

@@ -8,8 +8,9 @@ namespace quill::fuzzing {
 
 namespace {
 
-constexpr char syntax_chars[] = "{}()[];:'\"/*\\#\n\r\t <>=!&|,.-+0123456789abcdefghijklmnopqrstuvwxyz"
-                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ_$@%^~`?";
+constexpr char syntax_chars[] =
+    "{}()[];:'\"/*\\#\n\r\t <>=!&|,.-+0123456789abcdefghijklmnopqrstuvwxyz"
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ_$@%^~`?";
 
 size_t pick(std::mt19937& rng, size_t n) {
     return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng);
@@ -73,20 +74,38 @@ std::string mutate(const std::string& seed, std::mt19937& rng) {
 std::vector<std::string> extreme_inputs() {
     std::vector<std::string> inputs;
     const size_t deep = 20000;
-    for (std::string_view open : {"{", "(", "[", "if (a) ", "while (x) {", "do ", "for (;;) ",
-                                  "switch (x) { case 1: ", "try { ", "begin ", "IF X THEN ",
-                                  "\"", "/*", "<", "else ", "Do\n", "Select Case x\nCase 1\n",
-                                  "End ", "Exit ", "with a ", "repeat ", "case x of 1: ",
+    for (std::string_view open : {"{",
+                                  "(",
+                                  "[",
+                                  "if (a) ",
+                                  "while (x) {",
+                                  "do ",
+                                  "for (;;) ",
+                                  "switch (x) { case 1: ",
+                                  "try { ",
+                                  "begin ",
+                                  "IF X THEN ",
+                                  "\"",
+                                  "/*",
+                                  "<",
+                                  "else ",
+                                  "Do\n",
+                                  "Select Case x\nCase 1\n",
+                                  "End ",
+                                  "Exit ",
+                                  "with a ",
+                                  "repeat ",
+                                  "case x of 1: ",
                                   "If a Then x Else "})
         inputs.push_back(repeat(open, deep));
     inputs.push_back(repeat("(", deep) + repeat(")", deep) + ";");
     inputs.push_back(repeat("{ ", deep) + repeat("} ", deep));
-    inputs.push_back(repeat("a = b + c; ", 100000));  // a 1 MB line
-    inputs.push_back(repeat("abc ", 250000));         // words without an end
-    inputs.push_back(repeat("x:", 200000));           // labels
-    inputs.push_back(std::string(1 << 20, '\0'));     // NUL bytes
+    inputs.push_back(repeat("a = b + c; ", 100000)); // a 1 MB line
+    inputs.push_back(repeat("abc ", 250000));        // words without an end
+    inputs.push_back(repeat("x:", 200000));          // labels
+    inputs.push_back(std::string(1 << 20, '\0'));    // NUL bytes
     inputs.push_back(std::string(1 << 16, '\x01'));
-    inputs.push_back(repeat("\xc3\x28\xff", 30000));  // invalid UTF-8
+    inputs.push_back(repeat("\xc3\x28\xff", 30000)); // invalid UTF-8
     inputs.push_back(repeat("\r", 50000) + repeat("\n", 50000));
     inputs.push_back("");
     return inputs;

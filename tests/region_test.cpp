@@ -23,8 +23,8 @@ TEST(Region, PositionsMapToLinesAndColumns) {
     const std::string text = "ab\ncd\r\nef";
     struct row {
         int pos, line, column;
-    } rows[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {4, 2, 1}, {8, 3, 1}, {9, 3, 2}, {10, 3, 3},
-                {99, 3, 3}, {0, 1, 1}};
+    } rows[] = {{1, 1, 1}, {2, 1, 2},  {3, 1, 3},  {4, 2, 1}, {8, 3, 1},
+                {9, 3, 2}, {10, 3, 3}, {99, 3, 3}, {0, 1, 1}};
     for (const auto& r : rows) {
         const auto lc = line_column_of(text, r.pos);
         EXPECT_EQ(lc.line, r.line) << r.pos;

@@ -47,7 +47,8 @@ TEST(StatementXml, TagTableHasTheCodesOfTheVocabulary) {
 }
 
 TEST(StatementXml, ReaderItemsKindsLengthsAndPayloads) {
-    const std::string text = "<statement>1-2<IF>1-7<comment/>3-4<bogus>9-9x<code/>8-13</statement>30-30\x01";
+    const std::string text =
+        "<statement>1-2<IF>1-7<comment/>3-4<bogus>9-9x<code/>8-13</statement>30-30\x01";
     const auto items = read_all(text);
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].kind, xkStatement);
@@ -90,9 +91,9 @@ TEST(StatementXml, RangesAreValidOnlyInTheirOneForm) {
         bool valid;
         int start, end;
     } rows[] = {
-        {"12-40", true, 12, 40}, {"5-5", true, 5, 5},  {"40-12", false, 0, 0},
-        {"-5", false, 0, 0},     {"5-", false, 0, 0},  {"a-5", false, 0, 0},
-        {"5-b", false, 0, 0},    {"", false, 0, 0},    {"5", false, 0, 0},
+        {"12-40", true, 12, 40}, {"5-5", true, 5, 5},   {"40-12", false, 0, 0},
+        {"-5", false, 0, 0},     {"5-", false, 0, 0},   {"a-5", false, 0, 0},
+        {"5-b", false, 0, 0},    {"", false, 0, 0},     {"5", false, 0, 0},
         {"1-2-3", false, 0, 0},  {"+1-2", false, 0, 0}, {"99999999999-1", false, 0, 0},
     };
     for (const auto& r : rows) {
@@ -106,8 +107,9 @@ TEST(StatementXml, RangesAreValidOnlyInTheirOneForm) {
 }
 
 TEST(StatementXml, CollapseJoinsOpeningStartAndClosingEnd) {
-    const std::string text = "<if>1-7<statement>8-8<if>9-12<statement>13-13</statement>14-14</if>14-15"
-                             "</statement>16-16</if>17-20<code/>21-22\x01";
+    const std::string text =
+        "<if>1-7<statement>8-8<if>9-12<statement>13-13</statement>14-14</if>14-15"
+        "</statement>16-16</if>17-20<code/>21-22\x01";
     xml_reader r(text);
     r.read();
     std::string range;
@@ -129,22 +131,27 @@ TEST(StatementXml, GrammarAcceptsEveryStatementForm) {
     const char* valid[] = {
         "<statement>1-1</statement>2-2\x01",
         // a conditional with one list, and with two
-        "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13</if>13-13</statement>18-18\x01",
-        "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13<statement>20-20<code/>20-25"
+        "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13</if>13-13</"
+        "statement>18-18\x01",
+        "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13<statement>20-20<code/"
+        ">20-25"
         "</statement>25-25</if>25-25</statement>30-30\x01",
         // switches ending with a case, with a default, and an empty one
         "<statement>1-1<switch>1-2</switch>3-3</statement>5-5\x01",
-        "<statement>1-1<switch>1-2<case/>3-4<statement>5-5</statement>6-6</switch>7-7</statement>9-9\x01",
+        "<statement>1-1<switch>1-2<case/>3-4<statement>5-5</statement>6-6</switch>7-7</"
+        "statement>9-9\x01",
         "<statement>1-1<switch>1-2<case/>3-4<statement>5-5</statement>6-6<else/>7-8<statement>9-9"
         "</statement>9-9</switch>10-10</statement>12-12\x01",
         // every loop pair, a try with handlers, a standalone handler, leaves and comments
         "<statement>1-1<for>1-2<statement>3-3</statement>4-4</for>4-4<whiledo>5-5<statement>6-6"
         "</statement>6-6</whiledo>6-6<loop>7-7<statement>7-7<break/>7-8</statement>8-8</loop>8-8"
         "<dowhile>9-9<statement>9-9</statement>9-9</dowhile>9-10<dountil>11-11<statement>11-11"
-        "</statement>11-11</dountil>11-12<untildo>13-13<statement>13-13</statement>13-13</untildo>13-13"
+        "</statement>11-11</dountil>11-12<untildo>13-13<statement>13-13</statement>13-13</"
+        "untildo>13-13"
         "<try>14-14<statement>15-15</statement>15-15<catch/>16-16<statement>16-16</statement>16-16"
         "<finally/>17-17<statement>17-17</statement>17-17</try>17-17<except>18-18<code/>18-18"
-        "<except>18-18</except>18-18</except>19-19<comment/>20-20<label/>21-22<goto/>23-24<return/>25-26"
+        "<except>18-18</except>18-18</except>19-19<comment/>20-20<label/>21-22<goto/>23-24<return/"
+        ">25-26"
         "<exit/>27-28<continue/>29-30<function/>31-32</statement>33-33\x01",
     };
     for (const char* text : valid) {
@@ -153,15 +160,15 @@ TEST(StatementXml, GrammarAcceptsEveryStatementForm) {
     }
     const char* invalid[] = {
         "",
-        "<code/>1-1\x01",                                               // no list at the start
-        " <statement>1-1</statement>2-2\x01",                            // not at the first character
-        "<statement>1-1\x01",                                           // unclosed list
-        "<statement>1-1</statement>2-2<code/>3-3\x01",                  // trailing text
-        "<statement>1-1<if>1-2<code/>3-3</if>4-4</statement>5-5\x01",   // if without a list
+        "<code/>1-1\x01",                                             // no list at the start
+        " <statement>1-1</statement>2-2\x01",                         // not at the first character
+        "<statement>1-1\x01",                                         // unclosed list
+        "<statement>1-1</statement>2-2<code/>3-3\x01",                // trailing text
+        "<statement>1-1<if>1-2<code/>3-3</if>4-4</statement>5-5\x01", // if without a list
         "<statement>1-1<for>1-2<statement>3-3</statement>3-3</while>4-4</statement>5-5\x01",
-        "<statement>1-1<code/>1-x</statement>2-2\x01",                  // payload not a range
-        "<statement>1-1<bogus>1-1</statement>2-2\x01",                  // unknown tag
-        "<statement>1-1</if>1-1</statement>2-2\x01",                    // closing tag out of place
+        "<statement>1-1<code/>1-x</statement>2-2\x01", // payload not a range
+        "<statement>1-1<bogus>1-1</statement>2-2\x01", // unknown tag
+        "<statement>1-1</if>1-1</statement>2-2\x01",   // closing tag out of place
     };
     for (const char* text : invalid)
         EXPECT_FALSE(check_statement_xml(text)) << text;

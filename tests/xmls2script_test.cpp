@@ -94,10 +94,10 @@ TEST(LayoutTables, EdgeCases) {
     ASSERT_TRUE(e.build_tables(0, false));
     EXPECT_EQ(e.cells[1].col, 100);
     EXPECT_EQ(e.cells[1].row, 3);
-    EXPECT_EQ(e.cells[2].row, 5);        // the code
-    EXPECT_EQ(e.cells[3].col, 101);      // the junction
+    EXPECT_EQ(e.cells[2].row, 5);   // the code
+    EXPECT_EQ(e.cells[3].col, 101); // the junction
     EXPECT_EQ(e.cells[3].row, 6);
-    EXPECT_EQ(e.cells[4].row, 7);        // the next statement (here the end)
+    EXPECT_EQ(e.cells[4].row, 7); // the next statement (here the end)
     // level 1: start, one statement cell, end
     e.xml = switch_xml;
     ASSERT_TRUE(e.build_tables(1, false));
@@ -168,7 +168,8 @@ TEST(GridScript, SwitchOfTheSecondGroup) {
 TEST(GridScript, EdgeCases) {
     txml2script e;
     e.xml = "<statement>1-1</statement>6-6\x01";
-    EXPECT_EQ(e.build_script(0), "colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end,6-6)\x01");
+    EXPECT_EQ(e.build_script(0),
+              "colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end,6-6)\x01");
     e.xml = "<statement>5-5<code/>5-9</statement>12-12\x01";
     EXPECT_EQ(e.build_script(0), "colcount4rowcount7script99(100,1,p_start,1-2)(100,2,P_code,5-9)"
                                  "(100,3,P_downarrow,5-9)(100,4,p_end,12-12)\x01");
@@ -239,8 +240,8 @@ TEST(GridScriptReader, HeaderEntriesAndFailures) {
     EXPECT_EQ(h.col_count, 0);
 
     bool complete = false;
-    auto entries = read_grid_entries("colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end,6-6)\x01",
-                                     &complete);
+    auto entries = read_grid_entries(
+        "colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end,6-6)\x01", &complete);
     EXPECT_TRUE(complete);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].col, 100);
@@ -248,7 +249,8 @@ TEST(GridScriptReader, HeaderEntriesAndFailures) {
     EXPECT_EQ(entries[1].picture, "p_end");
     EXPECT_EQ(entries[1].range, "6-6");
     // an entry cut off before its ")" ends the reading; earlier ones stay
-    entries = read_grid_entries("colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end\x01", &complete);
+    entries = read_grid_entries("colcount4rowcount5script99(100,1,p_start,1-2)(100,2,p_end\x01",
+                                &complete);
     EXPECT_FALSE(complete);
     EXPECT_EQ(entries.size(), 1u);
 }

@@ -12,25 +12,28 @@ using namespace quill;
 namespace {
 
 const std::map<char, std::uint8_t> letter_kinds = {
-    {'t', tkThen},      {'i', tkIn},          {'d', tkDo},           {';', tkSemicolon},
-    {'(', tkOpenParen}, {')', tkCloseParen},  {'e', tkElse},         {'n', tkNewLine},
-    {'w', tkWhen},      {'}', tkBlockEnd},    {'{', tkBlockBegin},   {':', tkColon},
-    {'L', tkLabel},     {'c', tkCatch},       {'E', tkEnd},          {'u', tkUntil},
-    {'f', tkFinally},   {'P', tkParenGroup},  {'l', tkLoop},         {'q', tkSqlStatement},
-    {'C', tkCase},      {'D', tkDefault},     {'U', tkEndUnit},      {'a', tkAnd},
-    {'o', tkOr},        {'k', tkCaseEnd},     {' ', tkSpace},        {'x', tkIdent},
-    {'g', tkGoto},      {'b', tkBreak},       {'r', tkReturn},       {'/', tkComment},
-    {'#', tkDirective}, {'I', tkIf},          {'W', tkWhile},        {'B', tkBegin},
-    {'O', tkOf},        {'S', tkSwitch},      {'s', tkSet},          {'p', tkUpdate},
-    {'R', tkRaise},     {'N', tkEndWhile},    {'X', tkExit},         {'G', tkEndSelect},
-    {'F', tkEndIf},     {'\n', tkSpace},      {'\r', tkSpace},
+    {'t', tkThen},      {'i', tkIn},         {'d', tkDo},         {';', tkSemicolon},
+    {'(', tkOpenParen}, {')', tkCloseParen}, {'e', tkElse},       {'n', tkNewLine},
+    {'w', tkWhen},      {'}', tkBlockEnd},   {'{', tkBlockBegin}, {':', tkColon},
+    {'L', tkLabel},     {'c', tkCatch},      {'E', tkEnd},        {'u', tkUntil},
+    {'f', tkFinally},   {'P', tkParenGroup}, {'l', tkLoop},       {'q', tkSqlStatement},
+    {'C', tkCase},      {'D', tkDefault},    {'U', tkEndUnit},    {'a', tkAnd},
+    {'o', tkOr},        {'k', tkCaseEnd},    {' ', tkSpace},      {'x', tkIdent},
+    {'g', tkGoto},      {'b', tkBreak},      {'r', tkReturn},     {'/', tkComment},
+    {'#', tkDirective}, {'I', tkIf},         {'W', tkWhile},      {'B', tkBegin},
+    {'O', tkOf},        {'S', tkSwitch},     {'s', tkSet},        {'p', tkUpdate},
+    {'R', tkRaise},     {'N', tkEndWhile},   {'X', tkExit},       {'G', tkEndSelect},
+    {'F', tkEndIf},     {'\n', tkSpace},     {'\r', tkSpace},
 };
 
 class letter_parser : public tsparser {
 public:
     letter_parser() {
         static constexpr keyword_entry table[] = {
-            {"BEGIN", tkBegin}, {"END", tkEnd}, {"END", tkEndUnit}, {"IF", tkIf},
+            {"BEGIN", tkBegin},
+            {"END", tkEnd},
+            {"END", tkEndUnit},
+            {"IF", tkIf},
             {"ABCDEFGHIJKLMNOPQRST", tkLoop},
         };
         set_keywords(table, std::size(table));
@@ -90,28 +93,28 @@ TEST(ConverterBase, SkipModes) {
         int current;
         int error;
     } rows[] = {
-        {"xxt", 0, 3, 3, 31},   {"xx", 0, 0, 7, 26},     {"xit", 1, 2, 2, 31},
-        {"xx", 1, 0, 7, 0},     {"xd", 2, 2, 2, 31},     {"x", 2, 0, 6, 5},
-        {"xxa", 3, 3, 3, 31},   {"xk", 3, 2, 2, 31},     {"x", 3, 6, 6, 28},
-        {"x(x(x)))x", 4, 8, 8, 31}, {"x(x", 4, 8, 8, 28}, {"xxe", 5, 2, 3, 31},
-        {"xxn;", 6, 2, 3, 31},  {"xx;", 7, 2, 3, 31},    {"xxwx", 8, 2, 3, 31},
-        {"xx}", 9, 3, 3, 31},   {"xx;", 10, 3, 3, 31},   {"xx", 10, 0, 7, 37},
-        {"xx;", 19, 3, 3, 31},  {"xxt", 11, 3, 3, 31},   {"x;t", 11, 0, 2, 26},
-        {"xd", 12, 2, 2, 31},   {"x;d", 12, 0, 2, 5},    {"xO", 13, 2, 2, 31},
-        {"x;O", 13, 0, 2, 6},   {"x:", 14, 2, 2, 31},    {"xL", 14, 2, 2, 31},
-        {"x;:", 14, 0, 2, 7},   {"xxu", 15, 2, 3, 31},   {"xxn", 16, 2, 3, 31},
-        {"xxn", 15, 7, 8, 28},  {"xxL", 17, 3, 3, 31},   {"xxn", 18, 3, 3, 31},
-        {"xt", 20, 2, 2, 31},   {"xnt", 20, 0, 2, 26},   {"xg", 21, 2, 2, 31},
-        {"x;g", 21, 0, 2, 26},  {"xP", 22, 2, 2, 31},    {"x;P", 22, 0, 2, 25},
-        {"xl", 23, 2, 2, 31},   {"x", 23, 0, 6, 19},     {"xxq", 24, 2, 3, 31},
-        {"x;q", 24, 0, 2, 20},  {"xxxB", 25, 3, 3, 31},  {"xr", 25, 1, 1, 31},
-        {"xxs", 25, 2, 2, 31},  {"xxp", 25, 2, 2, 31},   {"xxR", 25, 2, 2, 31},
-        {"xx", 25, 2, 2, 28},   {"xy", 26, 2, 2, 31},    {"xxD", 27, 2, 3, 31},
-        {"xxU", 27, 0, 3, 16},  {"xx", 27, 0, 7, 16},    {"xxN", 28, 2, 2, 31},
-        {"xxS", 28, 2, 2, 31},  {"xxF", 28, 2, 2, 31},   {"xxG", 28, 2, 2, 31},
-        {"xxX", 28, 2, 2, 31},  {"xxs", 28, 3, 3, 28},   {"xx{", 29, 2, 3, 31},
-        {"xx", 29, 2, 7, 28},   {"x{", 30, 2, 2, 31},    {"x;{", 30, 0, 2, 10},
-        {"x", 31, 0, 1, 32},    {"x", -1, 0, 1, 32},     {"x", 99, 0, 1, 32},
+        {"xxt", 0, 3, 3, 31},       {"xx", 0, 0, 7, 26},    {"xit", 1, 2, 2, 31},
+        {"xx", 1, 0, 7, 0},         {"xd", 2, 2, 2, 31},    {"x", 2, 0, 6, 5},
+        {"xxa", 3, 3, 3, 31},       {"xk", 3, 2, 2, 31},    {"x", 3, 6, 6, 28},
+        {"x(x(x)))x", 4, 8, 8, 31}, {"x(x", 4, 8, 8, 28},   {"xxe", 5, 2, 3, 31},
+        {"xxn;", 6, 2, 3, 31},      {"xx;", 7, 2, 3, 31},   {"xxwx", 8, 2, 3, 31},
+        {"xx}", 9, 3, 3, 31},       {"xx;", 10, 3, 3, 31},  {"xx", 10, 0, 7, 37},
+        {"xx;", 19, 3, 3, 31},      {"xxt", 11, 3, 3, 31},  {"x;t", 11, 0, 2, 26},
+        {"xd", 12, 2, 2, 31},       {"x;d", 12, 0, 2, 5},   {"xO", 13, 2, 2, 31},
+        {"x;O", 13, 0, 2, 6},       {"x:", 14, 2, 2, 31},   {"xL", 14, 2, 2, 31},
+        {"x;:", 14, 0, 2, 7},       {"xxu", 15, 2, 3, 31},  {"xxn", 16, 2, 3, 31},
+        {"xxn", 15, 7, 8, 28},      {"xxL", 17, 3, 3, 31},  {"xxn", 18, 3, 3, 31},
+        {"xt", 20, 2, 2, 31},       {"xnt", 20, 0, 2, 26},  {"xg", 21, 2, 2, 31},
+        {"x;g", 21, 0, 2, 26},      {"xP", 22, 2, 2, 31},   {"x;P", 22, 0, 2, 25},
+        {"xl", 23, 2, 2, 31},       {"x", 23, 0, 6, 19},    {"xxq", 24, 2, 3, 31},
+        {"x;q", 24, 0, 2, 20},      {"xxxB", 25, 3, 3, 31}, {"xr", 25, 1, 1, 31},
+        {"xxs", 25, 2, 2, 31},      {"xxp", 25, 2, 2, 31},  {"xxR", 25, 2, 2, 31},
+        {"xx", 25, 2, 2, 28},       {"xy", 26, 2, 2, 31},   {"xxD", 27, 2, 3, 31},
+        {"xxU", 27, 0, 3, 16},      {"xx", 27, 0, 7, 16},   {"xxN", 28, 2, 2, 31},
+        {"xxS", 28, 2, 2, 31},      {"xxF", 28, 2, 2, 31},  {"xxG", 28, 2, 2, 31},
+        {"xxX", 28, 2, 2, 31},      {"xxs", 28, 3, 3, 28},  {"xx{", 29, 2, 3, 31},
+        {"xx", 29, 2, 7, 28},       {"x{", 30, 2, 2, 31},   {"x;{", 30, 0, 2, 10},
+        {"x", 31, 0, 1, 32},        {"x", -1, 0, 1, 32},    {"x", 99, 0, 1, 32},
     };
     for (const auto& r : rows) {
         letter_parser p;
@@ -187,10 +190,10 @@ TEST(ConverterBase, RunChoosesTheLineBreakAndPadsTheText) {
         int line_break_len;
         std::string tail;
     } rows[] = {
-        {"x", '\r', 2, "\r\n\r\n\x01"},        // no line break at all
-        {"x\ny", '\n', 1, "\n\n\x01"},        // line feeds only
+        {"x", '\r', 2, "\r\n\r\n\x01"},         // no line break at all
+        {"x\ny", '\n', 1, "\n\n\x01"},          // line feeds only
         {"x\ny\r\nz", '\r', 2, "\r\n\r\n\x01"}, // one pair among line feeds
-        {"x\ry", '\r', 2, "\r\n\r\n\x01"},    // carriage returns only
+        {"x\ry", '\r', 2, "\r\n\r\n\x01"},      // carriage returns only
         {"", '\r', 2, "\r\n\r\n\x01"},
     };
     for (const auto& r : rows) {

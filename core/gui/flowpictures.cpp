@@ -56,7 +56,7 @@ const artwork artworks[picture_count] = {
     {N | S, 0, mark::none, shape::circle, "label", "L", code_fill},          // p_label
     {N, 0, mark::none, shape::tab, "goto", "G", jump_fill},                  // p_goto
     {N, 0, mark::none, shape::tab, "break", "B", jump_fill},                 // P_break
-    {N, 0, mark::none, shape::tab, "continue", "Co", jump_fill},              // P_continue
+    {N, 0, mark::none, shape::tab, "continue", "Co", jump_fill},             // P_continue
     {N, 0, mark::none, shape::terminal, "return", "R", jump_fill},           // P_return
     {N, 0, mark::none, shape::terminal, "exit", "X", jump_fill},             // P_exit
     {N | S | W | E, 0, mark::none, shape::decision, "if", "?", test_fill},   // p_if
