@@ -30,6 +30,11 @@ struct seed_source {
 
 constexpr seed_source seed_sources[] = {
     {7, "cpp;java;", "c++.cpp;java.java;"},
+    {3, "f77;", "Fortran.f;"},
+    {4, "f90;", "Fortran.f90;"},
+    {6, "php;", "php.php;"},
+    {9, "javascript;", "js.js;"},
+    {13, "cs;", "c#.cs;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.
