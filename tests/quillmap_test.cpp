@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -129,5 +131,36 @@ TEST_F(Quillmap, ChartsTheSamples) {
         EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
         for (const char* tag : {"<if>", "<switch>", "<dowhile>", "<try>", "<for>", "<whiledo>"})
             EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
+    }
+}
+
+TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
+    // Each sample as the Sample menu marks it (the whole file, or the C#
+    // routine's body from its "{" to its "}"), with the loops, branches and
+    // jumps it must show.
+    struct row {
+        const char* sample;
+        const char* lines;
+        std::vector<std::string_view> tags;
+    } rows[] = {
+        {"Fortran.f90", "", {"<for>", "<whiledo>", "<loop>", "<if>", "<switch>", "<goto/>", "<exit/>"}},
+        {"Fortran.f", "", {"<for>", "<loop>", "<if>", "<goto/>", "<exit/>", "<label/>"}},
+        {"c#.cs", "36-154",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<return/>",
+          "<break/>", "<continue/>"}},
+        {"js.js", "",
+         {"<function/>", "<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>",
+          "<break/>", "<continue/>"}},
+        {"php.php", "",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<exit/>",
+          "<break/>", "<continue/>"}},
+    };
+    for (const auto& r : rows) {
+        std::string args = std::string("xml '") + QUILL_SAMPLES + "/" + r.sample + "'";
+        if (*r.lines != '\0') args += std::string(" --lines ") + r.lines;
+        const outcome o = run(args);
+        EXPECT_EQ(o.status, 0) << r.sample << ": " << o.err;
+        for (const std::string_view tag : r.tags)
+            EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
     }
 }

@@ -135,6 +135,8 @@ namespace Quillpad.Samples
                     catch (InvalidOperationException e)
                     {
                         log.Add("courier " + courier + ": " + e.Message);
+                        next.State = OrderState.Rejected;
+                        rejected++;
                         courier = (courier + 1) % couriers;
                         goto route_start;
                     }
