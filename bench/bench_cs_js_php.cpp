@@ -33,8 +33,8 @@ std::string generated_body(size_t bytes, language lang) {
         switch (pick) {
         case 1:
             out += lang == language::cs ? "foreach (var item in items) {\n"
-                   : php               ? "foreach ($items as $item) {\n"
-                                       : "for (var i = 0; i < count; i++) {\n";
+                   : php                ? "foreach ($items as $item) {\n"
+                                        : "for (var i = 0; i < count; i++) {\n";
             ++depth;
             break;
         case 2:
@@ -65,15 +65,17 @@ std::string generated_body(size_t bytes, language lang) {
             break;
         case 7:
             out += "try { save(" + var("total") + "); } catch (" +
-                   (php ? "Exception $e" : lang == language::cs ? "IOException e" : "e") +
+                   (php                    ? "Exception $e"
+                    : lang == language::cs ? "IOException e"
+                                           : "e") +
                    ") { log(\"save failed\"); }\n";
             break;
         case 8:
             if (lang == language::javascript)
                 out += "function format(x) { if (x < 0) { return \"-\"; } return String(x); }\n";
             else
-                out += "/* keep the previous value */ " + var("previous") + " = " +
-                       var("current") + ";\n";
+                out += "/* keep the previous value */ " + var("previous") + " = " + var("current") +
+                       ";\n";
             break;
         default:
             out += var("total") + " = compute(" + var("total") + ", " + var("items") + "[" +
@@ -110,9 +112,15 @@ void convert(benchmark::State& state, int converter_code, language lang) {
         static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
 }
 
-void BM_ConvertCs(benchmark::State& state) { convert(state, 13, language::cs); }
-void BM_ConvertJavaScript(benchmark::State& state) { convert(state, 9, language::javascript); }
-void BM_ConvertPhp(benchmark::State& state) { convert(state, 6, language::php); }
+void BM_ConvertCs(benchmark::State& state) {
+    convert(state, 13, language::cs);
+}
+void BM_ConvertJavaScript(benchmark::State& state) {
+    convert(state, 9, language::javascript);
+}
+void BM_ConvertPhp(benchmark::State& state) {
+    convert(state, 6, language::php);
+}
 
 BENCHMARK(BM_ConvertCs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertJavaScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -118,8 +118,12 @@ void convert(benchmark::State& state, int converter_code, bool fixed) {
         static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
 }
 
-void BM_ConvertFortranFixed(benchmark::State& state) { convert(state, 3, true); }
-void BM_ConvertFortranFree(benchmark::State& state) { convert(state, 4, false); }
+void BM_ConvertFortranFixed(benchmark::State& state) {
+    convert(state, 3, true);
+}
+void BM_ConvertFortranFree(benchmark::State& state) {
+    convert(state, 4, false);
+}
 
 BENCHMARK(BM_ConvertFortranFixed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertFortranFree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

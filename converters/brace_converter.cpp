@@ -4,7 +4,9 @@ namespace quill {
 
 namespace {
 
-bool ends_line(char c) { return c == '\n' || c == '\r' || c == end_marker; }
+bool ends_line(char c) {
+    return c == '\n' || c == '\r' || c == end_marker;
+}
 
 } // namespace
 

@@ -7,12 +7,10 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry cs_keywords[] = {
-    {"RETURN", tkReturn}, {"TRY", tkTry},       {"CATCH", tkCatch},
-    {"FINALLY", tkFinally}, {"GOTO", tkGoto},   {"BREAK", tkBreak},
-    {"CONTINUE", tkContinue}, {"IF", tkIf},     {"ELSE", tkElse},
-    {"FOR", tkFor},       {"FOREACH", tkFor},   {"WHILE", tkWhile},
-    {"DO", tkDo},         {"SWITCH", tkSwitch}, {"CASE", tkCase},
-    {"DEFAULT", tkDefault},
+    {"RETURN", tkReturn}, {"TRY", tkTry},       {"CATCH", tkCatch},       {"FINALLY", tkFinally},
+    {"GOTO", tkGoto},     {"BREAK", tkBreak},   {"CONTINUE", tkContinue}, {"IF", tkIf},
+    {"ELSE", tkElse},     {"FOR", tkFor},       {"FOREACH", tkFor},       {"WHILE", tkWhile},
+    {"DO", tkDo},         {"SWITCH", tkSwitch}, {"CASE", tkCase},         {"DEFAULT", tkDefault},
 };
 
 enum char_class : std::uint8_t {

@@ -5,12 +5,23 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry f77_keywords[] = {
-    {"ENDBLOCK", tkEndUnit},  {"ENDBLOCKDATA", tkEndUnit}, {"ENDFUNCTION", tkEndUnit},
-    {"ENDPROGRAM", tkEndUnit}, {"ENDSUBROUTINE", tkEndUnit}, {"RETURN", tkReturn},
-    {"GOTO", tkGoto},         {"GO", tkGoto},             {"STOP", tkExit},
-    {"IF", tkIf},             {"THEN", tkThen},           {"ELSE", tkElse},
-    {"ELSEIF", tkElseIf},     {"ENDIF", tkEndIf},         {"DO", tkDo},
-    {"END", tkEnd},           {"ENDDO", tkEndDo},
+    {"ENDBLOCK", tkEndUnit},
+    {"ENDBLOCKDATA", tkEndUnit},
+    {"ENDFUNCTION", tkEndUnit},
+    {"ENDPROGRAM", tkEndUnit},
+    {"ENDSUBROUTINE", tkEndUnit},
+    {"RETURN", tkReturn},
+    {"GOTO", tkGoto},
+    {"GO", tkGoto},
+    {"STOP", tkExit},
+    {"IF", tkIf},
+    {"THEN", tkThen},
+    {"ELSE", tkElse},
+    {"ELSEIF", tkElseIf},
+    {"ENDIF", tkEndIf},
+    {"DO", tkDo},
+    {"END", tkEnd},
+    {"ENDDO", tkEndDo},
 };
 
 // Columns of the fixed layout.
@@ -19,11 +30,21 @@ constexpr int ignored_from_column = 73;
 // Starts a comment; written into column 73 of long lines.
 constexpr char cut_mark = '@';
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-bool ends_line(char c) { return is_line_end(c) || c == end_marker; }
-bool marks_comment_line(char c) { return c == '*' || c == 'C' || c == 'c'; }
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+bool ends_line(char c) {
+    return is_line_end(c) || c == end_marker;
+}
+bool marks_comment_line(char c) {
+    return c == '*' || c == 'C' || c == 'c';
+}
 
 } // namespace
 

@@ -5,22 +5,49 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry f90_keywords[] = {
-    {"ENDBLOCK", tkEndUnit},  {"ENDBLOCKDATA", tkEndUnit}, {"ENDFUNCTION", tkEndUnit},
-    {"ENDPROGRAM", tkEndUnit}, {"ENDSUBROUTINE", tkEndUnit}, {"ENDMODULE", tkEndUnit},
-    {"RETURN", tkReturn},     {"GOTO", tkGoto},           {"GO", tkGoto},
-    {"STOP", tkExit},         {"IF", tkIf},               {"THEN", tkThen},
-    {"ELSE", tkElse},         {"ELSEIF", tkElseIf},       {"SELECT", tkSelect},
-    {"SELECTCASE", tkSelect}, {"CASE", tkCase},           {"DEFAULT", tkDefault},
-    {"ENDSELECT", tkEndSelect}, {"FORALL", tkFor},        {"WHERE", tkWhere},
-    {"ELSEWHERE", tkElseWhere}, {"DO", tkDo},             {"WHILE", tkWhile},
-    {"END", tkEnd},           {"ENDIF", tkEnd},           {"ENDWHERE", tkEnd},
-    {"ENDFORALL", tkEnd},     {"ENDDO", tkEnd},
+    {"ENDBLOCK", tkEndUnit},
+    {"ENDBLOCKDATA", tkEndUnit},
+    {"ENDFUNCTION", tkEndUnit},
+    {"ENDPROGRAM", tkEndUnit},
+    {"ENDSUBROUTINE", tkEndUnit},
+    {"ENDMODULE", tkEndUnit},
+    {"RETURN", tkReturn},
+    {"GOTO", tkGoto},
+    {"GO", tkGoto},
+    {"STOP", tkExit},
+    {"IF", tkIf},
+    {"THEN", tkThen},
+    {"ELSE", tkElse},
+    {"ELSEIF", tkElseIf},
+    {"SELECT", tkSelect},
+    {"SELECTCASE", tkSelect},
+    {"CASE", tkCase},
+    {"DEFAULT", tkDefault},
+    {"ENDSELECT", tkEndSelect},
+    {"FORALL", tkFor},
+    {"WHERE", tkWhere},
+    {"ELSEWHERE", tkElseWhere},
+    {"DO", tkDo},
+    {"WHILE", tkWhile},
+    {"END", tkEnd},
+    {"ENDIF", tkEnd},
+    {"ENDWHERE", tkEnd},
+    {"ENDFORALL", tkEnd},
+    {"ENDDO", tkEnd},
 };
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-bool ends_line(char c) { return is_line_end(c) || c == end_marker; }
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+bool ends_line(char c) {
+    return is_line_end(c) || c == end_marker;
+}
 
 } // namespace
 

@@ -7,12 +7,10 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry js_keywords[] = {
-    {"return", tkReturn},     {"function", tkFunction}, {"try", tkTry},
-    {"catch", tkCatch},       {"finally", tkFinally},   {"goto", tkGoto},
-    {"break", tkBreak},       {"continue", tkContinue}, {"if", tkIf},
-    {"else", tkElse},         {"for", tkFor},           {"while", tkWhile},
-    {"do", tkDo},             {"switch", tkSwitch},     {"case", tkCase},
-    {"default", tkDefault},
+    {"return", tkReturn},   {"function", tkFunction}, {"try", tkTry},     {"catch", tkCatch},
+    {"finally", tkFinally}, {"goto", tkGoto},         {"break", tkBreak}, {"continue", tkContinue},
+    {"if", tkIf},           {"else", tkElse},         {"for", tkFor},     {"while", tkWhile},
+    {"do", tkDo},           {"switch", tkSwitch},     {"case", tkCase},   {"default", tkDefault},
 };
 
 constexpr std::string_view definition_word = js_keywords[1].word;

@@ -7,14 +7,30 @@ namespace quill {
 namespace {
 
 constexpr keyword_entry php_keywords[] = {
-    {"RETURN", tkReturn},     {"ABORT", tkExit},      {"EXIT", tkExit},
-    {"FOR", tkFor},           {"IF", tkIf},           {"ELSE", tkElse},
-    {"LABEL", tkLabel},       {"GOTO", tkGoto},       {"TRY", tkTry},
-    {"ELSEIF", tkElseIf},     {"FOREACH", tkFor},     {"CATCH", tkCatch},
-    {"_EXCEPT", tkCatch},     {"__EXCEPT", tkCatch},  {"FINALLY", tkFinally},
-    {"_FINALLY", tkFinally},  {"__FINALLY", tkFinally}, {"WHILE", tkWhile},
-    {"DO", tkDo},             {"BREAK", tkBreak},     {"CONTINUE", tkContinue},
-    {"SWITCH", tkSwitch},     {"CASE", tkCase},       {"DEFAULT", tkDefault},
+    {"RETURN", tkReturn},
+    {"ABORT", tkExit},
+    {"EXIT", tkExit},
+    {"FOR", tkFor},
+    {"IF", tkIf},
+    {"ELSE", tkElse},
+    {"LABEL", tkLabel},
+    {"GOTO", tkGoto},
+    {"TRY", tkTry},
+    {"ELSEIF", tkElseIf},
+    {"FOREACH", tkFor},
+    {"CATCH", tkCatch},
+    {"_EXCEPT", tkCatch},
+    {"__EXCEPT", tkCatch},
+    {"FINALLY", tkFinally},
+    {"_FINALLY", tkFinally},
+    {"__FINALLY", tkFinally},
+    {"WHILE", tkWhile},
+    {"DO", tkDo},
+    {"BREAK", tkBreak},
+    {"CONTINUE", tkContinue},
+    {"SWITCH", tkSwitch},
+    {"CASE", tkCase},
+    {"DEFAULT", tkDefault},
 };
 
 // Token kinds of this converter's own operators; the block parser treats them

@@ -68,16 +68,16 @@ TEST(CsConverter, Errors) {
         {"if x = 1;", 25, 5}, // no parenthesised condition
         {"while x;", 25, 8},
         {"catch x;", 25, 8},
-        {"if (a) x = 1", 37, 18},                // body without its ";"
+        {"if (a) x = 1", 37, 18}, // body without its ";"
         {"for (;;) x", 37, 16},
-        {"do { x(); } until (a);", 9, 18},       // no "while" after a do body
-        {"do : x(); case 1;", 24, 15},           // a do body that ends at a case label
-        {"switch (a) { x = 1; }", 16, 15},       // not a branch inside a switch
-        {"switch (a) { case 1: x();", 11, 31},   // a branch that reaches the end
-        {"switch (a) { case 1 x(); }", 7, 25},   // a case label without ":"
-        {"if (a) x(); else", 29, 22},            // a single-statement body at the end
-        {"x", 37, 7},                            // a plain statement at the end
-        {"x = \"abc;", 37, 15},                  // an unterminated string swallows the ";"
+        {"do { x(); } until (a);", 9, 18},     // no "while" after a do body
+        {"do : x(); case 1;", 24, 15},         // a do body that ends at a case label
+        {"switch (a) { x = 1; }", 16, 15},     // not a branch inside a switch
+        {"switch (a) { case 1: x();", 11, 31}, // a branch that reaches the end
+        {"switch (a) { case 1 x(); }", 7, 25}, // a case label without ":"
+        {"if (a) x(); else", 29, 22},          // a single-statement body at the end
+        {"x", 37, 7},                          // a plain statement at the end
+        {"x = \"abc;", 37, 15},                // an unterminated string swallows the ";"
         {"break", 37, 11},
     };
     expect_errors<Tcsparser>(rows);
@@ -89,7 +89,7 @@ TEST(CsConverter, TokenReader) {
         {"'\\\\' x", 1, tkString, 4, 1},     // escaped backslash
         {"\"abc", 1, tkUnclosed, 8, 1},      // runs over the line breaks to the end marker
         {"#if DEBUG\nx();", 1, tkDirective, 9, 1},
-        {"// a\nx", 1, tkComment, 4, 1},    // with line feeds only, a comment ends at the LF
+        {"// a\nx", 1, tkComment, 4, 1},          // with line feeds only, a comment ends at the LF
         {"// a\\\r\nb\r\nx", 1, tkComment, 8, 1}, // a backslash continues the comment
         {"/* a ( */ x", 1, tkComment, 9, 1},
         {"/* a", 1, tkUnclosed, 8, 1},

@@ -40,7 +40,8 @@ TEST(Fortran90Converter, StatementForms) {
         {"SELECT CASE (K)\nCASE (1)\nX = 1\nENDSELECT\nY = 1",
          "<statement>1-6<switch>1-15<case/>17-24<statement>25-25<code/>26-30</statement>32-40"
          "</switch>32-40<code/>42-46</statement>49-49"},
-        {"SELECT CASE (K)\nEND SELECT", "<statement>1-6<switch>1-15</switch>17-26</statement>29-29"},
+        {"SELECT CASE (K)\nEND SELECT",
+         "<statement>1-6<switch>1-15</switch>17-26</statement>29-29"},
         {"WHERE (A > 0) A = 0\n",
          "<statement>1-5<if>1-13<statement>15-15<code/>15-19</statement>20-20</if>20-20"
          "</statement>23-23"},
@@ -95,8 +96,8 @@ TEST(Fortran90Converter, StatementForms) {
 
 TEST(Fortran90Converter, Errors) {
     const error_case rows[] = {
-        {"IF (A\nB = 1", 25, 7},                     // no closing ")"
-        {"IF A\nB = 1", 25, 6},                      // neither ")" nor THEN
+        {"IF (A\nB = 1", 25, 7},                      // no closing ")"
+        {"IF A\nB = 1", 25, 6},                       // neither ")" nor THEN
         {"SELECT CASE (K)\nCASE (1)\nX = 1", 17, 34}, // end of text inside SELECT
         {"DO I = 1, 3\nSELECT CASE (K)\n", 17, 32},
     };

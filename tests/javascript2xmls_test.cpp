@@ -11,8 +11,7 @@ TEST(JavaScriptConverter, StatementForms) {
         {"a(); function g(a) { return a; } b();",
          "<statement>1-1<code/>1-4<function/>6-32<code/>34-37</statement>42-42"},
         // a function expression stays inside its statement
-        {"var f = function (x) { return x * 2; };",
-         "<statement>1-3<code/>1-39</statement>44-44"},
+        {"var f = function (x) { return x * 2; };", "<statement>1-3<code/>1-39</statement>44-44"},
         // a statement without ";" ends at the "}"
         {"x = 1 }", "<statement>1-1<code/>1-7</statement>7-7"},
         {"{ x = 1 }", "<statement>1-1<code/>3-9</statement>14-14"},

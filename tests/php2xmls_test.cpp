@@ -55,7 +55,7 @@ TEST(PhpConverter, Errors) {
         // a "{" inside the condition cuts the group
         {"if (f($a, array_map(function($x) { return $x; }, $b))) { y(); }", 25, 34},
         {"if ($a == \"x) { y(); }", 25, 27}, // an unterminated string in the condition
-        {"if ($a):\n b();\nendif;", 37, 25},  // the alternative syntax is not read
+        {"if ($a):\n b();\nendif;", 37, 25}, // the alternative syntax is not read
         {"$a = ($b /* ( */ );", 37, 25},     // parentheses in comments count
         {"do { $i++; } until ($i);", 9, 19},
         {"switch ($a) { $x = 1; }", 16, 17},
