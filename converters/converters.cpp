@@ -3,11 +3,16 @@
 #include "bas2xmls.h"
 #include "bash2xmls.h"
 #include "cpp2xmls.h"
+#include "cs2xmls.h"
 #include "csh2xmls.h"
+#include "fortran772xmls.h"
+#include "fortran902xmls.h"
 #include "foxpro2xmls.h"
+#include "javascript2xmls.h"
 #include "op2xmls.h"
 #include "pbtoxmls.h"
 #include "perl2xmls.h"
+#include "php2xmls.h"
 #include "pl2xmls.h"
 #include "sqr2xmls.h"
 #include "tsql2xmls.h"
@@ -20,11 +25,16 @@ std::unique_ptr<tsparser> make_converter(int converter_code) {
     switch (converter_code) {
     case 1: return std::make_unique<Tbashparser>();
     case 2: return std::make_unique<Tcshparser>();
+    case 3: return std::make_unique<Tfortran77parser>();
+    case 4: return std::make_unique<Tfortran90parser>();
     case 5: return std::make_unique<Tbasparser>();
+    case 6: return std::make_unique<Tphpparser>();
     case 7: return std::make_unique<Tcppsparser>();
+    case 9: return std::make_unique<Tjavascriptparser>();
     case 10: return std::make_unique<Tfoxproparser>();
     case 11: return std::make_unique<Tperlparser>();
     case 12: return std::make_unique<Tvbsparser>();
+    case 13: return std::make_unique<Tcsparser>();
     case 14: return std::make_unique<Tvsparser>();
     case 15: return std::make_unique<Tpbsparser>();
     case 16: return std::make_unique<Tplsparser>();

@@ -91,3 +91,23 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
     EXPECT_EQ(registry.converter_of_language(0), nullptr);
     EXPECT_EQ(registry.converter_of_language(30), nullptr);
 }
+
+TEST(Languages, FortranCsJavaScriptAndPhpHaveTheirConverters) {
+    const converter_registry registry = make_registry();
+    struct row {
+        const char* name;
+        int code;
+    } rows[] = {
+        {"Fortran fixed format", 3}, {"Fortran free format", 4}, {"PHP", 6},
+        {"JavaScript/JScript", 9},   {"C#", 13},                 {"f77", 3},
+        {"f90", 4},                  {"cs", 13},                 {"javascript", 9},
+        {"php", 6},
+    };
+    for (const auto& r : rows) {
+        const int language = language_of_name(r.name);
+        ASSERT_GE(language, 0) << r.name;
+        EXPECT_EQ(converter_code_of(language), r.code) << r.name;
+        EXPECT_NE(registry.converter_of_language(language), nullptr) << r.name;
+        EXPECT_EQ(registry.converter_of_language(language), registry.converter(r.code)) << r.name;
+    }
+}

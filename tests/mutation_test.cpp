@@ -43,6 +43,11 @@ constexpr seed_source seed_sources[] = {
     {14, "vb.net;", "vbnet.vb;"},
     {5, "qbasic;", "qb.bas;"},
     {19, "pascal;", "delphi.pas;"},
+    {3, "f77;", "Fortran.f;"},
+    {4, "f90;", "Fortran.f90;"},
+    {6, "php;", "php.php;"},
+    {9, "javascript;", "js.js;"},
+    {13, "cs;", "c#.cs;"},
 };
 
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.

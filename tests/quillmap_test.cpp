@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -260,4 +261,35 @@ TEST_F(Quillmap, ChartsTheBasicAndPascalSamples) {
               "Visual Basic/VBA");
     EXPECT_EQ(quill::language_list[quill::language_of_file(".bas", text_of("qb.bas"), -1)].name,
               "Qbasic/Basic");
+}
+
+TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
+    // Each sample as the Sample menu marks it (the whole file, or the C#
+    // routine's body from its "{" to its "}"), with the loops, branches and
+    // jumps it must show.
+    struct row {
+        const char* sample;
+        const char* lines;
+        std::vector<std::string_view> tags;
+    } rows[] = {
+        {"Fortran.f90", "", {"<for>", "<whiledo>", "<loop>", "<if>", "<switch>", "<goto/>", "<exit/>"}},
+        {"Fortran.f", "", {"<for>", "<loop>", "<if>", "<goto/>", "<exit/>", "<label/>"}},
+        {"c#.cs", "36-154",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<return/>",
+          "<break/>", "<continue/>"}},
+        {"js.js", "",
+         {"<function/>", "<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>",
+          "<break/>", "<continue/>"}},
+        {"php.php", "",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<exit/>",
+          "<break/>", "<continue/>"}},
+    };
+    for (const auto& r : rows) {
+        std::string args = std::string("xml '") + QUILL_SAMPLES + "/" + r.sample + "'";
+        if (*r.lines != '\0') args += std::string(" --lines ") + r.lines;
+        const outcome o = run(args);
+        EXPECT_EQ(o.status, 0) << r.sample << ": " << o.err;
+        for (const std::string_view tag : r.tags)
+            EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
+    }
 }

@@ -1,0 +1,309 @@
+#include "brace_converter.h"
+
+namespace quill {
+
+namespace {
+
+bool ends_line(char c) {
+    return c == '\n' || c == '\r' || c == end_marker;
+}
+
+} // namespace
+
+int brace_converter::literal_len(int pos) const {
+    const char mark = ch(pos);
+    int p = pos + 1;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == mark) return p + 1 - pos;
+        p += c == '\\' && (ch(p + 1) == '\\' || ch(p + 1) == mark) ? 2 : 1;
+    }
+}
+
+int brace_converter::block_comment_len(int pos) const {
+    int p = pos + 2;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == '*' && ch(p + 1) == '/') return p + 2 - pos;
+        ++p;
+    }
+}
+
+int brace_converter::line_rest_len(int pos, bool backslash_continues) const {
+    int p = pos;
+    for (;;) {
+        const char c = ch(p);
+        if (ends_line(c)) return p - pos;
+        if (backslash_continues && c == '\\' && ch(p + 1) == '\r')
+            p += ch(p + 2) == end_marker ? 2 : 3;
+        else
+            ++p;
+    }
+}
+
+int brace_converter::space_len(int pos) const {
+    int p = pos;
+    for (char c = ch(p); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = ch(++p)) {
+    }
+    return p - pos;
+}
+
+bool brace_converter::skipped(std::uint8_t kind) const {
+    switch (kind) {
+    case tkSpace:
+    case tkComment:
+    case tkDirective:
+    case tkUnclosed:
+        return true;
+    case tkSymbol:
+        return !rules_.php;
+    case tkOther:
+    case tkOpenComment:
+    case tkOpenString:
+        return rules_.php;
+    default:
+        return false;
+    }
+}
+
+// A body that failed inside fails the statement, so a successful run never
+// carries an unfinished list.
+bool brace_converter::condition_step() {
+    next_token();
+    if (token_kind != tkParenGroup) {
+        set_error(errNoParens);
+        return false;
+    }
+    append_number(token_pos + token_len - 1);
+    next_token();
+    if (!parse_block(false)) return false;
+    if (!at_body_end()) {
+        set_error(errNoSemicolon);
+        return false;
+    }
+    return true;
+}
+
+bool brace_converter::parse_block(bool top_level) {
+    nesting_scope scope(*this);
+    if (scope.too_deep()) return false;
+
+    bool list_mode = true;
+    bool case_body = false;
+    int depth = 0;   // bare blocks inside the list
+    int pending = 0; // end of the open "<code/>" item, 0 when none is open
+    if (!top_level) {
+        if (token_kind == tkSpace || token_kind == tkBlockBegin) {
+            next_token();
+        } else if (token_kind == tkColon || token_kind == tkLabel) {
+            case_body = true;
+            next_token();
+        } else {
+            list_mode = false;
+        }
+    }
+    const auto flush = [&] {
+        if (pending > 0) {
+            append_number(pending);
+            pending = 0;
+        }
+    };
+    const int end_mode = rules_.statement_end_mode;
+
+    emit_item(tags[xkStatement]);
+    for (;;) {
+        if (skipped(token_kind)) {
+            next_token();
+            continue;
+        }
+        switch (token_kind) {
+        case tkEof:
+            if (!list_mode) set_error(errStatement);
+            flush();
+            emit_item(tags[xkStatementEnd]);
+            return list_mode;
+        case tkBlockEnd:
+            if (list_mode && depth > 0) {
+                next_token();
+                --depth;
+                break;
+            }
+            flush();
+            emit_item(tags[xkStatementEnd]);
+            return true;
+        case tkSemicolon:
+            if (!list_mode) {
+                flush();
+                emit_item(tags[xkStatementEnd]);
+                return true;
+            }
+            next_token();
+            break;
+        case tkBlockBegin:
+            next_token();
+            ++depth;
+            break;
+        case tkTry:
+        case tkFinally:
+            next_token();
+            break;
+        case tkFunctionDef:
+            flush();
+            emit_item(tags[xkFunction]);
+            next_token();
+            break;
+        case tkIdent:
+        case tkParenGroup:
+            if (pending == 0) open_item(tags[xkCode]);
+            pending = skip_to(end_mode);
+            if (pending == 0) return false;
+            break;
+        case tkIf: {
+            flush();
+            open_item(tags[xkIf]);
+            if (!condition_step()) return false;
+            const int true_end = token_pos;
+            const std::uint8_t true_end_kind = token_kind;
+            next_token();
+            if (rules_.php && token_kind == tkElseIf) {
+                // "elseif": the else branch is a conditional over its "if" part.
+                token_pos += 4;
+                token_len = 2;
+                token_kind = tkIf;
+                if (!parse_block(false)) return false;
+                if (!at_body_end()) {
+                    set_error(errNoSemicolon);
+                    return false;
+                }
+            } else if (token_kind == tkElse) {
+                next_token();
+                if (!parse_block(false)) return false;
+                if (!at_body_end()) {
+                    set_error(errNoSemicolon);
+                    return false;
+                }
+            } else {
+                token_pos = true_end;
+                token_kind = true_end_kind;
+                token_len = 1;
+            }
+            emit_item(tags[xkIfEnd]);
+            token_kind = tkSemicolon;
+            break;
+        }
+        case tkFor:
+        case tkWhile: {
+            const bool is_for = token_kind == tkFor;
+            flush();
+            open_item(tags[is_for ? xkFor : xkWhileDo]);
+            if (!condition_step()) return false;
+            emit_item(tags[is_for ? xkForEnd : xkWhileDoEnd]);
+            token_kind = tkSemicolon;
+            break;
+        }
+        case tkDo:
+            flush();
+            emit_item(tags[xkDoWhile]);
+            next_token();
+            if (!parse_block(false)) return false;
+            if (!at_body_end()) {
+                set_error(errNoCloseBrace);
+                return false;
+            }
+            next_token();
+            if (token_kind != tkWhile) {
+                set_error(errNoWhile);
+                return false;
+            }
+            open_item(tags[xkDoWhileEnd]);
+            next_token();
+            if (!close_item(end_mode)) return false;
+            break;
+        case tkSwitch:
+            flush();
+            open_item(tags[xkSwitch]);
+            if (!close_item(29)) return false;
+            next_token();
+            while (token_kind != tkBlockEnd) {
+                if (token_kind != tkCase && token_kind != tkDefault) {
+                    set_error(errNoCase);
+                    return false;
+                }
+                open_item(tags[token_kind == tkCase ? xkCase : xkElse]);
+                if (!close_item(14)) return false;
+                if (!parse_block(false)) return false;
+                if (token_kind != tkBlockEnd && token_kind != tkCase && token_kind != tkDefault) {
+                    set_error(errNoBlockEnd);
+                    return false;
+                }
+            }
+            emit_item(tags[xkSwitchEnd]);
+            token_kind = tkSemicolon;
+            break;
+        case tkCase:
+        case tkDefault:
+            if (case_body) {
+                flush();
+                emit_item(tags[xkStatementEnd]);
+                return true;
+            }
+            next_token();
+            break;
+        case tkCatch:
+            flush();
+            open_item(tags[xkExcept]);
+            if (rules_.php) {
+                if (!condition_step()) return false;
+            } else {
+                next_token();
+                if (token_kind == tkParenGroup) {
+                    append_number(token_pos + token_len - 1);
+                    next_token();
+                } else if (token_kind == tkBlockBegin) {
+                    append_number(token_pos - 1);
+                } else {
+                    set_error(errNoParens);
+                    return false;
+                }
+                if (!parse_block(false)) return false;
+                if (!at_body_end()) {
+                    set_error(errNoSemicolon);
+                    return false;
+                }
+            }
+            emit_item(tags[xkExceptEnd]);
+            token_kind = tkSemicolon;
+            break;
+        case tkExit:
+        case tkBreak:
+        case tkReturn:
+        case tkContinue:
+        case tkGoto: {
+            const xml_kind jump = token_kind == tkExit       ? xkExit
+                                  : token_kind == tkBreak    ? xkBreak
+                                  : token_kind == tkReturn   ? xkReturn
+                                  : token_kind == tkContinue ? xkContinue
+                                                             : xkGoto;
+            flush();
+            open_item(tags[jump]);
+            if (!close_item(end_mode)) return false;
+            break;
+        }
+        case tkLabel:
+            flush();
+            emit_item(tags[xkLabel]);
+            next_token();
+            break;
+        default:
+            // A stray token (a string, an "else" without "if"): noted and
+            // skipped; a later successful end of the run replaces the error.
+            set_error(errStatement);
+            next_token();
+            break;
+        }
+    }
+}
+
+} // namespace quill

@@ -1,0 +1,167 @@
+#include "cs2xmls.h"
+
+#include <array>
+
+namespace quill {
+
+namespace {
+
+constexpr keyword_entry cs_keywords[] = {
+    {"RETURN", tkReturn}, {"TRY", tkTry},       {"CATCH", tkCatch},       {"FINALLY", tkFinally},
+    {"GOTO", tkGoto},     {"BREAK", tkBreak},   {"CONTINUE", tkContinue}, {"IF", tkIf},
+    {"ELSE", tkElse},     {"FOR", tkFor},       {"FOREACH", tkFor},       {"WHILE", tkWhile},
+    {"DO", tkDo},         {"SWITCH", tkSwitch}, {"CASE", tkCase},         {"DEFAULT", tkDefault},
+};
+
+enum char_class : std::uint8_t {
+    ccSpace = 1,     // blank, tab, line feed, carriage return
+    ccWordStart = 2, // "+", "-", "@" and letters
+    ccWordPart = 4,  // ".", "_", digits and letters
+};
+
+constexpr std::array<std::uint8_t, 256> make_char_classes() {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\r'})
+        t[c] |= ccSpace;
+    for (unsigned char c : {'+', '-', '@'})
+        t[c] |= ccWordStart;
+    for (unsigned char c : {'.', '_'})
+        t[c] |= ccWordPart;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] |= ccWordPart;
+    for (int c = 'a'; c <= 'z'; ++c) {
+        t[c] |= ccWordStart | ccWordPart;
+        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
+    }
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+
+bool has_class(char c, std::uint8_t cls) {
+    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+} // namespace
+
+Tcsparser::Tcsparser() : brace_converter(rules{}) {
+    set_keywords(cs_keywords, std::size(cs_keywords));
+}
+
+int Tcsparser::word_len(int pos) const {
+    int p = pos + 1;
+    while (has_class(ch(p), ccWordPart))
+        ++p;
+    return p - pos;
+}
+
+int Tcsparser::inner_token_len(int pos) const {
+    const char c = ch(pos);
+    if (c == '"' || c == '\'') return literal_len(pos);
+    if (c == '#') return line_rest_len(pos);
+    if (c == '/' && ch(pos + 1) == '*') return block_comment_len(pos);
+    if (c == '/' && ch(pos + 1) == '/') return line_rest_len(pos, true);
+    if (has_class(c, ccSpace)) return space_len(pos);
+    if (has_class(c, ccWordStart)) return word_len(pos);
+    return 1;
+}
+
+// Strings, comments and directives inside the group are whole tokens, so
+// their parentheses do not count. Nested groups are tracked with a depth
+// counter rather than recursion.
+int Tcsparser::paren_group_len(int pos) const {
+    int depth = 0;
+    int p = pos + 1;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == ')') {
+            if (depth == 0) return p + 1 - pos;
+            --depth;
+            ++p;
+        } else if (c == '(') {
+            ++depth;
+            ++p;
+        } else {
+            const int len = inner_token_len(p);
+            if (len < 0) return -(p - len - pos); // unterminated: runs to the end marker
+            p += len > 0 ? len : 1;
+        }
+    }
+}
+
+bool Tcsparser::colon_follows(int pos, int& colon) const {
+    int p = pos;
+    for (;;) {
+        const char c = ch(p);
+        int len = 0;
+        if (has_class(c, ccSpace))
+            len = space_len(p);
+        else if (c == '#')
+            len = line_rest_len(p);
+        else if (c == '/' && ch(p + 1) == '*')
+            len = block_comment_len(p);
+        else if (c == '/' && ch(p + 1) == '/')
+            len = line_rest_len(p, true);
+        if (len <= 0) break;
+        p += len;
+    }
+    colon = p;
+    return ch(p) == ':' && p <= source_len;
+}
+
+void Tcsparser::read_token() {
+    tsparser::read_token();
+    const int pos = token_pos;
+    const char c = ch(pos);
+    const auto set = [this](std::uint8_t kind, int len) {
+        token_kind = kind;
+        token_len = len;
+    };
+    // An unterminated text becomes an error token up to the end marker.
+    const auto set_measured = [&](std::uint8_t kind, int len, int error) {
+        if (len > 0) {
+            set(kind, len);
+        } else {
+            set(tkUnclosed, -len);
+            set_error(error);
+        }
+    };
+    if (c == end_marker) {
+        set(tkEof, 1);
+        set_error(errUnexpectedEof);
+    } else if (has_class(c, ccSpace)) {
+        set(tkSpace, space_len(pos));
+    } else if (c == '"' || c == '\'') {
+        set_measured(tkString, literal_len(pos), errNoQuote);
+    } else if (c == '#') {
+        set(tkDirective, line_rest_len(pos));
+    } else if (c == '(') {
+        set_measured(tkParenGroup, paren_group_len(pos), errNoCloseParen);
+    } else if (c == '/' && ch(pos + 1) == '*') {
+        set_measured(tkComment, block_comment_len(pos), errOpenComment);
+    } else if (c == '/' && ch(pos + 1) == '/') {
+        set(tkComment, line_rest_len(pos, true));
+    } else if (has_class(c, ccWordStart)) {
+        token_len = word_len(pos);
+        if (find_keyword_upper()) return;
+        // A word followed by ":" is a jump or case label covering both.
+        int colon = 0;
+        if (colon_follows(pos + token_len, colon))
+            set(tkLabel, colon - pos + 1);
+        else
+            token_kind = tkIdent;
+    } else if (c == ':') {
+        set(tkColon, 1);
+    } else if (c == ';') {
+        set(tkSemicolon, 1);
+    } else if (c == '{') {
+        set(tkBlockBegin, 1);
+    } else if (c == '}') {
+        set(tkBlockEnd, 1);
+    } else {
+        set(tkSymbol, 1);
+    }
+}
+
+} // namespace quill
