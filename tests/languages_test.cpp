@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quill;
 
 TEST(Languages, ListEntriesAndConverterCodes) {
@@ -75,4 +77,41 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
     EXPECT_EQ(registry.converter_of_language(2), registry.converter_of_language(9));
     EXPECT_EQ(registry.converter_of_language(0), nullptr);
     EXPECT_EQ(registry.converter_of_language(30), nullptr);
+}
+
+TEST(Languages, FileTypeFilter) {
+    const std::string filter = open_filter();
+    EXPECT_TRUE(filter.starts_with("All files(*.*)|*.*|Bourne shell/bash Scripts (*.sh;*.bash)|"
+                                   "*.sh;*.bash|C/C++ files (*.c;*.cpp;*.h;*.hpp)|"));
+    EXPECT_TRUE(filter.ends_with("|x86 Assembly Files (*.asm)|*.asm|XML Files "
+                                 "(*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd"));
+    EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 2 * filter_entry_count - 1);
+    EXPECT_NE(filter.find("|SynGen Msg Files  (*.msg)|*.msg|"), std::string::npos);
+    EXPECT_NE(filter.find("|TeX Files  (*.tex)|*.tex|"), std::string::npos);
+    EXPECT_NE(filter.find("|Qbasic/Basic files (*.bas)|*.bas|68HC11 Assembler Files "
+                          "(*.hc11;*.asm;*.asc)|*.hc11;*.asm;*.asc|"),
+              std::string::npos);
+    // Every label ends with its pattern list in parentheses.
+    for (const auto& entry : filter_entries) {
+        const std::string label(entry.label);
+        EXPECT_TRUE(label.ends_with("(" + std::string(entry.patterns) + ")")) << label;
+    }
+}
+
+TEST(Languages, FilterEntriesMapToLanguages) {
+    struct row {
+        int entry;
+        int index;
+    } rows[] = {{1, -1}, {0, -1}, {67, -1}, {2, 1},   {3, 2},   {23, 22},
+                {24, 24}, {25, 25}, {56, 56}, {62, 62}, {66, 66}};
+    for (const auto& r : rows)
+        EXPECT_EQ(index_of_filter_entry(r.entry), r.index) << r.entry;
+    // Entries 2 to 23 list the flowchart languages in list order, and the
+    // edit-only entries name their language.
+    EXPECT_TRUE(filter_entries[2 - 1].label.starts_with("Bourne"));
+    EXPECT_TRUE(filter_entries[20 - 1].label.starts_with("Visual Basic"));
+    EXPECT_TRUE(filter_entries[44 - 1].label.starts_with(language_list[44].name));
+    EXPECT_TRUE(filter_entries[66 - 1].label.starts_with(language_list[66].name));
+    for (int k = 2; k <= filter_entry_count; ++k)
+        EXPECT_NE(index_of_filter_entry(k), separator_index) << k;
 }
