@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -224,6 +225,18 @@ std::string_view first_line_break(std::string_view text) {
     const std::size_t at = text.find_first_of("\r\n");
     if (at == std::string_view::npos || text[at] == '\n') return "\n";
     return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+std::size_t longest_line(std::string_view text) {
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        longest = std::max(longest, stop - start);
+        if (end == std::string_view::npos) return longest;
+        start = end + 1;
+    }
 }
 
 std::string backup_name(const std::string& path) {

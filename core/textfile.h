@@ -31,6 +31,9 @@ bool is_valid_utf8(std::string_view bytes);
 // The line break the text uses first: "\r\n", "\r" or "\n" ("\n" without any).
 std::string_view first_line_break(std::string_view text);
 
+// The length in bytes of the longest line ("\n", "\r\n" and "\r" end lines).
+std::size_t longest_line(std::string_view text);
+
 // The path with its extension replaced by ".sbak" (appended when it has none).
 std::string backup_name(const std::string& path);
 

@@ -102,6 +102,9 @@ TEST(TextFile, LineBreaksAndBackupNames) {
     EXPECT_EQ(first_line_break("a\nb\r\n"), "\n");
     EXPECT_EQ(first_line_break("a\rb"), "\r");
     EXPECT_EQ(first_line_break("ab"), "\n");
+    EXPECT_EQ(longest_line(""), 0u);
+    EXPECT_EQ(longest_line("ab\r\nabcd\nabc"), 4u);
+    EXPECT_EQ(longest_line("a\rbb\r"), 2u);
     EXPECT_EQ(backup_name("/p/x.cpp"), "/p/x.sbak");
     EXPECT_EQ(backup_name("/p/x.h"), "/p/x.sbak");
     EXPECT_EQ(backup_name("/p/Makefile"), "/p/Makefile.sbak");

@@ -25,6 +25,7 @@
 
 #include <deque>
 #include <fstream>
+#include <unistd.h>
 
 using namespace quill;
 
@@ -333,6 +334,20 @@ TEST_F(Workspace, MissingAndUnreadableFiles) {
     EXPECT_EQ(main->EditorCount(), 0);
     EXPECT_EQ(main->OpenFile(dir.path(), 1), nullptr);
     EXPECT_EQ(main->EditorCount(), 0);
+    // A line too long to lay out in reasonable time: refused with a clear message.
+    const QString long_line = write(QStringLiteral("long.min.js"), std::string(5u << 20, 'x'));
+    EXPECT_EQ(main->OpenFile(long_line, 1), nullptr);
+    EXPECT_EQ(prompts->messages.last(), long_line + QStringLiteral(" is not opened: it has a line of "
+                                                                   "5.0 MB, and lines up to 4 MB can be shown."));
+    EXPECT_EQ(main->EditorCount(), 0);
+    // A file that cannot be read leaves no half-opened tab.
+    const QString locked = write(QStringLiteral("locked.c"), "secret");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    if (::geteuid() != 0) {
+        EXPECT_EQ(main->OpenFile(locked, 1), nullptr);
+        EXPECT_TRUE(prompts->messages.last().startsWith(QStringLiteral("Cannot open")));
+        EXPECT_EQ(main->EditorCount(), 0);
+    }
 }
 
 TEST_F(Workspace, SaveKeepsABackupAndTheMarker) {
@@ -690,4 +705,41 @@ TEST_F(Workspace, DesktopOpenVerb) {
     EXPECT_TRUE(TeditorDataModule::register_open_verb(QStringLiteral("/other/path")));
     EXPECT_EQ(slurp(entry), "[Desktop Entry]\nName=mine\n");
     QFile::remove(entry);
+}
+
+TEST_F(Workspace, FirstStartOpensTheCppSample) {
+    data->sample_folder = QStringLiteral(QUILL_SAMPLES "/");
+    main->show();
+    QApplication::processEvents();
+    ASSERT_EQ(main->EditorCount(), 1);
+    TMySynEdit* ed = main->CurrentEditor();
+    EXPECT_EQ(main->tab_caption(ed), QStringLiteral("c++.cpp"));
+    EXPECT_EQ(ed->chart.language_index, 2);
+    EXPECT_EQ(ed->caret_line(), 157);
+    EXPECT_EQ(ed->firstVisibleLine(), 156);
+    EXPECT_EQ(main->level_selector()->currentText(), QStringLiteral("4"));
+    EXPECT_GE(main->right_panel()->width(), 250);
+    EXPECT_FALSE(ed->isModified());
+    for (int panel = 2; panel < 5; ++panel)
+        EXPECT_EQ(main->status_text(panel), QString()) << panel;
+}
+
+TEST_F(Workspace, StartWithAMissingFileLeavesOneNewDocument) {
+    main->set_arguments({file(QStringLiteral("missing.cpp"))});
+    main->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(main->EditorCount(), 1);
+    EXPECT_EQ(main->tab_caption(main->CurrentEditor()), QStringLiteral("New1"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+TEST_F(Workspace, StartWithAFileOpensIt) {
+    const QString path = write(QStringLiteral("start.java"), "class Start {}\n");
+    main->set_arguments({path});
+    main->show();
+    QApplication::processEvents();
+    ASSERT_EQ(main->EditorCount(), 1);
+    EXPECT_EQ(main->CurrentEditor()->file_path, path);
+    EXPECT_EQ(main->CurrentEditor()->chart.language_index, 9);
 }

@@ -67,8 +67,9 @@ constexpr std::string_view ada_keywords =
 
 const keyword_language general_language{"General", cs_ansi | cs_c | cs_asm | cs_cpp,
                                         general_keywords, false, true};
-// Ada comments run from "--" to the end of the line.
-const keyword_language ada_language{"Ada", cs_dashes, ada_keywords, false, false, {}, "\"'"};
+// Ada comments run from "--" to the end of the line; the apostrophe also marks
+// attributes (Integer'Image), so only double quotes open strings.
+const keyword_language ada_language{"Ada", cs_dashes, ada_keywords};
 
 const keyword_language foxpro_language{
     "FoxPro", cs_star_line | cs_ampersands,

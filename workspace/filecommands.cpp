@@ -27,6 +27,8 @@ const char* const modified_marker = " *";
 
 // Files up to this size open; larger ones are refused with a message.
 constexpr std::size_t open_limit = std::size_t{512} * 1024 * 1024;
+// Longer lines take the editor many seconds to lay out, so files with them are refused.
+constexpr std::size_t line_limit = std::size_t{4} * 1024 * 1024;
 
 // The extension with its leading dot, as written; empty when the name has none.
 std::string file_extension(const QString& path) {
@@ -101,6 +103,14 @@ TMySynEdit* TMainform::OpenFile(const QString& path, int filter_entry) {
         }
         decoded_text decoded = decode_text(bytes);
         bytes = std::string();
+        if (const std::size_t longest = longest_line(decoded.utf8); longest > line_limit) {
+            prompts_->message(this, QStringLiteral("%1 is not opened: it has a line of %2 MB, and "
+                                                   "lines up to %3 MB can be shown.")
+                                        .arg(path)
+                                        .arg(static_cast<double>(longest) / (1024 * 1024), 0, 'f', 1)
+                                        .arg(line_limit / (1024 * 1024)));
+            return nullptr;
+        }
         ed = NewEditor();
         set_caption_of(ed, info.fileName());
         ed->file_path = path;

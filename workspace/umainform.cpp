@@ -498,15 +498,17 @@ void TMainform::showEvent(QShowEvent* event) {
     for (int i = 0; i < 5; ++i)
         SetStatusText(QString(), i);
     status_[4]->clear();
-    if (arguments_.isEmpty() && data_ != nullptr) OpenSample(QStringLiteral("c++.cpp"), 1, 157);
-}
-
-void TMainform::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || activated_once_) return;
-    activated_once_ = true;
-    if (!arguments_.isEmpty() && QFileInfo(arguments_.first()).isFile()) OpenFile(arguments_.first(), 1);
-    schedule_idle();
+    // Opened once the window is on the screen. The file named on the command
+    // line opens here too: a window may never become active (no window manager),
+    // and the first start must not depend on that.
+    QTimer::singleShot(0, this, [this] {
+        if (data_ == nullptr) return;
+        if (arguments_.isEmpty())
+            OpenSample(QStringLiteral("c++.cpp"), 1, 157);
+        else if (QFileInfo(arguments_.first()).isFile())
+            OpenFile(arguments_.first(), 1);
+        schedule_idle();
+    });
 }
 
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {

@@ -86,13 +86,12 @@ public:
     QMenu* editor_popup() const { return editor_popup_; }
     QMenu* recent_menu() const { return recent_menu_; }
 
-    // Startup: the first show opens the C++ sample when there are no arguments;
-    // the first activation opens the file named by the first argument.
+    // Startup: the first show opens the C++ sample when there are no arguments,
+    // else the file named by the first argument when it exists.
     void set_arguments(const QStringList& arguments) { arguments_ = arguments; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -125,7 +124,6 @@ private:
     QTimer* idle_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
-    bool activated_once_ = false;
     bool save_all_enabled_ = true;
 };
 
