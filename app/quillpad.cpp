@@ -29,8 +29,7 @@ public:
 };
 
 // Creates one part of the program; a failure leaves it out and the start goes on.
-template <typename T>
-T* guarded(const std::function<T*()>& create) {
+template <typename T> T* guarded(const std::function<T*()>& create) {
     try {
         return create();
     } catch (const std::exception& e) {

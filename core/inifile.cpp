@@ -154,8 +154,9 @@ void ini_file::erase_key(std::string_view section_name, std::string_view key) {
 }
 
 void ini_file::erase_section(std::string_view name) {
-    std::erase_if(sections_,
-                  [&](const section_data& s) { return !s.name.empty() && same_name(s.name, name); });
+    std::erase_if(sections_, [&](const section_data& s) {
+        return !s.name.empty() && same_name(s.name, name);
+    });
 }
 
 } // namespace quill

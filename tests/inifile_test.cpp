@@ -34,7 +34,8 @@ TEST(IniFile, ReadWriteAndRoundTrip) {
     EXPECT_FALSE(again.read_bool("FindOptions", "Whole", true));
     EXPECT_EQ(again.read_string("FINDTXT", "Brin_0"), "a=b c");
     EXPECT_EQ(again.read_int("FINDTXT", "Brin_0", 7), 7);
-    EXPECT_EQ(again.keys("main\\TMainform.MRUManager"), (std::vector<std::string>{"Item_0", "Item_1"}));
+    EXPECT_EQ(again.keys("main\\TMainform.MRUManager"),
+              (std::vector<std::string>{"Item_0", "Item_1"}));
     again.erase_key("main\\TMainform.MRUManager", "Item_0");
     again.erase_section("FINDTXT");
     EXPECT_FALSE(again.has_key("main\\TMainform.MRUManager", "Item_0"));
@@ -47,7 +48,8 @@ TEST(IniFile, OddFilesStillRead) {
     std::string pattern = (fs::temp_directory_path() / "quill-ini-XXXXXX").string();
     const fs::path dir = ::mkdtemp(pattern.data());
     const fs::path path = dir / "odd.ini";
-    std::ofstream(path) << "stray=1\r\n; note\r\n[s]\r\n  key = v \r\nnoequals\r\n=x\r\n[s]\r\nk2=2\r\n[";
+    std::ofstream(path)
+        << "stray=1\r\n; note\r\n[s]\r\n  key = v \r\nnoequals\r\n=x\r\n[s]\r\nk2=2\r\n[";
     ini_file ini(path.string());
     ASSERT_TRUE(ini.load());
     EXPECT_EQ(ini.read_string("s", "key"), " v");

@@ -32,7 +32,12 @@ TEST(EditorBand, CoveredCells) {
     const band_case cases[] = {
         // (5, 10) to (3, 12): line 10 from column 5 to the right edge, all of
         // line 11 including the space right of its text, columns 1 and 2 of line 12.
-        {"three lines", 10, 12, 5, 3, {{9, ""}, {10, "5-edge"}, {11, "1-edge"}, {12, "1-2"}, {13, ""}}},
+        {"three lines",
+         10,
+         12,
+         5,
+         3,
+         {{9, ""}, {10, "5-edge"}, {11, "1-edge"}, {12, "1-2"}, {13, ""}}},
         // One line from column 4 to column 9 covers the five characters 4 to 8.
         {"one line", 3, 3, 4, 9, {{2, ""}, {3, "4-8"}, {4, ""}}},
         // The end column past the text of the end line: the band reaches it.
@@ -107,7 +112,8 @@ TEST(EditorBand, Painted) {
     const QImage image = editor.viewport()->grab().toImage();
     const int cell = static_cast<int>(editor.SendScintilla(QsciScintilla::SCI_TEXTWIDTH, 32, " "));
     const int height = static_cast<int>(editor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0));
-    const int left = static_cast<int>(editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    const int left =
+        static_cast<int>(editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, 0L));
     const QColor grey(208, 208, 208);
     auto at = [&](int column, int line) {
         return QColor(image.pixel(left + (column - 1) * cell + cell / 2, (line - 1) * height + 1));
@@ -165,14 +171,14 @@ TEST(EditorBookmarks, SetMoveClearGoto) {
     editor.clear_bookmark(3);
     EXPECT_FALSE(editor.has_bookmark(3));
     EXPECT_TRUE(editor.has_bookmark(TMySynEdit::begin_mark));
-    editor.set_bookmark(10, 1, 1); // no such bookmark
+    editor.set_bookmark(10, 1, 1);  // no such bookmark
     editor.set_bookmark(2, 1, 500); // no such line
     EXPECT_FALSE(editor.has_bookmark(2));
 }
 
 TEST(EditorText, BytesAndLineBreaksSurvive) {
-    const std::string texts[] = {"a\r\nb\r\n", "a\nb", "a\r\nb\nc\rd", std::string("x\0y\n", 4), "",
-                                 "caf\xC3\xA9\n"};
+    const std::string texts[] = {
+        "a\r\nb\r\n", "a\nb", "a\r\nb\nc\rd", std::string("x\0y\n", 4), "", "caf\xC3\xA9\n"};
     for (const auto& text : texts) {
         TMySynEdit editor;
         editor.load_text(text);

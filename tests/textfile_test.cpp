@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +73,14 @@ TEST(TextFile, DecodeAndEncodeRoundTrip) {
         {"UTF-16LE", std::string("\xFF\xFEh\0i\0", 6), text_encoding::utf16le, "hi"},
         {"UTF-16BE", std::string("\xFE\xFF\0h\xD8\x3D\xDE\x00", 8), text_encoding::utf16be,
          "h\xF0\x9F\x98\x80"},
-        {"binary", std::string("\x7F" "ELF\0\0\xFF\x01", 8), text_encoding::latin1,
-         std::string("\x7F" "ELF\0\0\xC3\xBF\x01", 9)},
+        {"binary",
+         std::string("\x7F"
+                     "ELF\0\0\xFF\x01",
+                     8),
+         text_encoding::latin1,
+         std::string("\x7F"
+                     "ELF\0\0\xC3\xBF\x01",
+                     9)},
         {"empty", "", text_encoding::utf8, ""},
     };
     for (const auto& r : rows) {
@@ -165,12 +171,13 @@ TEST(TextFile, FailedSavesLeaveFileAndBackup) {
 
     // The disk is full: writes fail past a few bytes.
     const std::string big(100000, 'x');
-    EXPECT_EQ(in_child(false, [&] {
-                  std::signal(SIGXFSZ, SIG_IGN);
-                  rlimit limit{1000, 1000};
-                  ::setrlimit(RLIMIT_FSIZE, &limit);
-                  return save_file(file, big, true).ok ? 1 : 0;
-              }),
+    EXPECT_EQ(in_child(false,
+                       [&] {
+                           std::signal(SIGXFSZ, SIG_IGN);
+                           rlimit limit{1000, 1000};
+                           ::setrlimit(RLIMIT_FSIZE, &limit);
+                           return save_file(file, big, true).ok ? 1 : 0;
+                       }),
               0);
     EXPECT_EQ(slurp(file), "original");
     EXPECT_EQ(slurp(backup), "older");

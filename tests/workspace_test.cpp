@@ -10,16 +10,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
-#include <QLabel>
-#include <QMenu>
-#include <QTabWidget>
-#include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -210,12 +210,14 @@ TEST_F(Workspace, RecentFilesRulesAndSettings) {
     expected << paths[3];
     EXPECT_EQ(data->recent_files.items(), expected);
     ASSERT_EQ(main->recent_menu()->actions().size(), 10);
-    EXPECT_EQ(main->recent_menu()->actions().first()->text(), QStringLiteral("&1 ") + expected.first());
+    EXPECT_EQ(main->recent_menu()->actions().first()->text(),
+              QStringLiteral("&1 ") + expected.first());
     EXPECT_TRUE(main->recent_menu()->isEnabled());
 
     data->save_settings();
     const std::string ini = slurp(data->settings_file);
-    const std::string section = "[main\\TMainform.MRUManager]\nItem_0=" + expected.first().toStdString() + "\n";
+    const std::string section =
+        "[main\\TMainform.MRUManager]\nItem_0=" + expected.first().toStdString() + "\n";
     EXPECT_NE(ini.find(section), std::string::npos) << ini;
     EXPECT_EQ(ini.find("User_"), std::string::npos);
     // A new start reads the list back.
@@ -238,13 +240,15 @@ TEST_F(Workspace, CommandStates) {
     TMySynEdit* ed = main->NewEditor();
     QApplication::clipboard()->clear();
     main->UpdateCommandStates();
-    for (const char* command : {"EditCopy", "EditCut", "EditUndo", "EditRedo", "filesave", "EditPaste"})
+    for (const char* command :
+         {"EditCopy", "EditCut", "EditUndo", "EditRedo", "filesave", "EditPaste"})
         EXPECT_FALSE(enabled(command)) << command;
     type(ed, "hello world");
     ed->setSelection(0, 0, 0, 5);
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     main->UpdateCommandStates();
-    for (const char* command : {"EditCopy", "EditCut", "EditUndo", "filesave", "EditPaste", "filesaveall"})
+    for (const char* command :
+         {"EditCopy", "EditCut", "EditUndo", "filesave", "EditPaste", "filesaveall"})
         EXPECT_TRUE(enabled(command)) << command;
     ed->undo();
     main->UpdateCommandStates();
@@ -265,7 +269,7 @@ TEST_F(Workspace, LeftPanelFollowsTheLanguage) {
         bool collapsed;
         const char* class_caption;
         int active_tab;
-    } rows[] = {{2, false, "Class", 0}, {3, false, "", 1}, {5, false, "", 1},
+    } rows[] = {{2, false, "Class", 0}, {3, false, "", 1},      {5, false, "", 1},
                 {9, false, "", 1},      {0, true, nullptr, -1}, {13, true, nullptr, -1}};
     main->NewEditor();
     for (const auto& r : rows) {
@@ -274,8 +278,10 @@ TEST_F(Workspace, LeftPanelFollowsTheLanguage) {
         main->UpdateCommandStates();
         EXPECT_EQ(main->left_panel()->collapsed(), r.collapsed) << r.language;
         if (r.class_caption != nullptr)
-            EXPECT_EQ(main->left_tabs()->tabText(0), QString::fromLatin1(r.class_caption)) << r.language;
-        if (r.active_tab >= 0) EXPECT_EQ(main->left_tabs()->currentIndex(), r.active_tab) << r.language;
+            EXPECT_EQ(main->left_tabs()->tabText(0), QString::fromLatin1(r.class_caption))
+                << r.language;
+        if (r.active_tab >= 0)
+            EXPECT_EQ(main->left_tabs()->currentIndex(), r.active_tab) << r.language;
     }
 }
 
@@ -302,10 +308,18 @@ TEST_F(Workspace, OpenDetectsOrTakesTheLanguage) {
         int entry;
         int language;
     } rows[] = {
-        {"notes.txt", "", 1, 38},        {"lib.inc", "", 1, 14},  {"x.h", "", 1, 2},
-        {"y.h", "", 62, 62},             {"q.bas", "x", 23, 22},   {"v.bas", "x", 1, 19},
-        {"p.bas", "PRINT \"a\"", 1, 22}, {"s.sql", "a := 1", 1, 15}, {"t.sql", "go", 1, 18},
-        {"m.asm", "", 24, 24},           {"Makefile", "", 1, 0},   {"u.CPP", "", 1, 2},
+        {"notes.txt", "", 1, 38},
+        {"lib.inc", "", 1, 14},
+        {"x.h", "", 1, 2},
+        {"y.h", "", 62, 62},
+        {"q.bas", "x", 23, 22},
+        {"v.bas", "x", 1, 19},
+        {"p.bas", "PRINT \"a\"", 1, 22},
+        {"s.sql", "a := 1", 1, 15},
+        {"t.sql", "go", 1, 18},
+        {"m.asm", "", 24, 24},
+        {"Makefile", "", 1, 0},
+        {"u.CPP", "", 1, 2},
     };
     main->language_selector()->setCurrentIndex(0);
     for (const auto& r : rows) {
@@ -330,15 +344,17 @@ TEST_F(Workspace, OpenDetectsOrTakesTheLanguage) {
 TEST_F(Workspace, MissingAndUnreadableFiles) {
     EXPECT_EQ(main->OpenFile(QString(), 1), nullptr);
     EXPECT_EQ(main->OpenFile(file(QStringLiteral("none.c")), 1), nullptr);
-    EXPECT_EQ(prompts->messages, QStringList{QStringLiteral("file not found:") + file(QStringLiteral("none.c"))});
+    EXPECT_EQ(prompts->messages,
+              QStringList{QStringLiteral("file not found:") + file(QStringLiteral("none.c"))});
     EXPECT_EQ(main->EditorCount(), 0);
     EXPECT_EQ(main->OpenFile(dir.path(), 1), nullptr);
     EXPECT_EQ(main->EditorCount(), 0);
     // A line too long to lay out in reasonable time: refused with a clear message.
     const QString long_line = write(QStringLiteral("long.min.js"), std::string(5u << 20, 'x'));
     EXPECT_EQ(main->OpenFile(long_line, 1), nullptr);
-    EXPECT_EQ(prompts->messages.last(), long_line + QStringLiteral(" is not opened: it has a line of "
-                                                                   "5.0 MB, and lines up to 4 MB can be shown."));
+    EXPECT_EQ(prompts->messages.last(),
+              long_line + QStringLiteral(" is not opened: it has a line of "
+                                         "5.0 MB, and lines up to 4 MB can be shown."));
     EXPECT_EQ(main->EditorCount(), 0);
     // A file that cannot be read leaves no half-opened tab.
     const QString locked = write(QStringLiteral("locked.c"), "secret");
@@ -401,8 +417,12 @@ TEST_F(Workspace, BytesSurviveOpenAndSave) {
         "no final break",
         "Latin-1: gr\xFC\xDF \xE9t\xE9\r\n",
         "\xEF\xBB\xBFUTF-8 with a mark \xE2\x82\xAC\n",
-        std::string("\xFF\xFE" "a\0b\0\n\0", 8),
-        std::string("\x7F" "ELF\x02\x01\0\0\xFF\xFE", 10),
+        std::string("\xFF\xFE"
+                    "a\0b\0\n\0",
+                    8),
+        std::string("\x7F"
+                    "ELF\x02\x01\0\0\xFF\xFE",
+                    10),
         "",
     };
     int n = 0;
@@ -452,7 +472,8 @@ TEST_F(Workspace, SaveAsQuestionsAndLanguage) {
     prompts->confirms = {answer::no};
     EXPECT_FALSE(main->SaveDocumentAs(ed));
     EXPECT_EQ(prompts->save_dialogs, 2);
-    EXPECT_EQ(prompts->asked.last(), QStringLiteral("Do you want to overwrite the existing file :") + taken);
+    EXPECT_EQ(prompts->asked.last(),
+              QStringLiteral("Do you want to overwrite the existing file :") + taken);
     EXPECT_EQ(ed->file_path, a);
     EXPECT_EQ(slurp(taken), "taken\n");
     // Yes overwrites, with a backup, and the language follows the new extension.
@@ -614,7 +635,8 @@ TEST_F(Workspace, BookmarkCommands) {
     type(ed, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n");
     QMenu* toggle = nullptr;
     for (QAction* a : main->editor_popup()->actions())
-        if (a->menu() != nullptr && a->text() == QStringLiteral("Toggle &Bookmarks")) toggle = a->menu();
+        if (a->menu() != nullptr && a->text() == QStringLiteral("Toggle &Bookmarks"))
+            toggle = a->menu();
     ASSERT_NE(toggle, nullptr);
     QAction* third = toggle->actions().at(2); // "Bookmark &3", bookmark 2, Ctrl+3
     EXPECT_EQ(third->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -678,7 +700,8 @@ TEST_F(Workspace, EditingCommands) {
     EXPECT_EQ(main->EditorCount(), 2);
     EXPECT_EQ(main->CurrentEditor()->text(), QStringLiteral("alpha beta"));
     data->action(QStringLiteral("EditDateTime"))->trigger();
-    EXPECT_TRUE(main->CurrentEditor()->text().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(main->CurrentEditor()->text().endsWith(
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     data->action(QStringLiteral("ShowLineNo"))->trigger();
     main->UpdateCommandStates();
     EXPECT_GT(ed->marginWidth(0), 0);

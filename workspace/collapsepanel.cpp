@@ -11,7 +11,8 @@ namespace {
 // The size bar with its hot spot: a small arrow that points the way a click moves the edge.
 class TSizeBar : public QWidget {
 public:
-    TSizeBar(TCollapsePanel* panel, TCollapsePanel::side s) : QWidget(panel), panel_(panel), side_(s) {
+    TSizeBar(TCollapsePanel* panel, TCollapsePanel::side s)
+        : QWidget(panel), panel_(panel), side_(s) {
         setFixedWidth(TCollapsePanel::size_bar_width);
         setCursor(Qt::SplitHCursor);
     }

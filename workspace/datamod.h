@@ -31,7 +31,7 @@ public:
     QString program_path;
     QString program_folder; // with a trailing "/"
     QString settings_file;
-    QString sample_folder;  // with a trailing "/"
+    QString sample_folder; // with a trailing "/"
     QString help_file;
     QString last_search_text;
     QString highlighted_code_text;

@@ -4,6 +4,7 @@
 #include "colourings.h"
 #include "datamod.h"
 #include "languages.h"
+#include "messages.h"
 #include "mysynedit.h"
 #include "pairing.h"
 #include "textfile.h"
@@ -22,7 +23,6 @@ namespace {
 const char* const file_not_found = "file not found:";
 const char* const save_question = "Save to'%1'?";
 const char* const untitled_name = "new file";
-const char* const overwrite_question = "Do you want to overwrite the existing file :";
 const char* const modified_marker = " *";
 
 // Files up to this size open; larger ones are refused with a message.
@@ -47,7 +47,9 @@ public:
 
 } // namespace
 
-void TMainform::FileNew() { NewEditor(); }
+void TMainform::FileNew() {
+    NewEditor();
+}
 
 void TMainform::FileOpen() {
     int entry = 1;
@@ -56,9 +58,13 @@ void TMainform::FileOpen() {
         OpenFile(file, entry);
 }
 
-void TMainform::FileSave() { SaveDocument(CurrentEditor()); }
+void TMainform::FileSave() {
+    SaveDocument(CurrentEditor());
+}
 
-void TMainform::FileSaveAs() { SaveDocumentAs(CurrentEditor()); }
+void TMainform::FileSaveAs() {
+    SaveDocumentAs(CurrentEditor());
+}
 
 void TMainform::FileSaveAll() {
     bool still_modified = false;
@@ -80,22 +86,26 @@ void TMainform::FileClose() {
     if (EditorCount() == 0) CurrentEditor();
 }
 
-void TMainform::Quit() { close(); }
+void TMainform::Quit() {
+    close();
+}
 
-TMySynEdit* TMainform::OpenFile(const QString& path, int filter_entry) {
-    if (path.isEmpty()) return nullptr;
-    const QFileInfo info(path);
+TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
+    if (given.isEmpty()) return nullptr;
+    const QFileInfo info(given);
     if (!info.exists() || info.isDir()) {
-        prompts_->message(this, QString::fromLatin1(file_not_found) + path);
+        prompts_->message(this, QString::fromLatin1(file_not_found) + given);
         return nullptr;
     }
+    const QString path = info.absoluteFilePath();
     if (ActivateEditorOf(path)) return FindEditor(path);
 
     TMySynEdit* ed = nullptr;
     {
         busy_cursor busy;
         std::string bytes;
-        const file_status read = read_file(QFile::encodeName(path).toStdString(), bytes, open_limit);
+        const file_status read =
+            read_file(QFile::encodeName(path).toStdString(), bytes, open_limit);
         if (!read.ok) {
             // No half-opened tab: saving an empty one would wipe the file.
             prompts_->message(this, QString::fromStdString(read.error));
@@ -104,11 +114,12 @@ TMySynEdit* TMainform::OpenFile(const QString& path, int filter_entry) {
         decoded_text decoded = decode_text(bytes);
         bytes = std::string();
         if (const std::size_t longest = longest_line(decoded.utf8); longest > line_limit) {
-            prompts_->message(this, QStringLiteral("%1 is not opened: it has a line of %2 MB, and "
-                                                   "lines up to %3 MB can be shown.")
-                                        .arg(path)
-                                        .arg(static_cast<double>(longest) / (1024 * 1024), 0, 'f', 1)
-                                        .arg(line_limit / (1024 * 1024)));
+            prompts_->message(this,
+                              QStringLiteral("%1 is not opened: it has a line of %2 MB, and "
+                                             "lines up to %3 MB can be shown.")
+                                  .arg(path)
+                                  .arg(static_cast<double>(longest) / (1024 * 1024), 0, 'f', 1)
+                                  .arg(line_limit / (1024 * 1024)));
             return nullptr;
         }
         ed = NewEditor();
@@ -118,9 +129,9 @@ TMySynEdit* TMainform::OpenFile(const QString& path, int filter_entry) {
         ed->load_text(decoded.utf8);
         int language = index_of_filter_entry(filter_entry);
         if (language < 0)
-            language = HighlighterOfFile(file_extension(path), decoded.utf8,
-                                         language_box_->currentIndex())
-                           .language_index;
+            language =
+                HighlighterOfFile(file_extension(path), decoded.utf8, language_box_->currentIndex())
+                    .language_index;
         ed->set_colouring(HighlighterOfIndex(language));
         ed->chart.language_index = language;
         ed->chart.converter_code = converter_code_of(language);
@@ -193,14 +204,16 @@ bool TMainform::SaveDocument(TMySynEdit* doc) {
         encoding = text_encoding::utf8;
         bytes = text;
     }
-    const file_status saved = save_file(QFile::encodeName(doc->file_path).toStdString(), bytes, true);
+    const file_status saved =
+        save_file(QFile::encodeName(doc->file_path).toStdString(), bytes, true);
     if (!saved.ok) {
         prompts_->message(this, QStringLiteral("The file was not saved.\n") +
                                     QString::fromStdString(saved.error));
         return false;
     }
     if (encoding != doc->encoding)
-        ShowStatusMessage(QStringLiteral("%1 was saved as UTF-8").arg(QFileInfo(doc->file_path).fileName()));
+        ShowStatusMessage(
+            QStringLiteral("%1 was saved as UTF-8").arg(QFileInfo(doc->file_path).fileName()));
     doc->encoding = encoding;
     mark_saved(doc);
     schedule_idle();
@@ -213,15 +226,17 @@ bool TMainform::SaveDocumentAs(TMySynEdit* doc) {
         chosen = prompts_->save_file(this, dialog_filters(), doc->file_path);
         if (chosen.isEmpty()) return false;
         if (!QFileInfo::exists(chosen)) break;
-        const answer a = prompts_->confirm(this, QString::fromLatin1(overwrite_question) + chosen);
+        const answer a =
+            prompts_->confirm(this, QString::fromLatin1(messages::overwrite_question) + chosen);
         if (a == answer::cancel) return false;
         if (a == answer::yes) break;
     }
     const QString old_path = doc->file_path;
     const QString old_caption = tab_caption(doc);
     doc->file_path = chosen;
-    set_caption_of(doc, QFileInfo(chosen).fileName() +
-                            (doc->isModified() ? QLatin1String(modified_marker) : QLatin1String("")));
+    set_caption_of(doc,
+                   QFileInfo(chosen).fileName() +
+                       (doc->isModified() ? QLatin1String(modified_marker) : QLatin1String("")));
     if (!SaveDocument(doc)) {
         // The document still belongs to its old file.
         doc->file_path = old_path;
@@ -255,7 +270,8 @@ bool TMainform::SaveDocumentAs(TMySynEdit* doc) {
 
 answer TMainform::AskSave(TMySynEdit* doc) {
     if (doc == nullptr || !doc->isModified()) return answer::no;
-    const QString name = doc->file_path.isEmpty() ? QString::fromLatin1(untitled_name) : doc->file_path;
+    const QString name =
+        doc->file_path.isEmpty() ? QString::fromLatin1(untitled_name) : doc->file_path;
     const answer a = prompts_->confirm(this, QString::fromLatin1(save_question).arg(name));
     // A save that did not happen (cancelled or failed) keeps the document open.
     if (a == answer::yes && !SaveDocument(doc)) return answer::cancel;

@@ -39,7 +39,8 @@ void floppy(QPainter& p, QRectF r) {
     p.setBrush(paper);
     p.drawRect(QRectF(r.left() + 2.5, r.top(), r.width() - 5, r.height() * 0.45));
     p.setBrush(QColor(200, 200, 210));
-    p.drawRect(QRectF(r.left() + 3.5, r.bottom() - r.height() * 0.35, r.width() - 7, r.height() * 0.35));
+    p.drawRect(
+        QRectF(r.left() + 3.5, r.bottom() - r.height() * 0.35, r.width() - 7, r.height() * 0.35));
 }
 
 void clipboard(QPainter& p) {
@@ -87,7 +88,8 @@ QIcon command_icon(const QString& command) {
         p.drawRect(QRectF(1.5, 4.5, 12, 9));
         p.setBrush(yellow);
         QPolygonF front;
-        front << QPointF(3.5, 7.5) << QPointF(15.5, 7.5) << QPointF(13.5, 13.5) << QPointF(1.5, 13.5);
+        front << QPointF(3.5, 7.5) << QPointF(15.5, 7.5) << QPointF(13.5, 13.5)
+              << QPointF(1.5, 13.5);
         p.drawPolygon(front);
     } else if (command == QLatin1String("filesave")) {
         floppy(p, QRectF(2.5, 2.5, 11, 11));

@@ -31,17 +31,21 @@ TKeywordLexer::TKeywordLexer(const keyword_language& language, QObject* parent)
     while (!words.empty()) {
         const std::size_t blank = words.find(' ');
         const std::string_view word = words.substr(0, blank);
-        if (!word.empty()) keywords_.insert(language.case_sensitive ? std::string(word) : upper(word));
+        if (!word.empty())
+            keywords_.insert(language.case_sensitive ? std::string(word) : upper(word));
         if (blank == std::string_view::npos) break;
         words.remove_prefix(blank + 1);
     }
 }
 
-const char* TKeywordLexer::language() const { return language_.name; }
+const char* TKeywordLexer::language() const {
+    return language_.name;
+}
 
 QString TKeywordLexer::description(int style) const {
-    static const char* const names[StyleCount] = {"Default", "Comment", "Identifier", "Keyword",
-                                                   "Number", "String", "Operator", "Preprocessor"};
+    static const char* const names[StyleCount] = {"Default",  "Comment",     "Identifier",
+                                                  "Keyword",  "Number",      "String",
+                                                  "Operator", "Preprocessor"};
     return style >= 0 && style < StyleCount ? QString::fromLatin1(names[style]) : QString();
 }
 
@@ -62,8 +66,9 @@ void TKeywordLexer::styleText(int start, int end) {
     // whether a block comment is still open.
     int line = static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
     start = static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line));
-    int state = line > 0 ? static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, line - 1))
-                         : no_block;
+    int state = line > 0
+                    ? static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, line - 1))
+                    : no_block;
     const int length = end - start;
     const char* raw = reinterpret_cast<const char*>(
         ed->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, start, static_cast<long>(length)));
@@ -84,7 +89,9 @@ void TKeywordLexer::styleText(int start, int end) {
         return e;
     };
     auto close_block = [&](std::size_t from, int block_kind) {
-        const std::string_view closer = block_kind == ansi_block ? "*)" : block_kind == pascal_block ? "}" : "*/";
+        const std::string_view closer = block_kind == ansi_block     ? "*)"
+                                        : block_kind == pascal_block ? "}"
+                                                                     : "*/";
         const std::size_t at = text.find(closer, from);
         const std::size_t eol = line_end(from);
         if (at != std::string_view::npos && at < eol) {

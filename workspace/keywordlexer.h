@@ -33,7 +33,7 @@ struct keyword_language {
     unsigned comments;
     std::string_view keywords; // blank-separated
     bool case_sensitive = false;
-    bool wide_identifiers = false;  // every character from "!" up belongs to words
+    bool wide_identifiers = false; // every character from "!" up belongs to words
     std::string_view extra_identifier_chars = {};
     std::string_view quotes = "\"";
     char directive = 0; // a line starting with this character is a directive
@@ -41,7 +41,17 @@ struct keyword_language {
 
 class TKeywordLexer : public QsciLexerCustom {
 public:
-    enum style { Default, Comment, Identifier, Keyword, Number, String, Symbol, Directive, StyleCount };
+    enum style {
+        Default,
+        Comment,
+        Identifier,
+        Keyword,
+        Number,
+        String,
+        Symbol,
+        Directive,
+        StyleCount
+    };
 
     TKeywordLexer(const keyword_language& language, QObject* parent);
 

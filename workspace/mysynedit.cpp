@@ -2,9 +2,6 @@
 
 #include "colourings.h"
 
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexer.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +10,9 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QTimer>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 
 #include <algorithm>
 
@@ -133,7 +133,9 @@ void TMySynEdit::load_text(std::string_view utf8) {
     loading_ = false;
 }
 
-int TMySynEdit::line_count() const { return lines(); }
+int TMySynEdit::line_count() const {
+    return lines();
+}
 
 int TMySynEdit::caret_line() const {
     int line = 0, index = 0;
@@ -239,7 +241,8 @@ void TMySynEdit::apply_band_line(int line) {
         SendScintilla(SCI_MARKERADD, l, band_marker);
         if (from > 1) {
             SendScintilla(SCI_SETINDICATORCURRENT, unband_indicator);
-            SendScintilla(SCI_INDICATORFILLRANGE, start, static_cast<long>(std::min(from - 1, length)));
+            SendScintilla(SCI_INDICATORFILLRANGE, start,
+                          static_cast<long>(std::min(from - 1, length)));
         }
         return;
     }
@@ -308,7 +311,8 @@ void TMySynEdit::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     if (event->reason() == QContextMenuEvent::Mouse) {
-        const long pos = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, event->pos().x(), event->pos().y());
+        const long pos =
+            SendScintilla(SCI_POSITIONFROMPOINTCLOSE, event->pos().x(), event->pos().y());
         const long sel_start = SendScintilla(SCI_GETSELECTIONSTART);
         const long sel_end = SendScintilla(SCI_GETSELECTIONEND);
         if (pos >= 0 && (pos < sel_start || pos > sel_end || sel_start == sel_end))

@@ -6,10 +6,10 @@
 #include "chartstate.h"
 #include "textfile.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <Qsci/qsciscintilla.h>
 
 #include <map>
 #include <string>

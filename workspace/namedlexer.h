@@ -8,7 +8,7 @@
 
 namespace quill {
 
-struct named_lexer_spec {
+struct lexer_by_name {
     const char* title;
     const char* lexer_name;
     // The kind of style i is the character at i: '.' plain, 'c' comment,
@@ -21,7 +21,7 @@ struct named_lexer_spec {
 
 class TNamedLexer : public QsciLexer {
 public:
-    TNamedLexer(const named_lexer_spec& spec, QObject* parent);
+    TNamedLexer(const lexer_by_name& table, QObject* parent);
 
     const char* language() const override;
     const char* lexer() const override;
@@ -30,7 +30,7 @@ public:
     bool caseSensitive() const override;
 
 private:
-    const named_lexer_spec& spec_;
+    const lexer_by_name& table_;
 };
 
 } // namespace quill

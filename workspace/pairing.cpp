@@ -31,7 +31,8 @@ QString first_existing(const QString& stem, std::initializer_list<const char*> e
 
 bool is_source_file(const QString& path) {
     const QString ext = extension_of(path);
-    return ext == QLatin1String(".cpp") || ext == QLatin1String(".c") || ext == QLatin1String(".cc");
+    return ext == QLatin1String(".cpp") || ext == QLatin1String(".c") ||
+           ext == QLatin1String(".cc");
 }
 
 bool is_header_file(const QString& path) {

@@ -11,9 +11,12 @@ namespace quill {
 answer TPrompts::confirm(QWidget* parent, const QString& text) {
     switch (QMessageBox::question(parent, QApplication::applicationName(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: return answer::yes;
-    case QMessageBox::No: return answer::no;
-    default: return answer::cancel;
+    case QMessageBox::Yes:
+        return answer::yes;
+    case QMessageBox::No:
+        return answer::no;
+    default:
+        return answer::cancel;
     }
 }
 
@@ -54,9 +57,11 @@ QString TPrompts::save_file(QWidget* parent, const QStringList& filters, const Q
 QStringList dialog_filters() {
     QStringList filters;
     for (const auto& entry : filter_entries) {
-        QString patterns = QString::fromLatin1(entry.patterns.data(), static_cast<qsizetype>(entry.patterns.size()));
+        QString patterns = QString::fromLatin1(entry.patterns.data(),
+                                               static_cast<qsizetype>(entry.patterns.size()));
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QString::fromLatin1(entry.label.data(), static_cast<qsizetype>(entry.label.size())) +
+        filters << QString::fromLatin1(entry.label.data(),
+                                       static_cast<qsizetype>(entry.label.size())) +
                        QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters;

@@ -1,21 +1,30 @@
 #include "tokencolours.h"
 
-#include <Qsci/qscilexer.h>
 #include <QFontDatabase>
+#include <Qsci/qscilexer.h>
 
 namespace quill {
 
 QColor colour_of(token_kind kind) {
     switch (kind) {
-    case token_kind::comment: return QColor(0, 128, 128);    // teal
-    case token_kind::identifier: return QColor(0, 0, 128);   // navy
-    case token_kind::keyword: return QColor(0, 0, 255);      // blue
-    case token_kind::number: return QColor(255, 0, 0);       // red
-    case token_kind::string: return QColor(128, 0, 128);     // purple
-    case token_kind::symbol: return QColor(255, 0, 255);     // fuchsia
-    case token_kind::directive: return QColor(0, 128, 0);    // green
-    case token_kind::assembler: return QColor(128, 0, 0);    // maroon
-    case token_kind::plain: break;
+    case token_kind::comment:
+        return QColor(0, 128, 128); // teal
+    case token_kind::identifier:
+        return QColor(0, 0, 128); // navy
+    case token_kind::keyword:
+        return QColor(0, 0, 255); // blue
+    case token_kind::number:
+        return QColor(255, 0, 0); // red
+    case token_kind::string:
+        return QColor(128, 0, 128); // purple
+    case token_kind::symbol:
+        return QColor(255, 0, 255); // fuchsia
+    case token_kind::directive:
+        return QColor(0, 128, 0); // green
+    case token_kind::assembler:
+        return QColor(128, 0, 0); // maroon
+    case token_kind::plain:
+        break;
     }
     return QColor(0, 0, 0);
 }
@@ -31,7 +40,8 @@ QFont font_of(token_kind kind) {
 token_kind kind_of_style_name(const QString& description) {
     const QString d = description.toLower();
     auto has = [&](const char* word) { return d.contains(QLatin1String(word)); };
-    if (has("comment") || has("pod") || has("javadoc") || has("doc line")) return token_kind::comment;
+    if (has("comment") || has("pod") || has("javadoc") || has("doc line"))
+        return token_kind::comment;
     if (has("pre-processor") || has("preprocessor") || has("directive") || has("pragma") ||
         has("processing instruction"))
         return token_kind::directive;
@@ -43,11 +53,11 @@ token_kind kind_of_style_name(const QString& description) {
     if (has("operator") || has("assignment") || has("tag end") || has("special"))
         return token_kind::symbol;
     if (has("label") || has("register")) return token_kind::assembler;
-    if (has("keyword") || has("tag") || has("section") || has("instruction") ||
-        has("command") || has("word") || has("class name") || has("function"))
+    if (has("keyword") || has("tag") || has("section") || has("instruction") || has("command") ||
+        has("word") || has("class name") || has("function"))
         return token_kind::keyword;
-    if (has("identifier") || has("variable") || has("attribute") || has("scalar") ||
-        has("array") || has("hash") || has("key") || has("parameter") || has("symbol table"))
+    if (has("identifier") || has("variable") || has("attribute") || has("scalar") || has("array") ||
+        has("hash") || has("key") || has("parameter") || has("symbol table"))
         return token_kind::identifier;
     return token_kind::plain;
 }

@@ -10,7 +10,17 @@ class QsciLexer;
 
 namespace quill {
 
-enum class token_kind { plain, comment, identifier, keyword, number, string, symbol, directive, assembler };
+enum class token_kind {
+    plain,
+    comment,
+    identifier,
+    keyword,
+    number,
+    string,
+    symbol,
+    directive,
+    assembler
+};
 
 QColor colour_of(token_kind kind);
 QFont font_of(token_kind kind);

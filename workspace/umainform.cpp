@@ -4,10 +4,9 @@
 #include "colourings.h"
 #include "datamod.h"
 #include "languages.h"
+#include "messages.h"
 #include "mysynedit.h"
 
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +28,8 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QUrl>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 
 #include <sys/stat.h>
 
@@ -38,8 +39,6 @@ namespace {
 
 const QColor panel_colour(236, 233, 216);
 
-const char* const overwrite_question = "Do you want to overwrite the existing file :";
-const char* const warning_caption = "Warning";
 const char* const level_items[] = {"all", "refresh", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 const char* const display_items[] = {"All Code", "Without Comment", "Only Comment", "Small graphic",
                                      "Big graphic"};
@@ -62,7 +61,8 @@ const status_panel status_panels[5] = {
 // different files on most Linux file systems.
 bool same_file(const QString& a, const QString& b) {
     if (a == b) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
@@ -70,7 +70,8 @@ bool same_file(const QString& a, const QString& b) {
 
 } // namespace
 
-TMainform::TMainform(QWidget* parent) : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
+TMainform::TMainform(QWidget* parent)
+    : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
     setObjectName(QStringLiteral("TMainform"));
     resize(1011, 600);
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -89,7 +90,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent), prompts_(std::make_
 
 TMainform::~TMainform() = default;
 
-void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) { prompts_ = std::move(prompts); }
+void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) {
+    prompts_ = std::move(prompts);
+}
 
 void TMainform::build_layout() {
     auto* centre = new QWidget(this);
@@ -100,7 +103,7 @@ void TMainform::build_layout() {
     left_panel_ = new TCollapsePanel(TCollapsePanel::left, 231, centre);
     left_tabs_ = new QTabWidget(left_panel_);
     left_tabs_->setTabPosition(QTabWidget::South);
-    left_tabs_->addTab(new QWidget, QStringLiteral("Class"));
+    left_tabs_->addTab(new QWidget, QString::fromLatin1(messages::class_tab));
     left_tabs_->addTab(new QWidget, QStringLiteral("Function"));
     left_panel_->set_content(left_tabs_);
 
@@ -108,9 +111,8 @@ void TMainform::build_layout() {
     tabs_->setDocumentMode(true);
     tabs_->setMovable(false);
     tabs_->installEventFilter(this);
-    connect(tabs_, &QTabWidget::tabBarClicked, this, [this](int) {
-        QTimer::singleShot(0, this, &TMainform::TabChanged);
-    });
+    connect(tabs_, &QTabWidget::tabBarClicked, this,
+            [this](int) { QTimer::singleShot(0, this, &TMainform::TabChanged); });
     connect(tabs_, &QTabWidget::currentChanged, this, &TMainform::schedule_idle);
 
     right_panel_ = new TCollapsePanel(TCollapsePanel::right, 259, centre);
@@ -130,7 +132,8 @@ void TMainform::build_layout() {
         label->setTextFormat(Qt::RichText);
         label->setMinimumWidth(status_panels[i].width);
         if (i < 4) label->setFixedWidth(status_panels[i].width);
-        if (status_panels[i].hint != nullptr) label->setToolTip(QString::fromLatin1(status_panels[i].hint));
+        if (status_panels[i].hint != nullptr)
+            label->setToolTip(QString::fromLatin1(status_panels[i].hint));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar()->addWidget(label, i == 4 ? 1 : 0);
         status_[i] = label;
@@ -155,9 +158,9 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     file->addAction(a("Quit"));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    for (const char* name : {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "EditCopyAll",
-                             "EditPaste", "EditPasteNew", "", "EditselectAll", "ShowLineNo",
-                             "EditDateTime"}) {
+    for (const char* name :
+         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "EditCopyAll", "EditPaste",
+          "EditPasteNew", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
         if (*name == 0)
             edit->addSeparator();
         else
@@ -175,9 +178,9 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->setObjectName(QStringLiteral("Tools"));
     bar->setMovable(false);
     bar->setIconSize(QSize(16, 16));
-    for (const char* name : {"FileNew", "fileopen", "filesave", "filesaveall", "FileClose", "",
-                             "EditPasteNew", "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste",
-                             "", "EditRedo", "EditUndo", ""}) {
+    for (const char* name :
+         {"FileNew", "fileopen", "filesave", "filesaveall", "FileClose", "", "EditPasteNew",
+          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", ""}) {
         if (*name == 0)
             bar->addSeparator();
         else
@@ -193,7 +196,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     display_box_->setToolTip(QStringLiteral("Flowchart Display Mode"));
     language_box_ = new QComboBox(bar);
     for (const auto& entry : language_list)
-        language_box_->addItem(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        language_box_->addItem(
+            QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
     language_box_->setMaxVisibleItems(48);
     language_box_->setToolTip(QStringLiteral("Select program language here"));
     language_box_->setCurrentIndex(0);
@@ -213,7 +217,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
         if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(this);
 
     editor_popup_ = new QMenu(this);
-    for (const char* name : {"EditCut", "EditCopy", "EditCopyAll", "", "EditPaste", "EditPasteNew", ""})
+    for (const char* name :
+         {"EditCut", "EditCopy", "EditCopyAll", "", "EditPaste", "EditPasteNew", ""})
         if (*name == 0)
             editor_popup_->addSeparator();
         else
@@ -248,7 +253,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
 
     rebuild_recent_menu();
     const std::string geometry = data->settings.read_string("main", "Geometry");
-    if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    if (!geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
     const std::string state = data->settings.read_string("main", "State");
     if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
 }
@@ -277,9 +283,13 @@ TMySynEdit* TMainform::CurrentEditor() {
     return static_cast<TMySynEdit*>(tabs_->currentWidget());
 }
 
-int TMainform::EditorCount() const { return tabs_->count(); }
+int TMainform::EditorCount() const {
+    return tabs_->count();
+}
 
-TMySynEdit* TMainform::EditorAt(int i) const { return static_cast<TMySynEdit*>(tabs_->widget(i)); }
+TMySynEdit* TMainform::EditorAt(int i) const {
+    return static_cast<TMySynEdit*>(tabs_->widget(i));
+}
 
 QString TMainform::tab_caption(TMySynEdit* editor) const {
     return tabs_->tabText(tabs_->indexOf(editor));
@@ -305,7 +315,8 @@ TMySynEdit* TMainform::NewEditor() {
     ed->setTabIndents(true);
     ed->setBackspaceUnindents(true);
     ed->SendScintilla(QsciScintilla::SCI_SETVIRTUALSPACEOPTIONS,
-                      QsciScintilla::SCVS_RECTANGULARSELECTION | QsciScintilla::SCVS_USERACCESSIBLE);
+                      QsciScintilla::SCVS_RECTANGULARSELECTION |
+                          QsciScintilla::SCVS_USERACCESSIBLE);
     // Keys of our own commands go to the commands, not to the editor's key bindings.
     for (QAction* action : actions())
         for (const QKeySequence& key : action->shortcuts()) {
@@ -333,7 +344,8 @@ TMySynEdit* TMainform::NewEditor() {
     ed->chart.language_index = language;
     ed->set_popup(editor_popup_);
     ed->load_text({});
-    apply_line_numbers(ed, data_ != nullptr && data_->action(QStringLiteral("ShowLineNo"))->isChecked());
+    apply_line_numbers(ed, data_ != nullptr &&
+                               data_->action(QStringLiteral("ShowLineNo"))->isChecked());
 
     tabs_->setCurrentIndex(index);
     setUpdatesEnabled(true);
@@ -345,8 +357,8 @@ TMySynEdit* TMainform::NewEditor() {
 
 void TMainform::apply_line_numbers(TMySynEdit* editor, bool on) {
     editor->setMarginLineNumbers(0, on);
-    editor->setMarginWidth(0, on ? QString(QString::number(editor->lines()).size() + 1, QLatin1Char('9'))
-                                 : QString());
+    editor->setMarginWidth(
+        0, on ? QString(QString::number(editor->lines()).size() + 1, QLatin1Char('9')) : QString());
     if (!on) editor->setMarginWidth(0, 0);
 }
 
@@ -406,7 +418,9 @@ void TMainform::SetStatusText(const QString& text, int panel) {
     status_[panel]->setText(panel == 4 ? QLatin1Char(' ') + text : text);
 }
 
-void TMainform::ShowStatusMessage(const QString& text) { SetStatusText(text, 4); }
+void TMainform::ShowStatusMessage(const QString& text) {
+    SetStatusText(text, 4);
+}
 
 QString TMainform::status_text(int panel) const {
     return panel >= 0 && panel <= 4 ? status_[panel]->text() : QString();
@@ -430,11 +444,11 @@ void TMainform::rebuild_recent_menu() {
 
 bool TMainform::ConfirmOverwrite(const QString& path) {
     if (!QFileInfo::exists(path)) return true;
-    return WarningYesNo(QString::fromLatin1(overwrite_question) + path);
+    return WarningYesNo(QString::fromLatin1(messages::overwrite_question) + path);
 }
 
 bool TMainform::WarningYesNo(const QString& text) {
-    return prompts_->yes_no(this, QString::fromLatin1(warning_caption), text);
+    return prompts_->yes_no(this, QString::fromLatin1(messages::warning_caption), text);
 }
 
 bool TMainform::ShellOpen(const QString& target) {
@@ -467,11 +481,12 @@ void TMainform::UpdateCommandStates() {
 
     const bool line_numbers = data_->action(QStringLiteral("ShowLineNo"))->isChecked();
     for (int i = 0; i < tabs_->count(); ++i)
-        if ((EditorAt(i)->marginWidth(0) > 0) != line_numbers) apply_line_numbers(EditorAt(i), line_numbers);
+        if ((EditorAt(i)->marginWidth(0) > 0) != line_numbers)
+            apply_line_numbers(EditorAt(i), line_numbers);
 
     switch (ed->chart.language_index) {
     case 2:
-        left_tabs_->setTabText(0, QStringLiteral("Class"));
+        left_tabs_->setTabText(0, QString::fromLatin1(messages::class_tab));
         left_panel_->restore();
         break;
     case 3:
@@ -516,7 +531,8 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
         if (tabs_->count() > 0) CurrentEditor()->setFocus();
     } else if (event->type() == QEvent::Enter) {
         if (auto* button = qobject_cast<QWidget*>(watched); button && !button->toolTip().isEmpty())
-            QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(), button);
+            QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(),
+                               button);
     }
     return QMainWindow::eventFilter(watched, event);
 }
