@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -765,4 +766,33 @@ TEST_F(Workspace, StartWithAFileOpensIt) {
     ASSERT_EQ(main->EditorCount(), 1);
     EXPECT_EQ(main->CurrentEditor()->file_path, path);
     EXPECT_EQ(main->CurrentEditor()->chart.language_index, 9);
+}
+
+// The dialogs show each label of the file-type filter exactly and filter by its patterns.
+TEST_F(Workspace, DialogFilters) {
+    const QStringList filters = dialog_filters();
+    ASSERT_EQ(filters.size(), 66);
+    EXPECT_EQ(filters[2],
+              QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp) (*.c *.cpp *.h *.hpp)"));
+    std::unique_ptr<QFileDialog> open(make_open_dialog(nullptr));
+    open->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFiles);
+    auto* types = open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 66);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("All files(*.*)"));
+    EXPECT_EQ(types->itemText(2), QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp)"));
+    // Qt's dialogs show blanks simplified: the two labels with a doubled blank show one.
+    EXPECT_EQ(types->itemText(58), QStringLiteral("SynGen Msg Files (*.msg)"));
+    write(QStringLiteral("a.cpp"), "");
+    write(QStringLiteral("b.pas"), "");
+    open->setDirectory(dir.path());
+    for (int entry : {1, 3, 59, 62, 66}) {
+        types->setCurrentIndex(entry - 1);
+        emit types->activated(entry - 1);
+        EXPECT_EQ(chosen_filter_entry(*open), entry);
+    }
+    std::unique_ptr<QFileDialog> save(make_save_dialog(nullptr, file(QStringLiteral("a.cpp"))));
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
 }

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <memory>
+
 namespace quill {
 
 answer TPrompts::confirm(QWidget* parent, const QString& text) {
@@ -29,29 +31,50 @@ void TPrompts::message(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QApplication::applicationName(), text);
 }
 
-QStringList TPrompts::open_files(QWidget* parent, const QStringList& filters, int& entry) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters(filters);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    entry = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles();
+QStringList TPrompts::open_files(QWidget* parent, const QStringList&, int& entry) {
+    std::unique_ptr<QFileDialog> dialog(make_open_dialog(parent));
+    if (dialog->exec() != QDialog::Accepted) return {};
+    entry = chosen_filter_entry(*dialog);
+    return dialog->selectedFiles();
 }
 
-QString TPrompts::save_file(QWidget* parent, const QStringList& filters, const QString& start) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+QString TPrompts::save_file(QWidget* parent, const QStringList&, const QString& start) {
+    std::unique_ptr<QFileDialog> dialog(make_save_dialog(parent, start));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+QFileDialog* make_open_dialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(dialog_filters());
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+QFileDialog* make_save_dialog(QWidget* parent, const QString& start) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The workspace asks its own overwrite question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(filters);
-    if (!start.isEmpty()) dialog.selectFile(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(dialog_filters());
+    if (!start.isEmpty()) dialog->selectFile(start);
+    return dialog;
+}
+
+int chosen_filter_entry(const QFileDialog& dialog) {
+    // The dialog keeps its filters with blanks simplified and, hiding the
+    // patterns it filters by, may report the choice without them.
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen ||
+            filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == chosen)
+            return static_cast<int>(i) + 1;
+    return 1;
 }
 
 QStringList dialog_filters() {

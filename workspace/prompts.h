@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace quill {
@@ -28,5 +29,12 @@ public:
 // The file-type filter as Qt dialogs read it: each label as it is, followed by
 // its patterns in the form Qt parses (hidden from the user).
 QStringList dialog_filters();
+
+// The Open dialog (several files, no read-only box, resizable) and the Save As
+// dialog, both with the file-type filter.
+QFileDialog* make_open_dialog(QWidget* parent);
+QFileDialog* make_save_dialog(QWidget* parent, const QString& start);
+// The filter entry (1-based) chosen in such a dialog.
+int chosen_filter_entry(const QFileDialog& dialog);
 
 } // namespace quill
