@@ -1,32 +1,13 @@
 // Quillpad, the desktop program: the main window, its data module and the
 // event loop.
+#include "application.h"
 #include "datamod.h"
 #include "umainform.h"
-
-#include <QApplication>
 
 #include <exception>
 #include <functional>
 
 namespace {
-
-// An exception that escapes a command or event handler ends that handler and
-// nothing else; it is noted on stderr.
-class TApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            qWarning("quillpad: %s", e.what());
-        } catch (...) {
-            qWarning("quillpad: unknown exception in an event handler");
-        }
-        return false;
-    }
-};
 
 // Creates one part of the program; a failure leaves it out and the start goes on.
 template <typename T> T* guarded(const std::function<T*()>& create) {
@@ -43,7 +24,7 @@ template <typename T> T* guarded(const std::function<T*()>& create) {
 } // namespace
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    quill::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillpad"));
 
     auto* main_window = guarded<quill::TMainform>([] { return new quill::TMainform; });

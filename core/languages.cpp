@@ -235,7 +235,9 @@ int converter_code_of(int language_index) {
     return language_list[language_index].converter_code;
 }
 
-bool is_flowchart_language(int language_index) { return converter_code_of(language_index) != 0; }
+bool is_flowchart_language(int language_index) {
+    return converter_code_of(language_index) != 0;
+}
 
 bool is_second_switch_group(int converter_code) {
     switch (converter_code) {
@@ -268,7 +270,7 @@ int language_of_file(std::string_view extension, std::string_view text, int fall
     return fallback;
 }
 
-std::string open_filter() {
+std::string OpenFilter() {
     std::string text;
     for (const auto& entry : filter_entries) {
         if (!text.empty()) text += '|';
@@ -279,7 +281,7 @@ std::string open_filter() {
     return text;
 }
 
-int index_of_filter_entry(int entry) {
+int IndexOfFilterEntry(int entry) {
     if (entry >= 2 && entry <= 23) return entry - 1;
     if (entry >= 24 && entry <= filter_entry_count) return entry;
     return -1;

@@ -44,12 +44,12 @@ struct filter_entry {
 extern const filter_entry filter_entries[filter_entry_count]; // entry k at [k - 1]
 
 // All labels and pattern lists joined with "|", in entry order.
-std::string open_filter();
+std::string OpenFilter();
 
 // The language index of filter entry k (1-based): k - 1 for 2 to 23, k for 24
 // to 66; -1 for entry 1 (the language is detected from the file) and for any
 // other k.
-int index_of_filter_entry(int entry);
+int IndexOfFilterEntry(int entry);
 
 // A language index for a name typed by a user: the entry's name, one of its
 // slash-separated parts ("bash", "Pascal"), or a file extension ("cpp", ".f90"),

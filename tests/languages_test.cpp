@@ -80,7 +80,7 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
 }
 
 TEST(Languages, FileTypeFilter) {
-    const std::string filter = open_filter();
+    const std::string filter = OpenFilter();
     EXPECT_TRUE(filter.starts_with("All files(*.*)|*.*|Bourne shell/bash Scripts (*.sh;*.bash)|"
                                    "*.sh;*.bash|C/C++ files (*.c;*.cpp;*.h;*.hpp)|"));
     EXPECT_TRUE(filter.ends_with("|x86 Assembly Files (*.asm)|*.asm|XML Files "
@@ -105,7 +105,7 @@ TEST(Languages, FilterEntriesMapToLanguages) {
     } rows[] = {{1, -1}, {0, -1}, {67, -1}, {2, 1},   {3, 2},   {23, 22},
                 {24, 24}, {25, 25}, {56, 56}, {62, 62}, {66, 66}};
     for (const auto& r : rows)
-        EXPECT_EQ(index_of_filter_entry(r.entry), r.index) << r.entry;
+        EXPECT_EQ(IndexOfFilterEntry(r.entry), r.index) << r.entry;
     // Entries 2 to 23 list the flowchart languages in list order, and the
     // edit-only entries name their language.
     EXPECT_TRUE(filter_entries[2 - 1].label.starts_with("Bourne"));
@@ -113,5 +113,5 @@ TEST(Languages, FilterEntriesMapToLanguages) {
     EXPECT_TRUE(filter_entries[44 - 1].label.starts_with(language_list[44].name));
     EXPECT_TRUE(filter_entries[66 - 1].label.starts_with(language_list[66].name));
     for (int k = 2; k <= filter_entry_count; ++k)
-        EXPECT_NE(index_of_filter_entry(k), separator_index) << k;
+        EXPECT_NE(IndexOfFilterEntry(k), separator_index) << k;
 }

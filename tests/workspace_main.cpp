@@ -1,5 +1,7 @@
 // The tests of the desktop program's parts run on Qt's offscreen platform, with
 // the settings and desktop entries in a folder of their own.
+#include "application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    QApplication app(argc, argv);
+    quill::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillpad-tests"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,3 +1,4 @@
+#include "application.h"
 #include "datamod.h"
 #include "mysynedit.h"
 #include "umainform.h"
@@ -795,4 +796,28 @@ TEST_F(Workspace, DialogFilters) {
     std::unique_ptr<QFileDialog> save(make_save_dialog(nullptr, file(QStringLiteral("a.cpp"))));
     EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+}
+
+namespace {
+
+struct throwing_object : QObject {
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// An exception that escapes an event handler is dropped and the program goes on.
+TEST(Application, ExceptionHookDropsHandlerFailures) {
+    auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const int before = app->dropped();
+    throwing_object target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&target, &event));
+    QApplication::postEvent(&target, new QEvent(QEvent::User));
+    QApplication::processEvents();
+    EXPECT_EQ(app->dropped(), before + 2);
 }

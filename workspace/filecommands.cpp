@@ -127,7 +127,7 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
         ed->file_path = path;
         ed->encoding = decoded.encoding;
         ed->load_text(decoded.utf8);
-        int language = index_of_filter_entry(filter_entry);
+        int language = IndexOfFilterEntry(filter_entry);
         if (language < 0)
             language =
                 HighlighterOfFile(file_extension(path), decoded.utf8, language_box_->currentIndex())

@@ -311,8 +311,7 @@ void TMySynEdit::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     if (event->reason() == QContextMenuEvent::Mouse) {
-        const long pos =
-            SendScintilla(SCI_POSITIONFROMPOINTCLOSE, event->pos().x(), event->pos().y());
+        const long pos = SendScintilla(SCI_POSITIONFROMPOINT, event->pos().x(), event->pos().y());
         const long sel_start = SendScintilla(SCI_GETSELECTIONSTART);
         const long sel_end = SendScintilla(SCI_GETSELECTIONEND);
         if (pos >= 0 && (pos < sel_start || pos > sel_end || sel_start == sel_end))
