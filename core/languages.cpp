@@ -75,6 +75,75 @@ const language_entry language_list[language_count] = {
     {"XML", 0},
 };
 
+const filter_entry filter_entries[filter_entry_count] = {
+    {"All files(*.*)", "*.*"},
+    {"Bourne shell/bash Scripts (*.sh;*.bash)", "*.sh;*.bash"},
+    {"C/C++ files (*.c;*.cpp;*.h;*.hpp)", "*.c;*.cpp;*.h;*.hpp"},
+    {"Visual C# files (*.cs)", "*.cs"},
+    {"C shell/csh/tcsh (*.csh;*.sh;*.tcsh)", "*.csh;*.sh;*.tcsh"},
+    {"Delphi/Pascal Files (*.pas;*.dpr;*.dpk;*.inc)", "*.pas;*.dpr;*.dpk;*.inc"},
+    {"Fortran free format Files (*.f90;*.f95)", "*.f90;*.f95"},
+    {"Fortran fixed format Files (*.f;*.for;*.f77)", "*.f;*.for;*.f77"},
+    {"Visual FoxPro Files (*.prg)", "*.prg"},
+    {"Java files (*.java;*.jsp)", "*.java;*.jsp"},
+    {"JavaScript files (*.js)", "*.js"},
+    {"Korn shell/ksh/pdksh (*.ksh;*.sh)", "*.ksh;*.sh"},
+    {"PeopleSoft SQR files (*.sqr;*.sqc)", "*.sqr;*.sqc"},
+    {"Perl files (*.pl;*.pm;*.cgi)", "*.pl;*.pm;*.cgi"},
+    {"PHP files (*.php;*.php3;*.phtml;*.inc)", "*.php;*.php3;*.phtml;*.inc"},
+    {"PL/SQL files (*.sql)", "*.sql"},
+    {"POSIX shell (*.sh;*.psh)", "*.sh;*.psh"},
+    {"PowerScript (*.pb)", "*.pb"},
+    {"T-SQL files (*.sql)", "*.sql"},
+    {"Visual Basic/VBA files (*.bas;*.frm;*.cls;*.ctl)", "*.bas;*.frm;*.cls;*.ctl"},
+    {"VB.Net files (*.vb)", "*.vb"},
+    {"VBScript files (*.vbs;*.asp)", "*.vbs;*.asp"},
+    {"Qbasic/Basic files (*.bas)", "*.bas"},
+    {"68HC11 Assembler Files (*.hc11;*.asm;*.asc)", "*.hc11;*.asm;*.asc"},
+    {"Ada Files (*.a;*.ada;*.adb;*.ads)", "*.a;*.ada;*.adb;*.ads"},
+    {"DSP Files (*.dsp;*.inc)", "*.dsp;*.inc"},
+    {"AWK Scripts (*.awk)", "*.awk"},
+    {"Baan 4GL Files (*.cln)", "*.cln"},
+    {"Borland Form Files (*.dfm;*.xfm)", "*.dfm;*.xfm"},
+    {"Cache Files (*.mac;*.inc;*.int)", "*.mac;*.inc;*.int"},
+    {"Cascading Stylesheets (*.css)", "*.css"},
+    {"CA-Clipper Files (*.prg;*.ch;*.inc)", "*.prg;*.ch;*.inc"},
+    {"CPM Reports (*.rdf;*.rif;*.rmf;*.rxf)", "*.rdf;*.rif;*.rmf;*.rxf"},
+    {"COBOL Files (*.cbl;*.cob)", "*.cbl;*.cob"},
+    {"CORBA IDL Files (*.idl)", "*.idl"},
+    {"DOT Graph Drawing Description (*.dot)", "*.dot"},
+    {"Eiffel (*.e;*.ace)", "*.e;*.ace"},
+    {"Galaxy Files (*.gtv;*.galrep;*.txt)", "*.gtv;*.galrep;*.txt"},
+    {"GEMBASE Files (*.dml;*.gem)", "*.dml;*.gem"},
+    {"GW-TEL Scripts (*.gws)", "*.gws"},
+    {"Haskell Files (*.hs;*.lhs)", "*.hs;*.lhs"},
+    {"HP48 Files (*.s;*.sou;*.a;*.hp)", "*.s;*.sou;*.a;*.hp"},
+    {"HTML Documents (*.htm;*.html)", "*.htm;*.html"},
+    {"INI Files (*.ini)", "*.ini"},
+    {"Inno Setup Scripts (*.iss)", "*.iss"},
+    {"KiXtart Scripts (*.kix)", "*.kix"},
+    {"LEGO LDraw Files (*.ldr)", "*.ldr"},
+    {"Modelica Files (*.mo)", "*.mo"},
+    {"Modula-3 Files (*.m3)", "*.m3"},
+    {"MS-DOS Batch Files (*.bat;*.cmd)", "*.bat;*.cmd"},
+    {"Progress Files (*.w;*.p;*.i)", "*.w;*.p;*.i"},
+    {"Python Files (*.py)", "*.py"},
+    {"Resource Files (*.rc)", "*.rc"},
+    {"Ruby Files (*.rb;*.rbw)", "*.rb;*.rbw"},
+    {"Semanta DD Files (*.sdd)", "*.sdd"},
+    {"SQL Files (*.sql)", "*.sql"},
+    {"Standard ML Files (*.sml)", "*.sml"},
+    {"Structured Text Files (*.st)", "*.st"},
+    {"SynGen Msg Files  (*.msg)", "*.msg"},
+    {"Tcl/Tk Files (*.tcl)", "*.tcl"},
+    {"TeX Files  (*.tex)", "*.tex"},
+    {"Unreal files (*.c;*.cpp;*.h;*.hpp)", "*.c;*.cpp;*.h;*.hpp"},
+    {"URI Files (*.uri)", "*.uri"},
+    {"Vrml97/X3D World (*.wrl;*.wrml;*.vrl;*.vrml;*.x3d)", "*.wrl;*.wrml;*.vrl;*.vrml;*.x3d"},
+    {"x86 Assembly Files (*.asm)", "*.asm"},
+    {"XML Files (*.xml;*.xsd;*.xsl;*.xslt;*.dtd)", "*.xml;*.xsd;*.xsl;*.xslt;*.dtd"},
+};
+
 namespace {
 
 // Extension table: the first pattern list holding the extension decides.
@@ -166,7 +235,9 @@ int converter_code_of(int language_index) {
     return language_list[language_index].converter_code;
 }
 
-bool is_flowchart_language(int language_index) { return converter_code_of(language_index) != 0; }
+bool is_flowchart_language(int language_index) {
+    return converter_code_of(language_index) != 0;
+}
 
 bool is_second_switch_group(int converter_code) {
     switch (converter_code) {
@@ -197,6 +268,23 @@ int language_of_file(std::string_view extension, std::string_view text, int fall
         return rule.index;
     }
     return fallback;
+}
+
+std::string OpenFilter() {
+    std::string text;
+    for (const auto& entry : filter_entries) {
+        if (!text.empty()) text += '|';
+        text += entry.label;
+        text += '|';
+        text += entry.patterns;
+    }
+    return text;
+}
+
+int IndexOfFilterEntry(int entry) {
+    if (entry >= 2 && entry <= 23) return entry - 1;
+    if (entry >= 24 && entry <= filter_entry_count) return entry;
+    return -1;
 }
 
 int language_of_name(std::string_view name) {

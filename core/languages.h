@@ -2,6 +2,7 @@
 // and the rule that finds a file's language from its extension and content.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -30,6 +31,25 @@ bool is_second_switch_group(int converter_code);
 // case) and, for ".bas" and ".sql", its text. An empty or unknown extension
 // gives `fallback`.
 int language_of_file(std::string_view extension, std::string_view text, int fallback);
+
+// The file-type filter of the Open and Save As dialogs: entry 1 is every file,
+// entries 2 to 23 the flowchart languages, 24 to 66 the edit-only languages.
+inline constexpr int filter_entry_count = 66;
+
+struct filter_entry {
+    std::string_view label;
+    std::string_view patterns;
+};
+
+extern const filter_entry filter_entries[filter_entry_count]; // entry k at [k - 1]
+
+// All labels and pattern lists joined with "|", in entry order.
+std::string OpenFilter();
+
+// The language index of filter entry k (1-based): k - 1 for 2 to 23, k for 24
+// to 66; -1 for entry 1 (the language is detected from the file) and for any
+// other k.
+int IndexOfFilterEntry(int entry);
 
 // A language index for a name typed by a user: the entry's name, one of its
 // slash-separated parts ("bash", "Pascal"), or a file extension ("cpp", ".f90"),

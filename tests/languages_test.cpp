@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quill;
 
 TEST(Languages, ListEntriesAndConverterCodes) {
@@ -13,7 +15,8 @@ TEST(Languages, ListEntriesAndConverterCodes) {
     EXPECT_EQ(language_list[24].name, "68HC11 Assembler");
     EXPECT_EQ(language_list[25].name, "Ada");
     EXPECT_EQ(language_list[66].name, "XML");
-    const int codes[23] = {0, 1, 7, 13, 2, 19, 4, 3, 10, 7, 9, 1, 18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
+    const int codes[23] = {0,  1,  7, 13, 2, 19, 4,  3,  10, 7,  9, 1,
+                           18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
     for (int i = 0; i < 23; ++i)
         EXPECT_EQ(converter_code_of(i), codes[i]) << i;
     for (int i = 23; i < language_count; ++i)
@@ -40,12 +43,27 @@ TEST(Languages, LanguageOfAFile) {
         const char* text;
         int index;
     } rows[] = {
-        {".txt", "", 38},    {".inc", "", 14},          {".asm", "", 24},  {".a", "", 25},
-        {".h", "", 2},       {".CPP", "", 2},           {"", "", 7},       {".sh", "", 1},
-        {".java", "", 9},    {".bas", "PRINT \"hi\"", 22}, {".bas", "Print x", 19},
-        {".sql", "x := 1;", 15}, {".sql", "select 1", 18}, {".xyz", "", 7}, {".pas", "", 5},
-        {".f", "", 7},       {".f90", "", 6},           {".prg", "", 8},   {".xslt", "", 66},
-        {"c", "", 7},        {".c++", "", 7},
+        {".txt", "", 38},
+        {".inc", "", 14},
+        {".asm", "", 24},
+        {".a", "", 25},
+        {".h", "", 2},
+        {".CPP", "", 2},
+        {"", "", 7},
+        {".sh", "", 1},
+        {".java", "", 9},
+        {".bas", "PRINT \"hi\"", 22},
+        {".bas", "Print x", 19},
+        {".sql", "x := 1;", 15},
+        {".sql", "select 1", 18},
+        {".xyz", "", 7},
+        {".pas", "", 5},
+        {".f", "", 7},
+        {".f90", "", 6},
+        {".prg", "", 8},
+        {".xslt", "", 66},
+        {"c", "", 7},
+        {".c++", "", 7},
     };
     for (const auto& r : rows)
         EXPECT_EQ(language_of_file(r.ext, r.text, 7), r.index) << r.ext;
@@ -110,4 +128,42 @@ TEST(Languages, FortranCsJavaScriptAndPhpHaveTheirConverters) {
         EXPECT_NE(registry.converter_of_language(language), nullptr) << r.name;
         EXPECT_EQ(registry.converter_of_language(language), registry.converter(r.code)) << r.name;
     }
+}
+
+TEST(Languages, FileTypeFilter) {
+    const std::string filter = OpenFilter();
+    EXPECT_TRUE(filter.starts_with("All files(*.*)|*.*|Bourne shell/bash Scripts (*.sh;*.bash)|"
+                                   "*.sh;*.bash|C/C++ files (*.c;*.cpp;*.h;*.hpp)|"));
+    EXPECT_TRUE(
+        filter.ends_with("|x86 Assembly Files (*.asm)|*.asm|XML Files "
+                         "(*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd"));
+    EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 2 * filter_entry_count - 1);
+    EXPECT_NE(filter.find("|SynGen Msg Files  (*.msg)|*.msg|"), std::string::npos);
+    EXPECT_NE(filter.find("|TeX Files  (*.tex)|*.tex|"), std::string::npos);
+    EXPECT_NE(filter.find("|Qbasic/Basic files (*.bas)|*.bas|68HC11 Assembler Files "
+                          "(*.hc11;*.asm;*.asc)|*.hc11;*.asm;*.asc|"),
+              std::string::npos);
+    // Every label ends with its pattern list in parentheses.
+    for (const auto& entry : filter_entries) {
+        const std::string label(entry.label);
+        EXPECT_TRUE(label.ends_with("(" + std::string(entry.patterns) + ")")) << label;
+    }
+}
+
+TEST(Languages, FilterEntriesMapToLanguages) {
+    struct row {
+        int entry;
+        int index;
+    } rows[] = {{1, -1},  {0, -1},  {67, -1}, {2, 1},   {3, 2},  {23, 22},
+                {24, 24}, {25, 25}, {56, 56}, {62, 62}, {66, 66}};
+    for (const auto& r : rows)
+        EXPECT_EQ(IndexOfFilterEntry(r.entry), r.index) << r.entry;
+    // Entries 2 to 23 list the flowchart languages in list order, and the
+    // edit-only entries name their language.
+    EXPECT_TRUE(filter_entries[2 - 1].label.starts_with("Bourne"));
+    EXPECT_TRUE(filter_entries[20 - 1].label.starts_with("Visual Basic"));
+    EXPECT_TRUE(filter_entries[44 - 1].label.starts_with(language_list[44].name));
+    EXPECT_TRUE(filter_entries[66 - 1].label.starts_with(language_list[66].name));
+    for (int k = 2; k <= filter_entry_count; ++k)
+        EXPECT_NE(IndexOfFilterEntry(k), separator_index) << k;
 }

@@ -1,0 +1,10 @@
+// Texts the workspace shows in more than one place.
+#pragma once
+
+namespace quill::messages {
+
+inline constexpr const char* overwrite_question = "Do you want to overwrite the existing file :";
+inline constexpr const char* warning_caption = "Warning";
+inline constexpr const char* class_tab = "Class";
+
+} // namespace quill::messages

@@ -1,0 +1,93 @@
+#include "prompts.h"
+
+#include "languages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace quill {
+
+answer TPrompts::confirm(QWidget* parent, const QString& text) {
+    switch (QMessageBox::question(parent, QApplication::applicationName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return answer::yes;
+    case QMessageBox::No:
+        return answer::no;
+    default:
+        return answer::cancel;
+    }
+}
+
+bool TPrompts::yes_no(QWidget* parent, const QString& caption, const QString& text) {
+    return QMessageBox::warning(parent, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void TPrompts::message(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+QStringList TPrompts::open_files(QWidget* parent, const QStringList&, int& entry) {
+    std::unique_ptr<QFileDialog> dialog(make_open_dialog(parent));
+    if (dialog->exec() != QDialog::Accepted) return {};
+    entry = chosen_filter_entry(*dialog);
+    return dialog->selectedFiles();
+}
+
+QString TPrompts::save_file(QWidget* parent, const QStringList&, const QString& start) {
+    std::unique_ptr<QFileDialog> dialog(make_save_dialog(parent, start));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
+QFileDialog* make_open_dialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(dialog_filters());
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+QFileDialog* make_save_dialog(QWidget* parent, const QString& start) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The workspace asks its own overwrite question.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(dialog_filters());
+    if (!start.isEmpty()) dialog->selectFile(start);
+    return dialog;
+}
+
+int chosen_filter_entry(const QFileDialog& dialog) {
+    // The dialog keeps its filters with blanks simplified and, hiding the
+    // patterns it filters by, may report the choice without them.
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen ||
+            filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == chosen)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+QStringList dialog_filters() {
+    QStringList filters;
+    for (const auto& entry : filter_entries) {
+        QString patterns = QString::fromLatin1(entry.patterns.data(),
+                                               static_cast<qsizetype>(entry.patterns.size()));
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QString::fromLatin1(entry.label.data(),
+                                       static_cast<qsizetype>(entry.label.size())) +
+                       QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+} // namespace quill

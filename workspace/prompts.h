@@ -1,0 +1,40 @@
+// The questions, messages and file dialogs the workspace shows, behind one
+// interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+namespace quill {
+
+enum class answer { yes, no, cancel };
+
+class TPrompts {
+public:
+    virtual ~TPrompts() = default;
+    // Yes, No and Cancel.
+    virtual answer confirm(QWidget* parent, const QString& text);
+    // Yes and No, captioned `caption`.
+    virtual bool yes_no(QWidget* parent, const QString& caption, const QString& text);
+    virtual void message(QWidget* parent, const QString& text);
+    // The Open dialog: several files; `entry` gets the chosen filter entry (1-based).
+    virtual QStringList open_files(QWidget* parent, const QStringList& filters, int& entry);
+    // The Save As dialog starting at `start`; empty when cancelled.
+    virtual QString save_file(QWidget* parent, const QStringList& filters, const QString& start);
+};
+
+// The file-type filter as Qt dialogs read it: each label as it is, followed by
+// its patterns in the form Qt parses (hidden from the user).
+QStringList dialog_filters();
+
+// The Open dialog (several files, no read-only box, resizable) and the Save As
+// dialog, both with the file-type filter.
+QFileDialog* make_open_dialog(QWidget* parent);
+QFileDialog* make_save_dialog(QWidget* parent, const QString& start);
+// The filter entry (1-based) chosen in such a dialog.
+int chosen_filter_entry(const QFileDialog& dialog);
+
+} // namespace quill

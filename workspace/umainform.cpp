@@ -1,0 +1,552 @@
+#include "umainform.h"
+
+#include "collapsepanel.h"
+#include "colourings.h"
+#include "datamod.h"
+#include "languages.h"
+#include "messages.h"
+#include "mysynedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QUrl>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <sys/stat.h>
+
+namespace quill {
+
+namespace {
+
+const QColor panel_colour(236, 233, 216);
+
+const char* const level_items[] = {"all", "refresh", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+const char* const display_items[] = {"All Code", "Without Comment", "Only Comment", "Small graphic",
+                                     "Big graphic"};
+
+struct status_panel {
+    const char* design_text;
+    int width;
+    const char* hint;
+};
+const status_panel status_panels[5] = {
+    {"total line", 50, "Total lines"},
+    {"txt pos", 80, "Cursor position"},
+    {"grid pos", 80, "Highlighted flowchart  position"},
+    {"h txt pos", 100, "Start and End char position of Highlighted code"},
+    {"hint", 50, nullptr},
+};
+
+// Same file: the same path, or two paths naming one file (links, or a folder
+// that ignores letter case). Paths that differ only in letter case name
+// different files on most Linux file systems.
+bool same_file(const QString& a, const QString& b) {
+    if (a == b) return true;
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+TMainform::TMainform(QWidget* parent)
+    : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
+    setObjectName(QStringLiteral("TMainform"));
+    resize(1011, 600);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, panel_colour);
+    setPalette(pal);
+    build_layout();
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(0);
+    connect(idle_, &QTimer::timeout, this, &TMainform::UpdateCommandStates);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TMainform::schedule_idle);
+    connect(qApp, &QApplication::focusChanged, this, &TMainform::schedule_idle);
+}
+
+TMainform::~TMainform() = default;
+
+void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) {
+    prompts_ = std::move(prompts);
+}
+
+void TMainform::build_layout() {
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    left_panel_ = new TCollapsePanel(TCollapsePanel::left, 231, centre);
+    left_tabs_ = new QTabWidget(left_panel_);
+    left_tabs_->setTabPosition(QTabWidget::South);
+    left_tabs_->addTab(new QWidget, QString::fromLatin1(messages::class_tab));
+    left_tabs_->addTab(new QWidget, QStringLiteral("Function"));
+    left_panel_->set_content(left_tabs_);
+
+    tabs_ = new QTabWidget(centre);
+    tabs_->setDocumentMode(true);
+    tabs_->setMovable(false);
+    tabs_->installEventFilter(this);
+    connect(tabs_, &QTabWidget::tabBarClicked, this,
+            [this](int) { QTimer::singleShot(0, this, &TMainform::TabChanged); });
+    connect(tabs_, &QTabWidget::currentChanged, this, &TMainform::schedule_idle);
+
+    right_panel_ = new TCollapsePanel(TCollapsePanel::right, 259, centre);
+    right_tabs_ = new QTabWidget(right_panel_);
+    right_tabs_->addTab(new QWidget, QStringLiteral("Flowchart -1"));
+    right_tabs_->addTab(new QWidget, QStringLiteral("Flowchart -2"));
+    right_tabs_->setCurrentIndex(1);
+    right_panel_->set_content(right_tabs_);
+
+    row->addWidget(left_panel_);
+    row->addWidget(tabs_, 1);
+    row->addWidget(right_panel_);
+    setCentralWidget(centre);
+
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(status_panels[i].design_text), this);
+        label->setTextFormat(Qt::RichText);
+        label->setMinimumWidth(status_panels[i].width);
+        if (i < 4) label->setFixedWidth(status_panels[i].width);
+        if (status_panels[i].hint != nullptr)
+            label->setToolTip(QString::fromLatin1(status_panels[i].hint));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(label, i == 4 ? 1 : 0);
+        status_[i] = label;
+    }
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainform::bind_commands(TeditorDataModule* data) {
+    data_ = data;
+    auto a = [data](const char* name) { return data->action(QString::fromLatin1(name)); };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(a("FileNew"));
+    file->addAction(a("fileopen"));
+    recent_menu_ = file->addMenu(QStringLiteral("&Recent Files"));
+    file->addAction(a("filesave"));
+    file->addAction(a("filesaveas"));
+    file->addAction(a("filesaveall"));
+    file->addSeparator();
+    file->addAction(a("FileClose"));
+    file->addSeparator();
+    file->addAction(a("Quit"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const char* name :
+         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "EditCopyAll", "EditPaste",
+          "EditPasteNew", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
+        if (*name == 0)
+            edit->addSeparator();
+        else
+            edit->addAction(a(name));
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(a("HelpAbout"));
+    connect(a("HelpAbout"), &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("About Quillpad"),
+                           QStringLiteral("<b>Quillpad</b><br>Version 2.7"));
+    });
+
+    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("Tools"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    for (const char* name :
+         {"FileNew", "fileopen", "filesave", "filesaveall", "FileClose", "", "EditPasteNew",
+          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", ""}) {
+        if (*name == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(a(name));
+    }
+    level_box_ = new QComboBox(bar);
+    for (const char* item : level_items)
+        level_box_->addItem(QString::fromLatin1(item));
+    level_box_->setToolTip(QStringLiteral("Flowchart Expand Level"));
+    display_box_ = new QComboBox(bar);
+    for (const char* item : display_items)
+        display_box_->addItem(QString::fromLatin1(item));
+    display_box_->setToolTip(QStringLiteral("Flowchart Display Mode"));
+    language_box_ = new QComboBox(bar);
+    for (const auto& entry : language_list)
+        language_box_->addItem(
+            QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+    language_box_->setMaxVisibleItems(48);
+    language_box_->setToolTip(QStringLiteral("Select program language here"));
+    language_box_->setCurrentIndex(0);
+    bar->addWidget(level_box_);
+    bar->addWidget(display_box_);
+    bar->addWidget(language_box_);
+    connect(language_box_, &QComboBox::activated, this, &TMainform::LanguageChosen);
+    // The chart level and display mode travel with the document.
+    connect(level_box_, &QComboBox::activated, this, [this](int position) {
+        if (position != 1) CurrentEditor()->chart.chart_level = position;
+    });
+    connect(display_box_, &QComboBox::activated, this, [this](int position) {
+        if (position <= 2) CurrentEditor()->chart.display_text_mode = position;
+    });
+    // Tool button hints show at once, at the button.
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(this);
+
+    editor_popup_ = new QMenu(this);
+    for (const char* name :
+         {"EditCut", "EditCopy", "EditCopyAll", "", "EditPaste", "EditPasteNew", ""})
+        if (*name == 0)
+            editor_popup_->addSeparator();
+        else
+            editor_popup_->addAction(a(name));
+    QMenu* toggle = editor_popup_->addMenu(QStringLiteral("Toggle &Bookmarks"));
+    QMenu* go = editor_popup_->addMenu(QStringLiteral("&Goto Bookmarks"));
+    for (int k = 0; k < TMySynEdit::bookmark_count; ++k) {
+        const QString caption = QStringLiteral("Bookmark &%1").arg(k + 1);
+        QAction* t = toggle->addAction(caption);
+        QAction* g = go->addAction(caption);
+        t->setCheckable(true);
+        g->setCheckable(true);
+        if (k < 8) {
+            t->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + k)));
+            g->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + k)));
+            addAction(t);
+            addAction(g);
+        } else {
+            // The begin and end marks have hidden entries that only show their state.
+            t->setVisible(false);
+            g->setVisible(false);
+        }
+        connect(t, &QAction::triggered, this, [this, k] { toggle_bookmark(k); });
+        connect(g, &QAction::triggered, this, [this, k] { CurrentEditor()->goto_bookmark(k); });
+    }
+    connect(toggle, &QMenu::aboutToShow, this, [this, toggle] { update_bookmark_menu(toggle); });
+    connect(go, &QMenu::aboutToShow, this, [this, go] { update_bookmark_menu(go); });
+    editor_popup_->addSeparator();
+    QAction* auto_chart = editor_popup_->addAction(QStringLiteral("Open/Close AUTO Flowcharting"));
+    connect(auto_chart, &QAction::triggered, this, [this] { right_panel_->toggle(); });
+    editor_popup_->addAction(a("FileClose"));
+
+    rebuild_recent_menu();
+    const std::string geometry = data->settings.read_string("main", "Geometry");
+    if (!geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    const std::string state = data->settings.read_string("main", "State");
+    if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+}
+
+void TMainform::toggle_bookmark(int k) {
+    TMySynEdit* ed = CurrentEditor();
+    int column, line;
+    if (ed->bookmark(k, column, line)) {
+        ed->clear_bookmark(k);
+        if (line == ed->caret_line()) return;
+    }
+    ed->set_bookmark(k, ed->caret_column(), ed->caret_line());
+}
+
+void TMainform::update_bookmark_menu(QMenu* menu) {
+    TMySynEdit* ed = CurrentEditor();
+    const QList<QAction*> entries = menu->actions();
+    for (int k = 0; k < entries.size() && k < TMySynEdit::bookmark_count; ++k)
+        entries[k]->setChecked(ed->has_bookmark(k));
+}
+
+// ---- documents ----------------------------------------------------------------------
+
+TMySynEdit* TMainform::CurrentEditor() {
+    if (tabs_->count() == 0) return NewEditor();
+    return static_cast<TMySynEdit*>(tabs_->currentWidget());
+}
+
+int TMainform::EditorCount() const {
+    return tabs_->count();
+}
+
+TMySynEdit* TMainform::EditorAt(int i) const {
+    return static_cast<TMySynEdit*>(tabs_->widget(i));
+}
+
+QString TMainform::tab_caption(TMySynEdit* editor) const {
+    return tabs_->tabText(tabs_->indexOf(editor));
+}
+
+void TMainform::set_caption_of(TMySynEdit* doc, const QString& caption) {
+    tabs_->setTabText(tabs_->indexOf(doc), caption);
+}
+
+TMySynEdit* TMainform::NewEditor() {
+    setUpdatesEnabled(false);
+    auto* ed = new TMySynEdit;
+    ed->hide();
+    ed->setPaper(Qt::white);
+    ed->setFrameStyle(QFrame::NoFrame);
+    ed->setEdgeMode(QsciScintilla::EdgeLine);
+    ed->setEdgeColumn(80);
+    ed->setEdgeColor(panel_colour);
+    ed->setMarginsBackgroundColor(panel_colour);
+    ed->setTabWidth(8);
+    ed->setAutoIndent(true);
+    ed->setIndentationsUseTabs(false);
+    ed->setTabIndents(true);
+    ed->setBackspaceUnindents(true);
+    ed->SendScintilla(QsciScintilla::SCI_SETVIRTUALSPACEOPTIONS,
+                      QsciScintilla::SCVS_RECTANGULARSELECTION |
+                          QsciScintilla::SCVS_USERACCESSIBLE);
+    // Keys of our own commands go to the commands, not to the editor's key bindings.
+    for (QAction* action : actions())
+        for (const QKeySequence& key : action->shortcuts()) {
+            const int code = key[0].toCombined();
+            if (QsciCommand* c = ed->standardCommands()->boundTo(code)) {
+                if (c->key() == code) c->setKey(0);
+                if (c->alternateKey() == code) c->setAlternateKey(0);
+            }
+        }
+    connect(ed, &QsciScintilla::textChanged, this, [this, ed] { text_changed(ed); });
+    connect(ed, &QsciScintilla::selectionChanged, this, &TMainform::schedule_idle);
+    connect(ed, &QsciScintilla::cursorPositionChanged, this, &TMainform::schedule_idle);
+    connect(ed, &QsciScintilla::modificationChanged, this, &TMainform::schedule_idle);
+    connect(ed, &TMySynEdit::double_clicked, this, [this] { right_panel_->toggle(); });
+    connect(ed, &QsciScintilla::linesChanged, this, [this, ed] {
+        if (data_ != nullptr && data_->action(QStringLiteral("ShowLineNo"))->isChecked())
+            apply_line_numbers(ed, true);
+    });
+
+    const int index = tabs_->addTab(ed, QString());
+    tabs_->setTabText(index, QStringLiteral("New%1").arg(tabs_->count()));
+    const int language = language_box_ != nullptr ? language_box_->currentIndex() : 0;
+    ed->set_colouring(HighlighterOfIndex(language));
+    ed->chart.converter_code = converter_code_of(language);
+    ed->chart.language_index = language;
+    ed->set_popup(editor_popup_);
+    ed->load_text({});
+    apply_line_numbers(ed, data_ != nullptr &&
+                               data_->action(QStringLiteral("ShowLineNo"))->isChecked());
+
+    tabs_->setCurrentIndex(index);
+    setUpdatesEnabled(true);
+    update();
+    ed->show();
+    schedule_idle();
+    return ed;
+}
+
+void TMainform::apply_line_numbers(TMySynEdit* editor, bool on) {
+    editor->setMarginLineNumbers(0, on);
+    editor->setMarginWidth(
+        0, on ? QString(QString::number(editor->lines()).size() + 1, QLatin1Char('9')) : QString());
+    if (!on) editor->setMarginWidth(0, 0);
+}
+
+TMySynEdit* TMainform::FindEditor(const QString& path) const {
+    if (path.isEmpty()) return nullptr;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        TMySynEdit* ed = EditorAt(i);
+        if (!ed->file_path.isEmpty() && same_file(ed->file_path, path)) return ed;
+    }
+    return nullptr;
+}
+
+bool TMainform::ActivateEditorOf(const QString& path) {
+    TMySynEdit* ed = FindEditor(path);
+    if (ed == nullptr) return false;
+    tabs_->setCurrentWidget(ed);
+    TabChanged();
+    return true;
+}
+
+void TMainform::TabChanged() {
+    if (tabs_->count() == 0) return;
+    TMySynEdit* ed = static_cast<TMySynEdit*>(tabs_->currentWidget());
+    language_box_->setCurrentIndex(ed->chart.language_index);
+    level_box_->setCurrentIndex(std::clamp(ed->chart.chart_level, 0, level_box_->count() - 1));
+    display_box_->setCurrentIndex(ed->chart.display_text_mode);
+    setWindowTitle(QString::fromLatin1(window_title) + QStringLiteral(" - ") + ed->file_path);
+    schedule_idle();
+}
+
+void TMainform::LanguageChosen(int index) {
+    TMySynEdit* ed = CurrentEditor();
+    ed->set_colouring(HighlighterOfIndex(index));
+    ed->chart.converter_code = converter_code_of(index);
+    ed->chart.language_index = index;
+    ed->setFocus();
+    schedule_idle();
+}
+
+TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int start_line) {
+    TMySynEdit* ed = OpenFile(data_->sample_folder + file, filter_entry);
+    if (ed == nullptr) return nullptr;
+    level_box_->setCurrentIndex(5);
+    ed->chart.chart_level = 5;
+    GotoLine(ed, start_line);
+    if (display_box_->currentIndex() == 1)
+        right_panel_->widen_to(150);
+    else
+        right_panel_->widen_to(250);
+    return ed;
+}
+
+// ---- status bar and questions -----------------------------------------------------------
+
+void TMainform::SetStatusText(const QString& text, int panel) {
+    if (panel < 0 || panel > 4) return;
+    status_[panel]->setText(panel == 4 ? QLatin1Char(' ') + text : text);
+}
+
+void TMainform::ShowStatusMessage(const QString& text) {
+    SetStatusText(text, 4);
+}
+
+QString TMainform::status_text(int panel) const {
+    return panel >= 0 && panel <= 4 ? status_[panel]->text() : QString();
+}
+
+void TMainform::AddRecentFile(const QString& path) {
+    data_->recent_files.add(path);
+    rebuild_recent_menu();
+}
+
+void TMainform::rebuild_recent_menu() {
+    recent_menu_->clear();
+    const QStringList& items = data_->recent_files.items();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString path = items[i];
+        QAction* item = recent_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        connect(item, &QAction::triggered, this, [this, path] { OpenFile(path, 1); });
+    }
+    recent_menu_->setEnabled(!items.isEmpty());
+}
+
+bool TMainform::ConfirmOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    return WarningYesNo(QString::fromLatin1(messages::overwrite_question) + path);
+}
+
+bool TMainform::WarningYesNo(const QString& text) {
+    return prompts_->yes_no(this, QString::fromLatin1(messages::warning_caption), text);
+}
+
+bool TMainform::ShellOpen(const QString& target) {
+    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
+    if (QDesktopServices::openUrl(url)) return true;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+// ---- command states ---------------------------------------------------------------------
+
+void TMainform::schedule_idle() {
+    if (idle_ != nullptr && !idle_->isActive()) idle_->start();
+}
+
+void TMainform::UpdateCommandStates() {
+    if (data_ == nullptr) return;
+    TMySynEdit* ed = CurrentEditor();
+    auto set = [this](const char* name, bool enabled) {
+        if (QAction* action = data_->action(QString::fromLatin1(name))) action->setEnabled(enabled);
+    };
+    const bool selected = ed->hasSelectedText();
+    set("EditCopy", selected);
+    set("EditCut", selected && !ed->isReadOnly());
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    set("EditPaste", !ed->isReadOnly() && clip != nullptr && clip->hasText());
+    set("EditUndo", ed->isUndoAvailable());
+    set("EditRedo", ed->isRedoAvailable());
+    set("filesave", ed->isModified());
+    if (ed->isModified()) set("filesaveall", true);
+
+    const bool line_numbers = data_->action(QStringLiteral("ShowLineNo"))->isChecked();
+    for (int i = 0; i < tabs_->count(); ++i)
+        if ((EditorAt(i)->marginWidth(0) > 0) != line_numbers)
+            apply_line_numbers(EditorAt(i), line_numbers);
+
+    switch (ed->chart.language_index) {
+    case 2:
+        left_tabs_->setTabText(0, QString::fromLatin1(messages::class_tab));
+        left_panel_->restore();
+        break;
+    case 3:
+    case 5:
+    case 9:
+        left_tabs_->setCurrentIndex(1);
+        left_tabs_->setTabText(0, QString());
+        left_panel_->restore();
+        break;
+    default:
+        left_panel_->collapse();
+    }
+
+    SetStatusText(QString::number(ed->lines()), 0);
+    SetStatusText(QStringLiteral("%1:%2").arg(ed->caret_column()).arg(ed->caret_line()), 1);
+}
+
+// ---- events -------------------------------------------------------------------------
+
+void TMainform::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_once_) return;
+    shown_once_ = true;
+    for (int i = 0; i < 5; ++i)
+        SetStatusText(QString(), i);
+    status_[4]->clear();
+    // Opened once the window is on the screen. The file named on the command
+    // line opens here too: a window may never become active (no window manager),
+    // and the first start must not depend on that.
+    QTimer::singleShot(0, this, [this] {
+        if (data_ == nullptr) return;
+        if (arguments_.isEmpty())
+            OpenSample(QStringLiteral("c++.cpp"), 1, 157);
+        else if (QFileInfo(arguments_.first()).isFile())
+            OpenFile(arguments_.first(), 1);
+        schedule_idle();
+    });
+}
+
+bool TMainform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::Enter) {
+        if (tabs_->count() > 0) CurrentEditor()->setFocus();
+    } else if (event->type() == QEvent::Enter) {
+        if (auto* button = qobject_cast<QWidget*>(watched); button && !button->toolTip().isEmpty())
+            QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(),
+                               button);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainform::closeEvent(QCloseEvent* event) {
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (EditorAt(i)->isModified()) tabs_->setCurrentIndex(i);
+        if (AskSave(EditorAt(i)) == answer::cancel) {
+            event->ignore();
+            return;
+        }
+    }
+    if (data_ != nullptr) data_->save_settings();
+    event->accept();
+}
+
+} // namespace quill

@@ -1,0 +1,130 @@
+// The main window: menus, tool bar with the three selectors, the document tab
+// set between two collapsible side panels, and the five-panel status bar; the
+// documents, their file commands, and the command states.
+#pragma once
+
+#include "prompts.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+
+namespace quill {
+
+class TCollapsePanel;
+class TMySynEdit;
+class TeditorDataModule;
+
+class TMainform : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainform(QWidget* parent = nullptr);
+    ~TMainform() override;
+
+    // Called once the data module exists: menus, tool bar and popups from its commands.
+    void bind_commands(TeditorDataModule* data);
+    TeditorDataModule* data() const { return data_; }
+
+    // The questions and dialogs (tests put their own answers here).
+    void set_prompts(std::unique_ptr<TPrompts> prompts);
+    TPrompts& prompts() { return *prompts_; }
+
+    // Documents.
+    TMySynEdit* CurrentEditor();
+    int EditorCount() const;
+    TMySynEdit* EditorAt(int i) const;
+    TMySynEdit* NewEditor();
+    TMySynEdit* FindEditor(const QString& path) const;
+    bool ActivateEditorOf(const QString& path);
+    QString tab_caption(TMySynEdit* editor) const;
+
+    // Status bar and questions.
+    void SetStatusText(const QString& text, int panel);
+    void ShowStatusMessage(const QString& text);
+    QString status_text(int panel) const;
+    void AddRecentFile(const QString& path);
+    bool ConfirmOverwrite(const QString& path);
+    bool WarningYesNo(const QString& text);
+    static bool ShellOpen(const QString& target);
+
+    // File commands.
+    TMySynEdit* OpenFile(const QString& path, int filter_entry);
+    bool SaveDocument(TMySynEdit* doc);
+    bool SaveDocumentAs(TMySynEdit* doc);
+    answer AskSave(TMySynEdit* doc);
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FileSaveAll();
+    void FileClose();
+    void Quit();
+
+    // The enabled and checked state of every command, and status panels 0 and 1.
+    void UpdateCommandStates();
+    // The steps after a tab was picked, a file opened or saved under a new name, or a tab closed.
+    void TabChanged();
+    // The language selector was set to `index` by the user.
+    void LanguageChosen(int index);
+    // Opens a sample file at a line (the first start opens the C++ sample).
+    TMySynEdit* OpenSample(const QString& file, int filter_entry, int start_line);
+
+    QComboBox* language_selector() const { return language_box_; }
+    QComboBox* level_selector() const { return level_box_; }
+    QComboBox* display_selector() const { return display_box_; }
+    TCollapsePanel* left_panel() const { return left_panel_; }
+    TCollapsePanel* right_panel() const { return right_panel_; }
+    QTabWidget* left_tabs() const { return left_tabs_; }
+    QTabWidget* document_tabs() const { return tabs_; }
+    QMenu* editor_popup() const { return editor_popup_; }
+    QMenu* recent_menu() const { return recent_menu_; }
+
+    // Startup: the first show opens the C++ sample when there are no arguments,
+    // else the file named by the first argument when it exists.
+    void set_arguments(const QStringList& arguments) { arguments_ = arguments; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_layout();
+    void schedule_idle();
+    void rebuild_recent_menu();
+    void apply_line_numbers(TMySynEdit* editor, bool on);
+    void text_changed(TMySynEdit* editor);
+    void mark_saved(TMySynEdit* doc);
+    void set_caption_of(TMySynEdit* doc, const QString& caption);
+    void link_companion(TMySynEdit* doc);
+    void unlink_companion(TMySynEdit* doc);
+    void toggle_bookmark(int k);
+    void update_bookmark_menu(QMenu* menu);
+
+    TeditorDataModule* data_ = nullptr;
+    std::unique_ptr<TPrompts> prompts_;
+    QTabWidget* tabs_ = nullptr;
+    TCollapsePanel* left_panel_ = nullptr;
+    TCollapsePanel* right_panel_ = nullptr;
+    QTabWidget* left_tabs_ = nullptr;
+    QTabWidget* right_tabs_ = nullptr;
+    QComboBox* language_box_ = nullptr;
+    QComboBox* level_box_ = nullptr;
+    QComboBox* display_box_ = nullptr;
+    QLabel* status_[5] = {};
+    QMenu* editor_popup_ = nullptr;
+    QMenu* recent_menu_ = nullptr;
+    QTimer* idle_ = nullptr;
+    QStringList arguments_;
+    bool shown_once_ = false;
+    bool save_all_enabled_ = true;
+};
+
+} // namespace quill
