@@ -1,6 +1,6 @@
 // Conversion throughput of the Basic-family converters (VB/VBA/VBScript,
 // VB.NET, QBasic) on generated programs of 1 MB and 10 MB.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,18 +88,7 @@ std::string program_of_megabytes(dialect d, int64_t megabytes) {
 
 void convert(benchmark::State& state, dialect d, int converter_code) {
     const std::string program = program_of_megabytes(d, state.range(0));
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(converter_code);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, program);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(program.size()));
-    state.counters["xml_per_input_byte"] =
-        static_cast<double>(result.xml.size()) / static_cast<double>(program.size());
+    quill::bench::measure_conversion(state, converter_code, program);
 }
 
 void BM_ConvertVb(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // Conversion throughput of the C#, JavaScript and PHP converters on generated
 // function bodies.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,18 +98,7 @@ std::string body_of_megabytes(int64_t megabytes, language lang) {
 
 void convert(benchmark::State& state, int converter_code, language lang) {
     const std::string body = body_of_megabytes(state.range(0), lang);
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(converter_code);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, body);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
-    state.counters["xml_per_input_byte"] =
-        static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
+    quill::bench::measure_conversion(state, converter_code, body);
 }
 
 void BM_ConvertCs(benchmark::State& state) {

@@ -1,5 +1,5 @@
 // Conversion throughput of the FoxPro converter on generated programs.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,16 +97,7 @@ std::string program_of_megabytes(int64_t megabytes) {
 
 void BM_ConvertFoxPro(benchmark::State& state) {
     const std::string text = program_of_megabytes(state.range(0));
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(10);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, text);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
+    quill::bench::measure_conversion(state, 10, text);
 }
 
 BENCHMARK(BM_ConvertFoxPro)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Conversion throughput of the Pascal converter on generated routine bodies
 // of 1 MB and 10 MB.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,18 +94,7 @@ std::string body_of_megabytes(int64_t megabytes) {
 
 void BM_ConvertPascal(benchmark::State& state) {
     const std::string body = body_of_megabytes(state.range(0));
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(19);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, body);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
-    state.counters["xml_per_input_byte"] =
-        static_cast<double>(result.xml.size()) / static_cast<double>(body.size());
+    quill::bench::measure_conversion(state, 19, body);
 }
 
 BENCHMARK(BM_ConvertPascal)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Conversion throughput of the PowerScript converter on generated scripts.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,16 +98,7 @@ std::string script_of_megabytes(int64_t megabytes) {
 
 void BM_ConvertPowerScript(benchmark::State& state) {
     const std::string text = script_of_megabytes(state.range(0));
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(15);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, text);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
+    quill::bench::measure_conversion(state, 15, text);
 }
 
 BENCHMARK(BM_ConvertPowerScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

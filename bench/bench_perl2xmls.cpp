@@ -1,5 +1,5 @@
 // Conversion throughput of the Perl converter on generated sub bodies.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,16 +79,7 @@ std::string body_of_megabytes(int64_t megabytes) {
 
 void BM_ConvertPerl(benchmark::State& state) {
     const std::string body = body_of_megabytes(state.range(0));
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(11);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, body);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(body.size()));
+    quill::bench::measure_conversion(state, 11, body);
 }
 
 BENCHMARK(BM_ConvertPerl)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

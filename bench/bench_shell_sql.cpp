@@ -1,6 +1,6 @@
 // Conversion throughput of the shell and SQL-family converters on generated
 // scripts of 1 MB and 10 MB.
-#include "converters.h"
+#include "conversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,16 +77,7 @@ void BM_Convert(benchmark::State& state, const language_pieces& language) {
     std::string script;
     for (int64_t i = 0; i < state.range(0); ++i)
         script += one;
-    const auto registry = quill::make_registry();
-    quill::tsparser* converter = registry.converter(language.converter_code);
-    quill::parser_result result;
-    for (auto _ : state) {
-        converter->run(result, script);
-        benchmark::DoNotOptimize(result.xml.data());
-    }
-    if (!result.ok) state.SkipWithError(result.message.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(script.size()));
+    quill::bench::measure_conversion(state, language.converter_code, script);
 }
 
 BENCHMARK_CAPTURE(BM_Convert, Bash, languages[0])->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
