@@ -328,9 +328,12 @@ int tsparser::skip_to(int mode) {
 void tsparser::split_comments() {
     code_text = source;
     comment_text.resize(source.size());
-    for (size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        comment_text[i] = c == end_marker || c == '\n' || c == '\r' ? c : ' ';
+    // Written through plain pointers so that the compiler can vectorise it.
+    const char* from = source.data();
+    char* to = comment_text.data();
+    for (size_t i = 0, n = source.size(); i < n; ++i) {
+        const char c = from[i];
+        to[i] = (c == end_marker) | (c == '\n') | (c == '\r') ? c : ' ';
     }
     token_pos = 0;
     token_len = 1;
