@@ -50,6 +50,11 @@ constexpr seed_source seed_sources[] = {
     {13, "cs;", "c#.cs;"},
 };
 
+// Test names and messages show the converter code rather than the raw bytes.
+[[maybe_unused]] void PrintTo(const seed_source& source, std::ostream* out) {
+    *out << "converter " << source.converter_code;
+}
+
 // With QUILL_MUTATION_DUMP set, a failing input is written to that file.
 void dump_input(const std::string& input) {
     if (const char* path = std::getenv("QUILL_MUTATION_DUMP"))
