@@ -1,5 +1,5 @@
 #include "bas2xmls.h"
-#include "converter_test_util.h"
+#include "converter_cases.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "bash2xmls.h"
-#include "conversion.h"
+#include "converter_cases.h"
 
 using namespace quill;
 using namespace quill::testing;

@@ -1,6 +1,7 @@
-// Table-driven checks shared by the converter tests: a converter class runs
-// each row's code text and is compared with the row's statement XML, error or
-// token.
+// Table-driven checks shared by the converter tests: a converter runs a row's
+// code text and is compared with the row's statement XML, error or token.
+// Each check comes for a converter class (a fresh converter per row) and for a
+// converter instance (for state that a converter keeps across runs).
 #pragma once
 
 #include "stmtxml.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,14 +28,14 @@ struct error_case {
     int position;
 };
 
-// The token read at `pos` of the prepared code text: its kind, length and
-// where it starts (some tokens stand in for the text before them).
+// The token read at `pos` of the prepared code text: its kind, its length and
+// where it starts (-1: at `pos`; some tokens stand in for the text before them).
 struct token_case {
     std::string_view code;
     int pos;
     std::uint8_t kind;
     int len;
-    int start;
+    int start = -1;
 };
 
 template <class Converter> parser_result convert(std::string_view code) {
@@ -43,38 +45,70 @@ template <class Converter> parser_result convert(std::string_view code) {
     return result;
 }
 
-template <class Converter, size_t N> void expect_xml(const xml_case (&rows)[N]) {
-    for (const auto& r : rows) {
-        const parser_result result = convert<Converter>(r.code);
-        EXPECT_TRUE(result.ok) << r.code << ": " << result.message;
-        EXPECT_TRUE(check_statement_xml(result.xml)) << r.code;
-        EXPECT_EQ(result.xml, std::string(r.xml) + end_marker) << r.code;
-    }
+inline void expect_xml(tsparser& parser, const xml_case& c) {
+    parser_result result;
+    parser.run(result, c.code);
+    EXPECT_TRUE(result.ok) << c.code << ": " << result.message;
+    EXPECT_TRUE(check_statement_xml(result.xml)) << c.code;
+    EXPECT_EQ(result.xml, std::string(c.xml) + end_marker) << c.code;
 }
 
+template <class Converter> void expect_xml(const xml_case& c) {
+    Converter parser;
+    expect_xml(parser, c);
+}
+
+template <class Converter, size_t N> void expect_xml(const xml_case (&rows)[N]) {
+    for (const auto& r : rows)
+        expect_xml<Converter>(r);
+}
+
+// The failure, its message and its position.
+template <class Converter> void expect_error(const error_case& c) {
+    const parser_result result = convert<Converter>(c.code);
+    EXPECT_FALSE(result.ok) << c.code;
+    EXPECT_EQ(result.message, message_of_error(c.error)) << c.code;
+    EXPECT_EQ(result.error_position, c.position) << c.code;
+}
+
+// The same, and the error code itself.
+inline void expect_error(tsparser& parser, const error_case& c) {
+    parser_result result;
+    parser.run(result, c.code);
+    EXPECT_FALSE(result.ok) << c.code;
+    EXPECT_EQ(result.message, message_of_error(c.error)) << c.code;
+    EXPECT_EQ(static_cast<int>(parser.error_code), c.error) << c.code;
+    EXPECT_EQ(result.error_position, c.position) << c.code;
+}
+
+// Every row's failure, also with an error length of at least 5.
 template <class Converter, size_t N> void expect_errors(const error_case (&rows)[N]) {
     for (const auto& r : rows) {
-        const parser_result result = convert<Converter>(r.code);
-        EXPECT_FALSE(result.ok) << r.code;
-        EXPECT_EQ(result.message, message_of_error(r.error)) << r.code;
-        EXPECT_EQ(result.error_position, r.position) << r.code;
-        EXPECT_GE(result.error_length, 5) << r.code;
+        expect_error<Converter>(r);
+        EXPECT_GE(convert<Converter>(r.code).error_length, 5) << r.code;
     }
 }
 
 // Runs the code text first, so that the working text is prepared as for a
 // conversion, then reads one token.
+inline void expect_token(tsparser& parser, const token_case& c) {
+    parser_result result;
+    parser.run(result, c.code);
+    parser.token_pos = c.pos;
+    parser.read_token();
+    EXPECT_EQ(parser.token_kind, c.kind) << c.code;
+    EXPECT_EQ(parser.token_len, c.len) << c.code;
+    EXPECT_EQ(parser.token_pos, c.start < 0 ? c.pos : c.start) << c.code;
+}
+
+template <class Converter> void expect_token(const token_case& c) {
+    Converter parser;
+    expect_token(parser, c);
+}
+
 template <class Converter, size_t N> void expect_tokens(const token_case (&rows)[N]) {
-    for (const auto& r : rows) {
-        Converter p;
-        parser_result result;
-        p.run(result, r.code);
-        p.token_pos = r.pos;
-        p.read_token();
-        EXPECT_EQ(p.token_kind, r.kind) << r.code;
-        EXPECT_EQ(p.token_len, r.len) << r.code;
-        EXPECT_EQ(p.token_pos, r.start) << r.code;
-    }
+    for (const auto& r : rows)
+        expect_token<Converter>(r);
 }
 
 // Reads one token of the code text and gives the error the reader recorded.

@@ -1,28 +1,25 @@
 #include "foxpro2xmls.h"
 
+#include "converter_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace quill;
+using namespace quill::testing;
 
 namespace {
 
 parser_result convert(std::string_view code) {
-    Tfoxproparser parser;
-    parser_result result;
-    parser.run(result, code);
-    return result;
+    return quill::testing::convert<Tfoxproparser>(code);
 }
 
 } // namespace
 
 // Code text, expected statement XML (without the end marker).
 TEST(FoxProConverter, StatementForms) {
-    struct row {
-        const char* code;
-        const char* xml;
-    } rows[] = {
+    const xml_case rows[] = {
         // "</if>" is marked over the line end after ENDIF
         {"IF x > 1\ny = 2\nELSE\ny = 3\nENDIF",
          "<statement>1-2<if>1-9<statement>9-9<code/>10-15</statement>16-19<statement>20-20"
@@ -74,21 +71,12 @@ TEST(FoxProConverter, StatementForms) {
         // the end marker inside a continued comment ends it
         {"* x;\r\x01 y", "<statement>1-5</statement>6-6"},
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_TRUE(result.ok) << r.code << ": " << result.message;
-        EXPECT_EQ(result.xml, std::string(r.xml) + end_marker) << r.code;
-        EXPECT_TRUE(check_statement_xml(result.xml)) << r.code;
-    }
+    expect_xml<Tfoxproparser>(rows);
 }
 
 // Code text, error code, error position.
 TEST(FoxProConverter, Errors) {
-    struct row {
-        const char* code;
-        int error;
-        int position;
-    } rows[] = {
+    const error_case rows[] = {
         {"FOR i = 1 TO 3\nx = 1", 15, 24}, // no ENDFOR before the end
         {"FOR i = 1 TO 3\nx = 1\nENDDO", 15, 27},
         {"DO WHILE x\ny = 1\nENDFOR", 2, 24}, // no ENDDO
@@ -100,12 +88,8 @@ TEST(FoxProConverter, Errors) {
         {"DO CASE\nCASE a\nOTHERWISE\nx\nENDIF", 17, 33},
         {"DO CASE\nCASE a\nELSE\nENDCASE", 17, 20},
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_FALSE(result.ok) << r.code;
-        EXPECT_EQ(result.message, message_of_error(r.error)) << r.code;
-        EXPECT_EQ(result.error_position, r.position) << r.code;
-    }
+    for (const auto& r : rows)
+        expect_error<Tfoxproparser>(r);
 }
 
 TEST(FoxProConverter, TokenReader) {

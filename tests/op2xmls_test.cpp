@@ -1,4 +1,4 @@
-#include "converter_test_util.h"
+#include "converter_cases.h"
 #include "op2xmls.h"
 
 #include <gtest/gtest.h>

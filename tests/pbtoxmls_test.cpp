@@ -1,28 +1,25 @@
 #include "pbtoxmls.h"
 
+#include "converter_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace quill;
+using namespace quill::testing;
 
 namespace {
 
 parser_result convert(std::string_view code) {
-    Tpbsparser parser;
-    parser_result result;
-    parser.run(result, code);
-    return result;
+    return quill::testing::convert<Tpbsparser>(code);
 }
 
 } // namespace
 
 // Code text, expected statement XML (without the end marker).
 TEST(PowerScriptConverter, StatementForms) {
-    struct row {
-        const char* code;
-        const char* xml;
-    } rows[] = {
+    const xml_case rows[] = {
         // single-line IF with ELSE: two single-line lists
         {"IF a THEN b = 1 ELSE b = 2",
          "<statement>1-2<if>1-9<statement>11-11<code/>11-17</statement>17-17<statement>22-22"
@@ -109,12 +106,7 @@ TEST(PowerScriptConverter, StatementForms) {
         {"x = (a; b)", "<statement>1-1<code/>1-12</statement>15-15"},
         {"x = {1, 2\ny = [3", "<statement>1-1<code/>1-18</statement>19-19"},
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_TRUE(result.ok) << r.code << ": " << result.message;
-        EXPECT_EQ(result.xml, std::string(r.xml) + end_marker) << r.code;
-        EXPECT_TRUE(check_statement_xml(result.xml)) << r.code;
-    }
+    expect_xml<Tpbsparser>(rows);
 }
 
 // The single-line IF turns its ELSE into a separator only while the then-part
@@ -132,11 +124,7 @@ TEST(PowerScriptConverter, SingleLineIfLeavesTheTextAlone) {
 
 // Code text, error code, error position.
 TEST(PowerScriptConverter, Errors) {
-    struct row {
-        const char* code;
-        int error;
-        int position;
-    } rows[] = {
+    const error_case rows[] = {
         {"IF a THEN\nx = 1\n", 13, 20},        // no END IF
         {"DO x\nLOOP UNTIL y", 14, 5},         // DO not alone on its line
         {"IF a THEN x = 1 ELSE LOOP", 14, 26}, // else-part not ended by a line end
@@ -153,12 +141,8 @@ TEST(PowerScriptConverter, Errors) {
         {"IF a THEN LOOP ELSE b", 29, 15}, // then-part not ended at ELSE
         {"SELECT x FROM t", 37, 21},       // SQL without its ";"
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_FALSE(result.ok) << r.code;
-        EXPECT_EQ(result.message, message_of_error(r.error)) << r.code;
-        EXPECT_EQ(result.error_position, r.position) << r.code;
-    }
+    for (const auto& r : rows)
+        expect_error<Tpbsparser>(r);
 }
 
 TEST(PowerScriptConverter, TokenReader) {

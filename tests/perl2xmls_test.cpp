@@ -1,28 +1,25 @@
 #include "perl2xmls.h"
 
+#include "converter_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace quill;
+using namespace quill::testing;
 
 namespace {
 
 parser_result convert(std::string_view code) {
-    Tperlparser parser;
-    parser_result result;
-    parser.run(result, code);
-    return result;
+    return quill::testing::convert<Tperlparser>(code);
 }
 
 } // namespace
 
 // Code text, expected statement XML (without the end marker).
 TEST(PerlConverter, StatementForms) {
-    struct row {
-        const char* code;
-        const char* xml;
-    } rows[] = {
+    const xml_case rows[] = {
         // statement modifiers: the statement becomes the body of a conditional or loop
         {"print \"x\" if $y;",
          "<statement>1-5<if>11-15<statement>1-5<code/>1-9</statement>7-9</if>16-16"
@@ -115,21 +112,12 @@ TEST(PerlConverter, StatementForms) {
         // a stray string and an "=" that does not start a line are skipped
         {"\"a\" = 1; $y = 2;", "<statement>1-3<code/>10-15</statement>21-21"},
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_TRUE(result.ok) << r.code << ": " << result.message;
-        EXPECT_EQ(result.xml, std::string(r.xml) + end_marker) << r.code;
-        EXPECT_TRUE(check_statement_xml(result.xml)) << r.code;
-    }
+    expect_xml<Tperlparser>(rows);
 }
 
 // Code text, error code, error position.
 TEST(PerlConverter, Errors) {
-    struct row {
-        const char* code;
-        int error;
-        int position;
-    } rows[] = {
+    const error_case rows[] = {
         {"if $x { }", 25, 6}, // no parenthesised condition
         {"while x;", 25, 8},         {"for;", 25, 5},
         {"if ($a) { b();", 37, 20}, // a body without its "}"
@@ -139,12 +127,8 @@ TEST(PerlConverter, Errors) {
         {"do { $x++ } foo;", 9, 16}, // neither while nor until after a do body
         {"if ($a)", 29, 13},         // end of text in a single-statement body
     };
-    for (const auto& r : rows) {
-        const parser_result result = convert(r.code);
-        EXPECT_FALSE(result.ok) << r.code;
-        EXPECT_EQ(result.message, message_of_error(r.error)) << r.code;
-        EXPECT_EQ(result.error_position, r.position) << r.code;
-    }
+    for (const auto& r : rows)
+        expect_error<Tperlparser>(r);
 }
 
 TEST(PerlConverter, TokenReader) {

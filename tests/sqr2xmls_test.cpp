@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "converter_cases.h"
 #include "sqr2xmls.h"
 
 using namespace quill;

@@ -1,4 +1,4 @@
-#include "converter_test_util.h"
+#include "converter_cases.h"
 #include "converters.h"
 #include "languages.h"
 #include "vb2xmls.h"
