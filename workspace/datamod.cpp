@@ -45,12 +45,23 @@ const command_entry command_table[] = {
     {"EditCut", "Edit", "Cu&t", "Cut", Qt::CTRL | Qt::Key_X},
     {"EditCopy", "Edit", "&Copy", "Copy", Qt::CTRL | Qt::Key_C},
     {"EditPaste", "Edit", "&Paste", "Paste", Qt::CTRL | Qt::Key_V},
+    {"CopyHighlighted", "Edit", "Copy &highlighted code", nullptr, Qt::CTRL | Qt::Key_W},
     {"EditPasteNew", "Edit", "Paste in new &editor", "Paste in New editor", Qt::Key_F5},
     {"EditCopyAll", "Edit", "Copy &All", "Copy All", Qt::CTRL | Qt::ALT | Qt::Key_A},
     {"EditselectAll", "Edit", "Select &All", "Select All", Qt::CTRL | Qt::Key_A},
     {"ShowLineNo", "Edit", "Show &Line Number", "Show Line Number", Qt::CTRL | Qt::Key_L},
     {"EditDateTime", "Edit", "&Date/Time", "Insert Date/Time", Qt::Key_F6},
     {"HelpAbout", "Help", "About Quillpad", nullptr, none},
+    {"MarkBegin", "Flowchart", "&Mark begin line of code", nullptr, none},
+    {"MarkEnd", "Flowchart", "Mar&k end line of code", nullptr, none},
+    {"GotoBegin", "Flowchart", "G&oto begin line of code", nullptr, Qt::ALT | Qt::Key_A},
+    {"GotoEnd", "Flowchart", "Goto e&nd line of code", nullptr, Qt::ALT | Qt::Key_S},
+    {"MarkAll", "Flowchart", "Mark all code in editor", nullptr, none},
+    {"HighlightRelated", "Flowchart", "Highlight related flowchart", nullptr, Qt::Key_F4},
+    {"ParseHighlighted", "Flowchart", "Parse highlighted co&de", nullptr, Qt::CTRL | Qt::Key_D},
+    {"ParseSelected", "Flowchart", "Parse &selected code", nullptr, Qt::CTRL | Qt::Key_Q},
+    {"MakeChart", "Flowchart", "Create or Refresh &flowchart ", "Create or Refresh flowchart ",
+     Qt::Key_F2},
 };
 
 // Desktop entry strings quote '"', '`', '$' and '\' with a backslash.

@@ -185,7 +185,9 @@ void TMainform::mark_saved(TMySynEdit* doc) {
 }
 
 void TMainform::text_changed(TMySynEdit* editor) {
-    if (editor->loading() || !editor->isModified()) return;
+    if (editor->loading()) return;
+    editor->chart.chart_stale = true;
+    if (!editor->isModified()) return;
     const QString caption = tab_caption(editor);
     if (!caption.endsWith(QLatin1String(modified_marker)))
         set_caption_of(editor, caption + QLatin1String(modified_marker));

@@ -129,6 +129,16 @@ QIcon command_icon(const QString& command) {
         arrow(p, true);
     } else if (command == QLatin1String("EditRedo")) {
         arrow(p, false);
+    } else if (command == QLatin1String("MakeChart")) {
+        // A box, an arrow and a decision: a small flowchart.
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(255, 255, 200));
+        p.drawRect(QRectF(4.5, 0.5, 7, 4));
+        p.drawLine(QPointF(8, 4.5), QPointF(8, 8));
+        QPolygonF diamond;
+        diamond << QPointF(8, 8.5) << QPointF(14.5, 11.5) << QPointF(8, 15) << QPointF(1.5, 11.5);
+        p.setBrush(QColor(200, 230, 255));
+        p.drawPolygon(diamond);
     } else {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "mysynedit.h"
 
+#include <QMouseEvent>
+
 #include "colourings.h"
 
 #include <QApplication>
@@ -86,6 +88,10 @@ TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
     });
     connect(this, &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int, int, int) { emit double_clicked(); });
+    setMarginSensitivity(0, true);
+    setMarginSensitivity(bookmark_margin, true);
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { emit gutter_clicked(line + 1); });
 
     // Ctrl+E deletes the caret line; Ctrl+I breaks the line but leaves the caret.
     if (QsciCommand* del = standardCommands()->find(QsciCommand::LineDelete))
@@ -93,6 +99,22 @@ TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
     auto* insert_line = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
     insert_line->setContext(Qt::WidgetShortcut);
     connect(insert_line, &QShortcut::activated, this, [this] { insert_line_keep_caret(); });
+}
+
+void TMySynEdit::mousePressEvent(QMouseEvent* event) {
+    int margins = 0;
+    for (int m = 0; m < 5; ++m)
+        margins += marginWidth(m);
+    press_in_text_ = event->position().x() >= margins;
+    QsciScintilla::mousePressEvent(event);
+}
+
+void TMySynEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QsciScintilla::mouseReleaseEvent(event);
+    if (press_in_text_ && event->button() == Qt::LeftButton) {
+        press_in_text_ = false;
+        emit clicked();
+    }
 }
 
 TMySynEdit::~TMySynEdit() {

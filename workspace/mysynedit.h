@@ -80,9 +80,15 @@ public:
 
 signals:
     void double_clicked();
+    // A click in the text (on release, after the caret moved).
+    void clicked();
+    // A click in the gutter on a 1-based line.
+    void gutter_clicked(int line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -101,6 +107,7 @@ private:
     std::map<int, std::pair<int, int>> band_tails_; // 0-based line -> first cell past text, cells
     bool band_pending_ = false;
     bool loading_ = false;
+    bool press_in_text_ = false;
 };
 
 // Caret to column 1 of `line`, that line at the top, focus to the editor.

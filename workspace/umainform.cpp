@@ -3,6 +3,8 @@
 #include "collapsepanel.h"
 #include "colourings.h"
 #include "datamod.h"
+#include "flowdriver.h"
+#include "flowgrid.h"
 #include "languages.h"
 #include "messages.h"
 #include "mysynedit.h"
@@ -118,9 +120,12 @@ void TMainform::build_layout() {
     right_panel_ = new TCollapsePanel(TCollapsePanel::right, 259, centre);
     right_tabs_ = new QTabWidget(right_panel_);
     right_tabs_->addTab(new QWidget, QStringLiteral("Flowchart -1"));
-    right_tabs_->addTab(new QWidget, QStringLiteral("Flowchart -2"));
+    flowchartgrid_ = new TFlowGrid(right_tabs_);
+    flowchartgrid_->setObjectName(QStringLiteral("flowchartgrid"));
+    right_tabs_->addTab(flowchartgrid_, QStringLiteral("Flowchart -2"));
     right_tabs_->setCurrentIndex(1);
     right_panel_->set_content(right_tabs_);
+    right_panel_->installEventFilter(this);
 
     row->addWidget(left_panel_);
     row->addWidget(tabs_, 1);
@@ -159,7 +164,7 @@ void TMainform::bind_commands(TeditorDataModule* data) {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     for (const char* name :
-         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "EditCopyAll", "EditPaste",
+         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "CopyHighlighted", "EditCopyAll", "EditPaste",
           "EditPasteNew", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
         if (*name == 0)
             edit->addSeparator();
@@ -186,6 +191,7 @@ void TMainform::bind_commands(TeditorDataModule* data) {
         else
             bar->addAction(a(name));
     }
+    bar->addAction(a("MakeChart"));
     level_box_ = new QComboBox(bar);
     for (const char* item : level_items)
         level_box_->addItem(QString::fromLatin1(item));
@@ -205,13 +211,6 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->addWidget(display_box_);
     bar->addWidget(language_box_);
     connect(language_box_, &QComboBox::activated, this, &TMainform::LanguageChosen);
-    // The chart level and display mode travel with the document.
-    connect(level_box_, &QComboBox::activated, this, [this](int position) {
-        if (position != 1) CurrentEditor()->chart.chart_level = position;
-    });
-    connect(display_box_, &QComboBox::activated, this, [this](int position) {
-        if (position <= 2) CurrentEditor()->chart.display_text_mode = position;
-    });
     // Tool button hints show at once, at the button.
     for (QAction* action : bar->actions())
         if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(this);
@@ -250,6 +249,7 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     QAction* auto_chart = editor_popup_->addAction(QStringLiteral("Open/Close AUTO Flowcharting"));
     connect(auto_chart, &QAction::triggered, this, [this] { right_panel_->toggle(); });
     editor_popup_->addAction(a("FileClose"));
+    bind_flowchart_commands();
 
     rebuild_recent_menu();
     const std::string geometry = data->settings.read_string("main", "Geometry");
@@ -331,6 +331,12 @@ TMySynEdit* TMainform::NewEditor() {
     connect(ed, &QsciScintilla::cursorPositionChanged, this, &TMainform::schedule_idle);
     connect(ed, &QsciScintilla::modificationChanged, this, &TMainform::schedule_idle);
     connect(ed, &TMySynEdit::double_clicked, this, [this] { right_panel_->toggle(); });
+    connect(ed, &TMySynEdit::clicked, this, [this, ed] {
+        if (driver_ != nullptr) driver_->editor_click(ed);
+    });
+    connect(ed, &TMySynEdit::gutter_clicked, this, [this, ed](int line) {
+        if (driver_ != nullptr) driver_->gutter_click(ed, line);
+    });
     connect(ed, &QsciScintilla::linesChanged, this, [this, ed] {
         if (data_ != nullptr && data_->action(QStringLiteral("ShowLineNo"))->isChecked())
             apply_line_numbers(ed, true);
@@ -384,7 +390,7 @@ void TMainform::TabChanged() {
     TMySynEdit* ed = static_cast<TMySynEdit*>(tabs_->currentWidget());
     language_box_->setCurrentIndex(ed->chart.language_index);
     level_box_->setCurrentIndex(std::clamp(ed->chart.chart_level, 0, level_box_->count() - 1));
-    display_box_->setCurrentIndex(ed->chart.display_text_mode);
+    if (driver_ != nullptr) driver_->tab_switch(ed);
     setWindowTitle(QString::fromLatin1(window_title) + QStringLiteral(" - ") + ed->file_path);
     schedule_idle();
 }
@@ -395,14 +401,21 @@ void TMainform::LanguageChosen(int index) {
     ed->chart.converter_code = converter_code_of(index);
     ed->chart.language_index = index;
     ed->setFocus();
+    if (driver_ != nullptr) driver_->make_chart(choice_refresh, false);
     schedule_idle();
 }
 
 TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int start_line) {
     TMySynEdit* ed = OpenFile(data_->sample_folder + file, filter_entry);
     if (ed == nullptr) return nullptr;
-    level_box_->setCurrentIndex(5);
     ed->chart.chart_level = 5;
+    if (level_box_->count() <= 5) {
+        // A short list from a shallow chart: the start list again.
+        level_box_->clear();
+        for (const char* item : level_items)
+            level_box_->addItem(QString::fromLatin1(item));
+    }
+    level_box_->setCurrentIndex(5);
     GotoLine(ed, start_line);
     if (display_box_->currentIndex() == 1)
         right_panel_->widen_to(150);
@@ -500,6 +513,7 @@ void TMainform::UpdateCommandStates() {
         left_panel_->collapse();
     }
 
+    update_flowchart_states(ed);
     SetStatusText(QString::number(ed->lines()), 0);
     SetStatusText(QStringLiteral("%1:%2").arg(ed->caret_column()).arg(ed->caret_line()), 1);
 }
@@ -529,6 +543,12 @@ void TMainform::showEvent(QShowEvent* event) {
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tabs_ && event->type() == QEvent::Enter) {
         if (tabs_->count() > 0) CurrentEditor()->setFocus();
+    } else if (watched == tabs_ && event->type() == QEvent::Leave) {
+        if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);
+    } else if (watched == right_panel_ && event->type() == QEvent::Enter) {
+        if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);
+        if (right_tabs_->currentWidget() == flowchartgrid_ && !flowchartgrid_->hasFocus())
+            flowchartgrid_->setFocus();
     } else if (event->type() == QEvent::Enter) {
         if (auto* button = qobject_cast<QWidget*>(watched); button && !button->toolTip().isEmpty())
             QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(),

@@ -19,6 +19,8 @@ class QTimer;
 namespace quill {
 
 class TCollapsePanel;
+class TFlowDriver;
+class TFlowGrid;
 class TMySynEdit;
 class TeditorDataModule;
 
@@ -84,6 +86,18 @@ public:
     QTabWidget* left_tabs() const { return left_tabs_; }
     QTabWidget* document_tabs() const { return tabs_; }
     QMenu* editor_popup() const { return editor_popup_; }
+    QTabWidget* flowchart_tabs() const { return right_tabs_; }
+    TFlowGrid* flowchart_grid() const { return flowchartgrid_; }
+    QMenu* flowchart_popup() const { return flowchart_popup_; }
+    TFlowDriver* driver() const { return driver_; }
+
+    // The level selector ("All", "Refresh", "1" up to `count`) and the popup's
+    // level entries (shown up to `count`), both marking `level`.
+    void set_level_entries(int count, int level);
+    // Checks the popup's display-mode entry of `mode`.
+    void check_display_entry(int mode);
+    // Offers the box-diagram page and its text modes, or hides them.
+    void set_box_modes_available(bool available);
     QMenu* recent_menu() const { return recent_menu_; }
 
     // Startup: the first show opens the C++ sample when there are no arguments,
@@ -107,6 +121,9 @@ private:
     void unlink_companion(TMySynEdit* doc);
     void toggle_bookmark(int k);
     void update_bookmark_menu(QMenu* menu);
+    void build_flowchart_popup();
+    void bind_flowchart_commands();
+    void update_flowchart_states(TMySynEdit* ed);
 
     TeditorDataModule* data_ = nullptr;
     std::unique_ptr<TPrompts> prompts_;
@@ -121,6 +138,12 @@ private:
     QLabel* status_[5] = {};
     QMenu* editor_popup_ = nullptr;
     QMenu* recent_menu_ = nullptr;
+    QMenu* flowchart_popup_ = nullptr;
+    QList<QAction*> level_entries_;
+    QList<QAction*> display_entries_;
+    QWidget* centre_ = nullptr;
+    TFlowGrid* flowchartgrid_ = nullptr;
+    TFlowDriver* driver_ = nullptr;
     QTimer* idle_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;

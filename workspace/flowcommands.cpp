@@ -1,0 +1,172 @@
+// The main window's flowchart side: the Flowchart menu and the flowchart
+// popup, the selectors, the command states of the flowchart commands, and the
+// events that the window forwards to the flowchart driver.
+#include "umainform.h"
+
+#include "collapsepanel.h"
+#include "datamod.h"
+#include "flowdriver.h"
+#include "flowgrid.h"
+#include "mysynedit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace quill {
+
+namespace {
+
+constexpr int level_entry_count = 18;
+
+struct display_entry {
+    const char* selector_text;
+    const char* menu_text;
+};
+const display_entry display_entries[] = {
+    {"All Code", "&All Code in Flowchart"},
+    {"Without Comment", "&Code without Comment in Flowchart"},
+    {"Only Comment", "&Only Comment in Flowchart"},
+    {"Small graphic", "&Small  Graphic Flowchart "},
+    {"Big graphic", "&Big Graphic Flowchart "},
+};
+
+} // namespace
+
+void TMainform::build_flowchart_popup() {
+    flowchart_popup_ = new QMenu(this);
+    QAction* refresh = flowchart_popup_->addAction(QStringLiteral("Create or &Refresh flowchart "));
+    connect(refresh, &QAction::triggered, this, [this] { driver_->make_chart(choice_refresh, true); });
+    QAction* all = flowchart_popup_->addAction(QStringLiteral("&Expand All Flowchart levels"));
+    connect(all, &QAction::triggered, this, [this] { driver_->make_chart(choice_all, true); });
+    for (int n = 1; n <= level_entry_count; ++n) {
+        const QString caption = n < 10 ? QStringLiteral("Expand level &%1").arg(n)
+                                       : QStringLiteral("Expand level %1").arg(n);
+        QAction* entry = flowchart_popup_->addAction(caption);
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, n] { driver_->make_chart(n + 1, true); });
+        level_entries_ << entry;
+    }
+    flowchart_popup_->addSeparator();
+    for (int mode = 0; mode < 5; ++mode) {
+        QAction* entry =
+            flowchart_popup_->addAction(QString::fromLatin1(display_entries[mode].menu_text));
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, mode] { driver_->display_mode(mode); });
+        display_entries_ << entry;
+    }
+    flowchartgrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(flowchartgrid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { flowchart_popup_->popup(flowchartgrid_->mapToGlobal(at)); });
+}
+
+void TMainform::bind_flowchart_commands() {
+    driver_ = new TFlowDriver(this, data_, flowchartgrid_);
+    auto action_of = [this](const char* name) { return data_->action(QString::fromLatin1(name)); };
+    auto on = [this](const char* name, auto handler) {
+        connect(data_->action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("MarkBegin", [this] { driver_->mark_line(TMySynEdit::begin_mark); });
+    on("MarkEnd", [this] { driver_->mark_line(TMySynEdit::end_mark); });
+    on("GotoBegin", [this] { driver_->goto_mark(TMySynEdit::begin_mark); });
+    on("GotoEnd", [this] { driver_->goto_mark(TMySynEdit::end_mark); });
+    on("MarkAll", [this] { driver_->mark_all(); });
+    on("HighlightRelated", [this] { driver_->highlight_related(); });
+    on("ParseHighlighted", [this] { driver_->parse_selection(true); });
+    on("ParseSelected", [this] { driver_->parse_selection(false); });
+    on("MakeChart", [this] { driver_->make_chart(choice_refresh, true); });
+    on("CopyHighlighted", [this] { driver_->copy_highlighted(); });
+    for (const char* name : {"MarkBegin", "MarkEnd"})
+        data_->action(QString::fromLatin1(name))->setCheckable(true);
+
+    QMenu* chart = new QMenu(QStringLiteral("Flow&chart"), this);
+    menuBar()->insertMenu(menuBar()->actions().value(2), chart);
+    for (const char* name : {"MarkBegin", "MarkEnd", "GotoBegin", "GotoEnd", "MarkAll", "",
+                             "HighlightRelated", "", "ParseHighlighted", "ParseSelected", "",
+                             "MakeChart"}) {
+        if (*name == 0)
+            chart->addSeparator();
+        else
+            chart->addAction(data_->action(QString::fromLatin1(name)));
+    }
+
+    // The editor popup starts with the flowchart commands; the highlighted
+    // code joins the copy commands.
+    QAction* first = editor_popup_->actions().value(0);
+    for (const char* name : {"MarkBegin", "MarkEnd", "GotoBegin", "GotoEnd", "MarkAll", "",
+                             "MakeChart", "HighlightRelated", "ParseHighlighted",
+                             "ParseSelected", ""}) {
+        if (*name == 0)
+            editor_popup_->insertSeparator(first);
+        else
+            editor_popup_->insertAction(first, data_->action(QString::fromLatin1(name)));
+    }
+    const QList<QAction*> popup = editor_popup_->actions();
+    const int copy_all = popup.indexOf(data_->action(QStringLiteral("EditCopyAll")));
+    editor_popup_->insertAction(popup.value(copy_all + 1), action_of("CopyHighlighted"));
+
+    connect(level_selector(), &QComboBox::activated, this,
+            [this](int position) { driver_->make_chart(position, true); });
+    connect(display_selector(), &QComboBox::activated, this,
+            [this](int mode) { driver_->display_mode(mode); });
+    connect(right_tabs_, &QTabWidget::currentChanged, this, [this] { driver_->sync_page_state(); });
+    build_flowchart_popup();
+    set_box_modes_available(false);
+}
+
+void TMainform::set_box_modes_available(bool available) {
+    auto* model = qobject_cast<QStandardItemModel*>(display_box_->model());
+    for (int mode = 0; mode < 3; ++mode) {
+        if (model != nullptr)
+            if (QStandardItem* item = model->item(mode)) item->setEnabled(available);
+        if (mode < display_entries_.size()) display_entries_[mode]->setVisible(available);
+    }
+    right_tabs_->setTabVisible(0, available);
+}
+
+void TMainform::set_level_entries(int count, int level) {
+    level_box_->clear();
+    level_box_->addItem(QStringLiteral("All"));
+    level_box_->addItem(QStringLiteral("Refresh"));
+    for (int n = 1; n <= count; ++n)
+        level_box_->addItem(QString::number(n));
+    level_box_->setCurrentIndex(level < level_box_->count() ? level : -1);
+    for (int n = 1; n <= level_entries_.size(); ++n) {
+        level_entries_[n - 1]->setVisible(n <= count);
+        level_entries_[n - 1]->setChecked(n + 1 == level);
+    }
+}
+
+void TMainform::check_display_entry(int mode) {
+    for (int i = 0; i < display_entries_.size(); ++i)
+        display_entries_[i]->setChecked(i == mode);
+}
+
+void TMainform::update_flowchart_states(TMySynEdit* ed) {
+    auto action = [this](const char* name) { return data_->action(QString::fromLatin1(name)); };
+    const bool convertible = ed->chart.converter_code != 0;
+    int column, begin = 0, end = 0;
+    const bool has_begin = ed->bookmark(TMySynEdit::begin_mark, column, begin);
+    const bool has_end = ed->bookmark(TMySynEdit::end_mark, column, end);
+    action("MarkBegin")->setEnabled(convertible);
+    action("MarkEnd")->setEnabled(convertible);
+    action("MarkBegin")->setChecked(has_begin);
+    action("MarkEnd")->setChecked(has_end);
+    int from_line, from_col, to_line, to_col;
+    ed->getSelection(&from_line, &from_col, &to_line, &to_col);
+    action("ParseSelected")->setEnabled(from_line >= 0 && from_line != to_line);
+    action("ParseHighlighted")->setEnabled(ed->band_end.line != 0 &&
+                                           ed->band_begin.line != ed->band_end.line);
+    action("CopyHighlighted")->setEnabled(!data_->highlighted_code_text.isEmpty());
+    action("GotoBegin")->setEnabled(has_begin);
+    action("GotoEnd")->setEnabled(has_end);
+    const int caret = ed->caret_line();
+    action("HighlightRelated")->setEnabled(caret >= (has_begin ? begin : 0) &&
+                                           caret <= (has_end ? end : 0));
+}
+
+} // namespace quill

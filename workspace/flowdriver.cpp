@@ -1,0 +1,541 @@
+#include "flowdriver.h"
+
+#include "collapsepanel.h"
+#include "datamod.h"
+#include "flowgrid.h"
+#include "gridscript.h"
+#include "mysynedit.h"
+#include "registry.h"
+#include "umainform.h"
+#include "xmls2script.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QThread>
+
+#include <charconv>
+
+namespace quill {
+
+namespace {
+
+const char* const panel_closed_status = "Auto Flowcharting feature is closed ";
+const char* const unsupported_status = "This language does not support flowcharting feature yet";
+const char* const choose_language_message =
+    "Please select your programming language in combobox on toolbar ";
+const char* const mark_lines_message =
+    "Please use popup menu of editor to mark the begin line and end line of code that you want "
+    "to parse. All marked code must be in the same function ,and don't include the line of "
+    "function name.";
+const char* const errors_message = "There are errors.\r\n";
+
+// Languages from this position on are for editing only.
+constexpr int first_edit_only_language = 23;
+constexpr int box_page = 0;
+constexpr int grid_page = 1;
+constexpr int small_mode = 3;
+constexpr int big_mode = 4;
+
+struct range {
+    int start = 0;
+    int end = 0;
+};
+
+int parse_int(std::string_view text, bool& ok) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    ok = ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
+    return value;
+}
+
+// "S-E" with two numbers, S at least 1 and E not before S.
+bool parse_range(std::string_view text, range& r) {
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return false;
+    bool ok1, ok2;
+    r.start = parse_int(text.substr(0, dash), ok1);
+    r.end = parse_int(text.substr(dash + 1), ok2);
+    return ok1 && ok2 && r.start >= 1 && r.end >= r.start;
+}
+
+std::string range_text(int start, int end) {
+    return std::to_string(start) + '-' + std::to_string(end);
+}
+
+QString latin(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Bytes [from, to) of the editor text (0-based positions), read in place.
+std::string text_range(TMySynEdit* doc, long from, long to) {
+    if (to <= from) return {};
+    const long pointer =
+        doc->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from);
+    if (pointer == 0) return {};
+    return std::string(reinterpret_cast<const char*>(pointer), size_t(to - from));
+}
+
+long text_length(TMySynEdit* doc) {
+    return doc->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+long line_start(TMySynEdit* doc, int line) { // 1-based line
+    return doc->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1);
+}
+
+} // namespace
+
+TFlowDriver::TFlowDriver(TMainform* main, TeditorDataModule* data, TFlowGrid* grid)
+    : QObject(main), main_(main), data_(data), grid_(grid) {
+    grid_->set_path(data_->program_folder + QStringLiteral("photo1/"));
+    connect(grid_, &TFlowGrid::Oncellclick, this, &TFlowDriver::cell_click);
+    connect(grid_, &TFlowGrid::mouse_pressed, this, [this] { stale_refresh(false); });
+}
+
+TMySynEdit* TFlowDriver::current() const {
+    return main_->CurrentEditor();
+}
+
+bool TFlowDriver::box_page_in_front() const {
+    return main_->flowchart_tabs()->currentIndex() == box_page;
+}
+
+// ---- regions and services ---------------------------------------------------------
+
+bool TFlowDriver::region_of(TMySynEdit* doc, marked_region& region, bool with_text) {
+    int column;
+    if (!doc->bookmark(TMySynEdit::begin_mark, column, region.begin_line) ||
+        !doc->bookmark(TMySynEdit::end_mark, column, region.end_line))
+        return false;
+    if (region.begin_line <= 0 || region.end_line <= 0 || region.begin_line >= region.end_line)
+        return false;
+    const long from = line_start(doc, region.begin_line);
+    long to = region.end_line < doc->lines() ? line_start(doc, region.end_line + 1)
+                                             : text_length(doc);
+    if (from < 0) return false;
+    if (to < from) to = from;
+    region.start_offset = int(from);
+    if (with_text) region.text = text_range(doc, from, to);
+    return true;
+}
+
+void TFlowDriver::clear_chart_state(TMySynEdit* doc) {
+    document_chart_state& c = doc->chart;
+    c.highlight_range.clear();
+    c.region_code.clear();
+    c.function_name.clear();
+    c.grid_script.clear();
+    c.statement_xml.clear();
+    if (doc == current()) {
+        grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
+        if (clear_boxes) clear_boxes();
+    }
+}
+
+void TFlowDriver::show_band(TMySynEdit* doc, int from, int to) {
+    const long length = text_length(doc);
+    auto line_col = [&](long pos, int& line, int& col) { // pos 0-based
+        pos = std::clamp(pos, 0L, length);
+        const long l = doc->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+        line = int(l) + 1;
+        col = int(pos - doc->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, l)) + 1;
+    };
+    int begin_line, begin_col, end_line, end_col;
+    line_col(from - 1, begin_line, begin_col);
+    line_col(to - 1, end_line, end_col);
+    ++end_col; // just after the last character
+    SetHighlightBand(doc, begin_line, end_line, begin_col, end_col);
+    if (doc->chart.follow_caret) PlaceCaretAt(doc, begin_line, begin_col);
+}
+
+void TFlowDriver::select_code(TMySynEdit* doc, int column, int row, int start, int end) {
+    marked_region region;
+    const int offset = region_of(doc, region, false) ? region.start_offset : 0;
+    main_->SetStatusText(QStringLiteral("%1:%2").arg(start + offset).arg(end + offset), 3);
+    grid_->x = column;
+    grid_->y = row;
+    const std::string code = text_range(doc, start + offset - 1, std::min<long>(end + offset, text_length(doc)));
+    data_->highlighted_code_text = latin(code);
+    show_band(doc, start + offset, end + offset);
+}
+
+// ---- make chart and run -----------------------------------------------------------
+
+void TFlowDriver::open_and_widen() {
+    TCollapsePanel* panel = main_->right_panel();
+    if (panel->collapsed()) panel->restore();
+    const int width = main_->display_selector()->currentIndex() == 1 ? 150 : 200;
+    // The grid sits inside the panel beside its size bar and in a tab page.
+    const int overhead = grid_->isVisible() ? std::max(0, panel->width() - grid_->width()) : 12;
+    panel->widen_to(width + overhead);
+}
+
+void TFlowDriver::make_chart(int choice, bool from_user) {
+    TMySynEdit* doc = current();
+    document_chart_state& c = doc->chart;
+    if (main_->right_panel()->collapsed() && !from_user) {
+        main_->SetStatusText(QString::fromLatin1(panel_closed_status), 4);
+        clear_chart_state(doc);
+        return;
+    }
+    open_and_widen();
+    main_->SetStatusText(QString(), 4);
+    c.chart_stale = false;
+    if (c.language_index >= first_edit_only_language) {
+        main_->SetStatusText(QString::fromLatin1(unsupported_status), 4);
+        main_->right_panel()->collapse();
+        clear_chart_state(doc);
+        return;
+    }
+    if (c.converter_code == 0) {
+        main_->prompts().message(main_, QString::fromLatin1(choose_language_message));
+        main_->language_selector()->setFocus();
+        clear_chart_state(doc);
+        return;
+    }
+    marked_region region;
+    if (!region_of(doc, region)) {
+        if (from_user) main_->prompts().message(main_, QString::fromLatin1(mark_lines_message));
+        clear_chart_state(doc);
+        return;
+    }
+    if (region.text != c.region_code) {
+        c.statement_xml.clear();
+        c.region_code = std::move(region.text);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    run(doc, choice);
+    doc->setFocus();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFlowDriver::run(TMySynEdit* doc, int choice) {
+    document_chart_state& c = doc->chart;
+    marked_region region;
+    if (!region_of(doc, region, false) || c.converter_code == 0) {
+        clear_chart_state(doc);
+        return;
+    }
+    parser_result result;
+    result.ok = true;
+    if (choice == choice_refresh || c.statement_xml.size() < 10) {
+        if (tsparser* converter = data_->registry().converter(c.converter_code)) {
+            converter->run(result, c.region_code);
+        } else {
+            result.ok = false;
+        }
+        c.statement_xml = std::move(result.xml);
+        c.code_without_comments = std::move(result.code_text);
+        c.comments_only = std::move(result.comment_text);
+    }
+    txml2script& engine = data_->layout_engine();
+    const bool loaded = engine.load_document(c);
+    if (loaded) {
+        const int before = c.chart_level;
+        int level;
+        match how;
+        if (choice == choice_refresh) {
+            level = std::min(before, c.level_count + 1);
+            how = level == 0 ? match::inside : match::none;
+        } else {
+            level = choice < 0 ? 2 : choice;
+            how = level == 0 || (before != 0 && level > before) ? match::inside : match::contains;
+        }
+        c.chart_level = level;
+        c.grid_script = engine.build_script(level);
+        grid_header header;
+        c.script_offset = read_grid_header(c.grid_script, header) ? header.col_offset : 0;
+        fill_grid(doc, how);
+    }
+    if (!result.ok) {
+        const QString message = latin(result.message);
+        main_->prompts().message(main_, QString::fromLatin1(errors_message) + message);
+        main_->SetStatusText(message, 4);
+        show_band(doc, region.start_offset + result.error_position,
+                  region.start_offset + result.error_position + result.error_length);
+    } else if (loaded && grid_->x >= 0 && grid_->y >= 0) {
+        cell_click(grid_->x, grid_->y);
+    }
+    rebuild_level_controls(doc);
+    if (loaded && box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
+    sync_page_state();
+}
+
+// ---- filling the grid -------------------------------------------------------------
+
+void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
+    document_chart_state& c = doc->chart;
+    grid_->set_painting(false, false);
+    grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
+    grid_header header;
+    if (c.grid_script.empty() || text_length(doc) == 0 ||
+        !read_grid_header(c.grid_script, header) || header.col_count < 1 || header.row_count < 1)
+        return;
+    grid_->resize_and_clear(header.col_count, header.row_count);
+    grid_->centre_on(2, 1);
+
+    marked_region region;
+    const bool has_region = region_of(doc, region);
+    const int offset = has_region ? region.start_offset : 0;
+    range wanted{};
+    bool searching = how != match::none && parse_range(c.highlight_range, wanted);
+
+    const std::string& script = c.grid_script;
+    size_t pos = script.find('(');
+    std::string labels;
+    grid_entry entry;
+    while (pos < script.size() && script[pos] == '(') {
+        if (!read_grid_entry(script, pos, entry)) {
+            grid_->set_painting(true, true);
+            return;
+        }
+        const int column = entry.col - header.col_offset;
+        grid_->set_cell(column, entry.row, latin(entry.picture));
+        range r{};
+        const bool valid = parse_range(entry.range, r);
+        if (valid && (entry.picture == "p_label" || entry.picture == "p_goto")) {
+            std::string text;
+            if (has_region && size_t(r.end) <= region.text.size())
+                text = region.text.substr(size_t(r.start - 1), size_t(r.end - r.start + 1));
+            else
+                text = text_range(doc, r.start + offset - 1,
+                                  std::min<long>(r.end + offset, text_length(doc)));
+            const size_t first = text.find_first_not_of(" \t\r\n");
+            const size_t last = text.find_last_not_of(" \t\r\n");
+            text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+            labels += '(' + std::to_string(column) + ',' + std::to_string(entry.row) + ',' + text + ')';
+        }
+        if (searching && valid) {
+            const bool hit = how == match::inside
+                                 ? wanted.start <= r.start && r.end <= wanted.end
+                                 : r.start <= wanted.start && wanted.end <= r.end;
+            if (hit) {
+                searching = false;
+                c.highlight_range = entry.range;
+                select_code(doc, column, entry.row, r.start, r.end);
+                grid_->centre_on(column, entry.row);
+            }
+        }
+    }
+    grid_->set_script(std::move(labels));
+    grid_->set_painting(true, true);
+}
+
+void TFlowDriver::redraw_and_highlight(TMySynEdit* doc) {
+    fill_grid(doc, match::inside);
+}
+
+// ---- cells and code ---------------------------------------------------------------
+
+void TFlowDriver::cell_click(int column, int row) {
+    if (column < 0 || row < 0) return;
+    TMySynEdit* doc = current();
+    document_chart_state& c = doc->chart;
+    main_->SetStatusText(QStringLiteral("%1:%2").arg(column).arg(row), 2);
+    const std::string& script = c.grid_script;
+    size_t pos = script.find('(');
+    grid_entry entry;
+    while (pos < script.size() && script[pos] == '(' && read_grid_entry(script, pos, entry)) {
+        if (entry.col != column + c.script_offset || entry.row != row) continue;
+        c.highlight_range = entry.range;
+        range r{};
+        if (parse_range(entry.range, r)) select_code(doc, column, row, r.start, r.end);
+        return;
+    }
+}
+
+void TFlowDriver::highlight_related() {
+    TMySynEdit* doc = current();
+    marked_region region;
+    if (!region_of(doc, region, false) || doc->chart.converter_code == 0) return;
+    open_and_widen();
+    const long caret = doc->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int c = int(caret) - region.start_offset + 1;
+    doc->chart.highlight_range = range_text(c, c);
+    fill_grid(doc, match::contains);
+    if (box_page_in_front() && select_box) select_box(doc);
+}
+
+void TFlowDriver::copy_highlighted() {
+    QApplication::clipboard()->setText(data_->highlighted_code_text);
+}
+
+// ---- marks ------------------------------------------------------------------------
+
+void TFlowDriver::mark_line(int mark) {
+    TMySynEdit* doc = current();
+    int column, line;
+    if (doc->bookmark(mark, column, line) && line == doc->caret_line()) {
+        doc->clear_bookmark(mark);
+        return;
+    }
+    doc->set_bookmark(mark, doc->caret_column(), doc->caret_line());
+    if (doc->has_bookmark(TMySynEdit::begin_mark) && doc->has_bookmark(TMySynEdit::end_mark) &&
+        doc->chart.converter_code != 0) {
+        make_chart(choice_refresh, false);
+        marking_click(doc);
+    } else {
+        clear_chart_state(doc);
+    }
+}
+
+void TFlowDriver::mark_all() {
+    TMySynEdit* doc = current();
+    // Marks that already sit on the first and last line stay: marking all twice
+    // must not take them away.
+    const int last = std::max(1, doc->lines());
+    int column, line;
+    if (!doc->bookmark(TMySynEdit::begin_mark, column, line) || line != 1) {
+        doc->set_caret(1, 1);
+        mark_line(TMySynEdit::begin_mark);
+    }
+    if (!doc->bookmark(TMySynEdit::end_mark, column, line) || line != last) {
+        doc->set_caret(1, last);
+        mark_line(TMySynEdit::end_mark);
+    } else if (doc->chart.converter_code != 0) {
+        make_chart(choice_refresh, false);
+        marking_click(doc);
+    }
+}
+
+void TFlowDriver::parse_selection(bool highlighted) {
+    TMySynEdit* doc = current();
+    int first, last;
+    if (highlighted) {
+        first = doc->band_begin.line;
+        last = doc->band_end.line;
+    } else {
+        int from_col, to_col;
+        doc->getSelection(&first, &from_col, &last, &to_col);
+        ++first;
+        ++last;
+    }
+    if (first <= 0 || last <= 0) return;
+    doc->set_bookmark(TMySynEdit::begin_mark, 1, first);
+    doc->set_bookmark(TMySynEdit::end_mark, 1, last);
+    make_chart(choice_refresh, true);
+}
+
+void TFlowDriver::goto_mark(int mark) {
+    current()->goto_bookmark(mark);
+}
+
+void TFlowDriver::gutter_click(TMySynEdit* doc, int line) {
+    bool any = false;
+    int column, at;
+    for (int k = 0; k < TMySynEdit::bookmark_count; ++k)
+        if (doc->bookmark(k, column, at) && at == line) any = true;
+    if (any) {
+        for (int k = 0; k < TMySynEdit::begin_mark; ++k)
+            if (doc->bookmark(k, column, at) && at == line) doc->clear_bookmark(k);
+        return;
+    }
+    for (int k = 0; k < TMySynEdit::begin_mark; ++k)
+        if (!doc->has_bookmark(k)) {
+            doc->set_bookmark(k, 1, line);
+            return;
+        }
+}
+
+// ---- editor click and routines ----------------------------------------------------
+
+void TFlowDriver::editor_click(TMySynEdit* doc) {
+    if (doc->hasSelectedText()) return;
+    const int caret = doc->caret_line();
+    int column, begin = 0, end = 0;
+    doc->bookmark(TMySynEdit::begin_mark, column, begin);
+    doc->bookmark(TMySynEdit::end_mark, column, end);
+    if (begin > 0 && end > 0 && caret >= begin && caret <= end) {
+        doc->chart.follow_caret = false;
+        highlight_related();
+        doc->chart.follow_caret = true;
+        return;
+    }
+    if (!routine_at_line) return;
+    // The explorer may still be reading the file: wait for it without freezing.
+    while (explorer_updating && explorer_updating()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 9);
+        QThread::msleep(9);
+    }
+    routine_lines routine;
+    if (!routine_at_line(caret, routine)) return;
+    doc->chart.function_name = routine.name.toStdString();
+    if (select_routine) select_routine(routine);
+    open_routine(doc, routine, false);
+}
+
+void TFlowDriver::open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret) {
+    if (move_caret && routine.header > 0) doc->set_caret(1, routine.header);
+    if (routine.first_body < 1 || routine.last_body < 1) {
+        clear_chart_state(doc);
+        doc->clear_bookmark(TMySynEdit::begin_mark);
+        doc->clear_bookmark(TMySynEdit::end_mark);
+        return;
+    }
+    const int begin = routine.first_body == routine.header ? routine.first_body + 1
+                                                           : routine.first_body;
+    doc->set_bookmark(TMySynEdit::begin_mark, 1, begin);
+    doc->set_bookmark(TMySynEdit::end_mark, 1, routine.last_body);
+    make_chart(choice_refresh, false);
+}
+
+void TFlowDriver::marking_click(TMySynEdit* doc) {
+    int column, begin;
+    if (!routine_at_line || !doc->bookmark(TMySynEdit::begin_mark, column, begin)) return;
+    routine_lines routine;
+    if (!routine_at_line(begin, routine)) return;
+    doc->chart.function_name = routine.name.toStdString();
+    if (select_routine) select_routine(routine);
+}
+
+// ---- refreshes, modes and tabs ----------------------------------------------------
+
+void TFlowDriver::stale_refresh(bool from_panel) {
+    TMySynEdit* doc = current();
+    if (!doc->chart.chart_stale) return;
+    if (from_panel && (!doc->has_bookmark(TMySynEdit::begin_mark) ||
+                       !doc->has_bookmark(TMySynEdit::end_mark) || doc->chart.converter_code == 0))
+        return;
+    make_chart(choice_refresh, false);
+}
+
+void TFlowDriver::display_mode(int mode) {
+    TMySynEdit* doc = current();
+    if (mode == small_mode || mode == big_mode) {
+        const bool small = mode == small_mode;
+        grid_->set_path(data_->program_folder +
+                        (small ? QStringLiteral("photo2/") : QStringLiteral("photo1/")));
+        grid_->set_cell_size(small ? 27 : 65, small ? 21 : 33);
+        main_->flowchart_tabs()->setCurrentIndex(grid_page);
+    } else if (mode >= 0 && mode <= 2) {
+        doc->chart.display_text_mode = mode;
+        main_->flowchart_tabs()->setCurrentIndex(box_page);
+        if (rebuild_boxes) rebuild_boxes(doc);
+    }
+    sync_page_state();
+}
+
+void TFlowDriver::sync_page_state() {
+    const int mode = box_page_in_front() ? current()->chart.display_text_mode
+                                         : (grid_->small_pictures() ? small_mode : big_mode);
+    main_->display_selector()->setCurrentIndex(mode);
+    main_->check_display_entry(mode);
+}
+
+void TFlowDriver::rebuild_level_controls(TMySynEdit* doc) {
+    main_->set_level_entries(std::max(1, doc->chart.level_count), doc->chart.chart_level);
+}
+
+void TFlowDriver::tab_switch(TMySynEdit* doc) {
+    main_->language_selector()->setCurrentIndex(doc->chart.language_index);
+    fill_grid(doc, match::none);
+    sync_page_state();
+    if (box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
+    marking_click(doc);
+}
+
+} // namespace quill

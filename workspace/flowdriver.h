@@ -1,0 +1,99 @@
+// The flowchart driver: finds the marked code region of a document, converts
+// it when needed, lays it out at the chosen expand level, fills the grid view,
+// and keeps cells and code linked both ways. Everything it knows about a
+// document's chart lives in that document's chart state.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace quill {
+
+class TFlowGrid;
+class TMainform;
+class TMySynEdit;
+class TeditorDataModule;
+
+// Level choices as the commands hand them over: a level selector position, or
+// the tag of a menu entry ("refresh" 1, "all" 0, n + 1 for level n).
+inline constexpr int choice_all = 0;
+inline constexpr int choice_refresh = 1;
+
+// The marked region of a document: the lines of the begin and end marks.
+struct marked_region {
+    int begin_line = 0; // 1-based
+    int end_line = 0;
+    int start_offset = 0; // characters of the text before the region
+    std::string text;
+};
+
+// A routine as the code explorer reports it.
+struct routine_lines {
+    QString name;
+    int header = 0;     // declaration line
+    int first_body = 0; // first line of the body
+    int last_body = 0;  // last line of the body; -1 when its end was not found
+};
+
+class TFlowDriver : public QObject {
+    Q_OBJECT
+public:
+    TFlowDriver(TMainform* main, TeditorDataModule* data, TFlowGrid* grid);
+
+    // The code explorer's answers (set by the workspace once the explorer exists).
+    std::function<bool()> explorer_updating;
+    std::function<bool(int line, routine_lines& routine)> routine_at_line;
+    std::function<void(const routine_lines& routine)> select_routine;
+    // The box-diagram page: clear it, rebuild it, and select its shape of the
+    // highlighted range (set by the workspace once that page exists).
+    std::function<void()> clear_boxes;
+    std::function<void(TMySynEdit* doc)> rebuild_boxes;
+    std::function<void(TMySynEdit* doc)> select_box;
+
+    // Commands.
+    void make_chart(int choice, bool from_user);
+    void highlight_related();
+    void mark_line(int mark); // TMySynEdit::begin_mark or end_mark
+    void mark_all();
+    void parse_selection(bool highlighted);
+    void copy_highlighted();
+    void cell_click(int column, int row);
+    void editor_click(TMySynEdit* doc);
+    void gutter_click(TMySynEdit* doc, int line);
+    void stale_refresh(bool from_panel);
+    void display_mode(int mode);
+    void tab_switch(TMySynEdit* doc);
+    void goto_mark(int mark);
+
+    // Services for the box-diagram view and the exporters.
+    void clear_chart_state(TMySynEdit* doc);
+    void select_code(TMySynEdit* doc, int column, int row, int start, int end);
+    void show_band(TMySynEdit* doc, int from, int to);
+    // Redraws the grid and highlights the cell of the document's highlight range.
+    void redraw_and_highlight(TMySynEdit* doc);
+    // The region between the document's marks; false when there is none.
+    static bool region_of(TMySynEdit* doc, marked_region& region, bool with_text = true);
+
+    // The selector and menu checks of the page in front.
+    void sync_page_state();
+    bool box_page_in_front() const;
+
+private:
+    enum class match { none, inside, contains };
+    void run(TMySynEdit* doc, int choice);
+    void fill_grid(TMySynEdit* doc, match how);
+    void open_and_widen();
+    void rebuild_level_controls(TMySynEdit* doc);
+    void open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret);
+    void marking_click(TMySynEdit* doc);
+    TMySynEdit* current() const;
+
+    TMainform* main_;
+    TeditorDataModule* data_;
+    TFlowGrid* grid_;
+};
+
+} // namespace quill
