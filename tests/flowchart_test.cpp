@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -461,6 +462,66 @@ TEST_F(Driver, MarkAllChartsTheWholeTextAndParseSelection) {
     driver->parse_selection(false);
     EXPECT_EQ(region(ed), "while (a) {\n  a--;\n}\n");
     EXPECT_TRUE(find_cell("P_WHILE", c, r));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Driver, CommandsMenusShortcutsAndStates) {
+    // The Flowchart menu in its order, with its keys.
+    QMenu* chart = nullptr;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->text() == QStringLiteral("Flow&chart")) chart = a->menu();
+    ASSERT_NE(chart, nullptr);
+    QStringList captions;
+    for (QAction* a : chart->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text() + a->shortcut().toString());
+    EXPECT_EQ(captions.join(QLatin1Char('|')),
+              QStringLiteral("&Mark begin line of code|Mar&k end line of code|"
+                             "G&oto begin line of code" "Alt+A|Goto e&nd line of code" "Alt+S|"
+                             "Mark all code in editor|-|Highlight related flowchart" "F4|-|"
+                             "Parse highlighted co&de" "Ctrl+D|Parse &selected code" "Ctrl+Q|-|"
+                             "Create or Refresh &flowchart " "F2"));
+    EXPECT_EQ(data->action(QStringLiteral("CopyHighlighted"))->shortcut().toString(),
+              QStringLiteral("Ctrl+W"));
+
+    // States follow the document: marks, selection, band and caret.
+    TMySynEdit* ed = open_sample();
+    main->UpdateCommandStates();
+    auto on = [this](const char* name) { return data->action(QString::fromLatin1(name))->isEnabled(); };
+    EXPECT_TRUE(on("MarkBegin"));
+    EXPECT_FALSE(on("GotoBegin"));
+    EXPECT_FALSE(on("CopyHighlighted"));
+    EXPECT_FALSE(on("ParseSelected"));
+    ed->setSelection(10, 0, 12, 0);
+    main->UpdateCommandStates();
+    EXPECT_TRUE(on("ParseSelected"));
+
+    // A real click in the text charts the routine under it.
+    ed->setSelection(0, 0, 0, 0);
+    ed->setFirstVisibleLine(160);
+    const long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 169) + 6;
+    const QPoint at(int(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos)),
+                    int(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos)) + 3);
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ed->caret_line(), 170);
+    EXPECT_TRUE(shows_chart());
+    main->UpdateCommandStates();
+    EXPECT_TRUE(on("GotoBegin"));
+    EXPECT_TRUE(on("HighlightRelated"));
+    EXPECT_TRUE(data->action(QStringLiteral("MarkBegin"))->isChecked());
+    EXPECT_TRUE(on("ParseHighlighted") || ed->band_begin.line == ed->band_end.line);
+    // The Goto commands and the refresh key.
+    data->action(QStringLiteral("GotoEnd"))->trigger();
+    EXPECT_EQ(ed->caret_line(), 222);
+    ed->chart.chart_stale = true;
+    data->action(QStringLiteral("MakeChart"))->trigger();
+    EXPECT_FALSE(ed->chart.chart_stale);
+    // Outside the marks the highlight command is off.
+    ed->set_caret(1, 100);
+    main->UpdateCommandStates();
+    EXPECT_FALSE(on("HighlightRelated"));
 }
 
 } // namespace
