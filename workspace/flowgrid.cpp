@@ -241,16 +241,7 @@ void TFlowGrid::paint_cell(QPainter& painter, int column, int row, const QRect& 
         if (label_text_at(script_, column, row, text))
             gui::paint_label_text(painter, rect, QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
-    if (column == x && row == y) {
-        painter.save();
-        painter.setPen(QPen(Qt::red, 3));
-        painter.drawLine(rect.bottomLeft(), rect.topLeft());
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.setPen(QPen(Qt::red, 6));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.bottomRight(), rect.topRight());
-        painter.restore();
-    }
+    if (column == x && row == y) gui::paint_cell_frame(painter, rect, Qt::red, 3, 6);
 }
 
 void TFlowGrid::paintEvent(QPaintEvent* event) {

@@ -356,12 +356,17 @@ void paint_label_text(QPainter& p, const QRectF& cell, const QString& text) {
     p.setFont(font);
     p.setPen(Qt::blue);
     p.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
-    // A thin line up the left edge and along the top, a thicker one along the
-    // bottom and up the right edge.
-    p.setPen(QPen(Qt::darkGreen, 1));
+    paint_cell_frame(p, cell, Qt::darkGreen, 1, 2);
+    p.restore();
+}
+
+void paint_cell_frame(QPainter& p, const QRectF& cell, const QColor& colour, qreal thin,
+                      qreal thick) {
+    p.save();
+    p.setPen(QPen(colour, thin));
     p.drawLine(cell.bottomLeft(), cell.topLeft());
     p.drawLine(cell.topLeft(), cell.topRight());
-    p.setPen(QPen(Qt::darkGreen, 2));
+    p.setPen(QPen(colour, thick));
     p.drawLine(cell.bottomLeft(), cell.bottomRight());
     p.drawLine(cell.bottomRight(), cell.topRight());
     p.restore();

@@ -31,6 +31,11 @@ void paint_picture(QPainter& painter, const QRectF& cell, picture pic, bool smal
 // and wrapped inside the cell, with a green frame.
 void paint_label_text(QPainter& painter, const QRectF& cell, const QString& text);
 
+// A frame over a cell: a thin line up the left edge and along the top, a
+// thicker one along the bottom and up the right edge.
+void paint_cell_frame(QPainter& painter, const QRectF& cell, const QColor& colour, qreal thin,
+                      qreal thick);
+
 // Writes every picture as "<name>.bmp" into `folder`, at the big or small
 // cell size. False when a file cannot be written.
 bool write_picture_files(const QString& folder, bool small);
