@@ -3,6 +3,7 @@
 #include "collapsepanel.h"
 #include "colourings.h"
 #include "datamod.h"
+#include "explorerlink.h"
 #include "languages.h"
 #include "messages.h"
 #include "mysynedit.h"
@@ -80,6 +81,7 @@ TMainform::TMainform(QWidget* parent)
     pal.setColor(QPalette::Window, panel_colour);
     setPalette(pal);
     build_layout();
+    explorer_link_ = new TExplorerLink(this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(0);
@@ -386,6 +388,7 @@ void TMainform::TabChanged() {
     level_box_->setCurrentIndex(std::clamp(ed->chart.chart_level, 0, level_box_->count() - 1));
     display_box_->setCurrentIndex(ed->chart.display_text_mode);
     setWindowTitle(QString::fromLatin1(window_title) + QStringLiteral(" - ") + ed->file_path);
+    explorer_link_->tab_changed(ed);
     schedule_idle();
 }
 
@@ -394,6 +397,7 @@ void TMainform::LanguageChosen(int index) {
     ed->set_colouring(HighlighterOfIndex(index));
     ed->chart.converter_code = converter_code_of(index);
     ed->chart.language_index = index;
+    explorer_link_->language_changed(ed);
     ed->setFocus();
     schedule_idle();
 }

@@ -19,6 +19,7 @@ class QTimer;
 namespace quill {
 
 class TCollapsePanel;
+class TExplorerLink;
 class TMySynEdit;
 class TeditorDataModule;
 
@@ -85,6 +86,8 @@ public:
     QTabWidget* document_tabs() const { return tabs_; }
     QMenu* editor_popup() const { return editor_popup_; }
     QMenu* recent_menu() const { return recent_menu_; }
+    // The code explorer in the "Function" tab, with its refresh timer and hooks.
+    TExplorerLink* explorer_link() const { return explorer_link_; }
 
     // Startup: the first show opens the C++ sample when there are no arguments,
     // else the file named by the first argument when it exists.
@@ -122,6 +125,7 @@ private:
     QMenu* editor_popup_ = nullptr;
     QMenu* recent_menu_ = nullptr;
     QTimer* idle_ = nullptr;
+    TExplorerLink* explorer_link_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
     bool save_all_enabled_ = true;
