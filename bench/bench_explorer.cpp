@@ -17,7 +17,8 @@ std::string c_file(std::size_t bytes) {
         const std::string n = std::to_string(i);
         text += "// routine " + n + "\n#define LIMIT" + n + " " + n + "\n";
         text += "static struct point p" + n + " = { 1, 2 };\n";
-        text += "int compute" + n + "(int a, const char* s)\n{\n"
+        text += "int compute" + n +
+                "(int a, const char* s)\n{\n"
                 "    int total = 0;\n"
                 "    for (int k = 0; k < a; ++k) {\n"
                 "        if (s[k] == '{') { total += k; } else { total -= 1; }\n"
@@ -49,9 +50,12 @@ void BM_ExplorerPascalLexer5MB(benchmark::State& state) {
                        "implementation\n";
     for (int i = 0; text.size() < std::size_t{5} * 1024 * 1024; ++i) {
         const std::string n = std::to_string(i);
-        text += "procedure TThing.Step" + n + "(A: Integer);\nvar\n  K: Integer;\nbegin\n"
+        text += "procedure TThing.Step" + n +
+                "(A: Integer);\nvar\n  K: Integer;\nbegin\n"
                 "  for K := 1 to A do\n  begin\n    case K of\n      1: Run;\n    end;\n"
-                "  end;\nend;\n\nfunction Twice" + n + "(X: Integer): Integer;\nbegin\n"
+                "  end;\nend;\n\nfunction Twice" +
+                n +
+                "(X: Integer): Integer;\nbegin\n"
                 "  Result := 2 * X;\nend;\n\n";
     }
     text += "end.\n";

@@ -57,7 +57,8 @@ QPixmap draw_image(int number) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(selected ? colour : QColor(Qt::white));
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QLatin1Char(category_letters[category])));
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
+               QString(QLatin1Char(category_letters[category])));
     return pixmap;
 }
 
@@ -72,8 +73,7 @@ int range_part(const QStringList& parts, int i) {
 } // namespace
 
 bool explorer_supports(int language_index) {
-    return language_index == 2 || language_index == 3 || language_index == 5 ||
-           language_index == 9;
+    return language_index == 2 || language_index == 3 || language_index == 5 || language_index == 9;
 }
 
 std::unique_ptr<TProcLexer> make_proc_lexer(int language_index, std::string text) {
@@ -180,8 +180,8 @@ void TfrmCodeExplorer::point_at(TMySynEdit* document) {
         QObject::disconnect(document_gone_);
         document_ = document;
         if (document != nullptr) {
-            document_watch_ = connect(document, &QsciScintilla::textChanged, this,
-                                      [this] { ++revision_; });
+            document_watch_ =
+                connect(document, &QsciScintilla::textChanged, this, [this] { ++revision_; });
             // A closed document leaves an empty tree behind.
             document_gone_ =
                 connect(document, &QObject::destroyed, this, [this] { point_at(nullptr); });
@@ -304,11 +304,9 @@ void TfrmCodeExplorer::lexer_end(std::uint64_t generation) {
     const bool fits = generation == generation_ && explored_document_ == document_ &&
                       document_ != nullptr && explored_revision_ == revision_;
     if (!fits) {
+        // Dropped; the tree is brought in line with the current document and text at once.
         set_updating(false);
-        if (document_ != nullptr && explorer_supports(document_->chart.language_index)) {
-            pending_ = true;
-            explore();
-        }
+        explore();
         return;
     }
     apply_result(result);

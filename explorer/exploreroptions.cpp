@@ -136,8 +136,7 @@ QString TCategoryList::hint_at(const QPoint& at) const {
     if (mark_rect(r).contains(at))
         return QString::fromLatin1(expanded(r) ? expanded_hint : collapsed_hint);
     if (check_rect(r).contains(at))
-        return QString::fromLatin1(entry->checkState() == Qt::Checked ? visible_hint
-                                                                       : hidden_hint);
+        return QString::fromLatin1(entry->checkState() == Qt::Checked ? visible_hint : hidden_hint);
     return {};
 }
 
@@ -205,7 +204,8 @@ TfrmExplorerOptions::TfrmExplorerOptions(QWidget* parent) : QDialog(parent) {
     page_layout->addWidget(list_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromLatin1(ok_caption), QDialogButtonBox::AcceptRole);
+    QPushButton* ok =
+        buttons->addButton(QString::fromLatin1(ok_caption), QDialogButtonBox::AcceptRole);
     buttons->addButton(QString::fromLatin1(cancel_caption), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,22 +30,22 @@ namespace {
 
 // A C++ class with declared-only constructor and destructor and a one-line
 // function, members defined outside, and a function whose body opens below it.
-const char* const cpp_text = "class A {\n"         // 1
-                             "public:\n"           // 2
-                             "    A();\n"          // 3
-                             "    ~A();\n"         // 4
+const char* const cpp_text = "class A {\n"                 // 1
+                             "public:\n"                   // 2
+                             "    A();\n"                  // 3
+                             "    ~A();\n"                 // 4
                              "    int f() { return 1; }\n" // 5
-                             "};\n"                // 6
-                             "void A::g() {\n"     // 7
-                             "}\n"                 // 8
-                             "A::A() {\n"          // 9
-                             "}\n"                 // 10
-                             "int h()\n"           // 11
-                             "{\n"                 // 12
-                             "    return 2;\n"     // 13
-                             "}\n"                 // 14
-                             "A::~A() {\n"         // 15
-                             "}\n";                // 16
+                             "};\n"                        // 6
+                             "void A::g() {\n"             // 7
+                             "}\n"                         // 8
+                             "A::A() {\n"                  // 9
+                             "}\n"                         // 10
+                             "int h()\n"                   // 11
+                             "{\n"                         // 12
+                             "    return 2;\n"             // 13
+                             "}\n"                         // 14
+                             "A::~A() {\n"                 // 15
+                             "}\n";                        // 16
 
 // Waits for the running exploration, and the ones it starts, to end.
 void wait_for(TfrmCodeExplorer& explorer) {
@@ -130,11 +131,9 @@ TEST_F(Explorer, ListsTheRoutinesOfEachLanguageUnderTheirKinds) {
         {"Java method with a throws clause", 9,
          "class B {\n  public void run() throws java.io.IOException, E {\n    go();\n  }\n}\n",
          "Functions[] Procedures[run@2-2-4] Constructors[] Destructors[]"},
-        {"C# uses the Java lexer", 3,
-         "class C {\n  int Count() {\n    return 0;\n  }\n}\n",
+        {"C# uses the Java lexer", 3, "class C {\n  int Count() {\n    return 0;\n  }\n}\n",
          "Functions[Count@2-2-4] Procedures[] Constructors[] Destructors[]"},
-        {"Pascal unit without implementation", 5,
-         "unit U;\ninterface\nprocedure P;\nend.\n",
+        {"Pascal unit without implementation", 5, "unit U;\ninterface\nprocedure P;\nend.\n",
          "Functions[] Procedures[] Constructors[] Destructors[]"},
         {"Pascal program", 5,
          "program P;\n"
@@ -189,6 +188,8 @@ TEST_F(Explorer, SwitchingDocumentsRebuildsTheCategories) {
     EXPECT_EQ(explorer->tree()->topLevelItemCount(), 4);
     show(doc(13, "function f() {}\n")); // JavaScript: edit-only for the explorer
     EXPECT_EQ(explorer->tree()->topLevelItemCount(), 0);
+    explorer->text_changed();
+    EXPECT_FALSE(explorer->is_pending()); // nothing to explore in this language
     show(doc(5, "program P;\nprocedure Q;\nbegin\nend;\nbegin\nend.\n"));
     EXPECT_EQ(tree_text(*explorer), "Functions[] Procedures[Q@2-3-4] Constructors[] Destructors[]");
 }
@@ -270,9 +271,9 @@ TEST_F(Explorer, RoutineAtLine) {
         int declaration, first, last;
     };
     const lookup lookups[] = {
-        {1, nullptr, 0, 0, 0},   {5, "f", 5, 5, 5},     {6, nullptr, 0, 0, 0},
-        {7, "g", 7, 7, 8},       {8, "g", 7, 7, 8},     {11, "h", 11, 12, 14},
-        {13, "h", 11, 12, 14},   {15, "~A", 15, 15, 16}, {17, nullptr, 0, 0, 0},
+        {1, nullptr, 0, 0, 0},  {5, "f", 5, 5, 5},      {6, nullptr, 0, 0, 0},
+        {7, "g", 7, 7, 8},      {8, "g", 7, 7, 8},      {11, "h", 11, 12, 14},
+        {13, "h", 11, 12, 14},  {15, "~A", 15, 15, 16}, {17, nullptr, 0, 0, 0},
         {18, nullptr, 0, 0, 0}, // a body without end is never found
     };
     for (const lookup& l : lookups) {
@@ -308,6 +309,25 @@ TEST_F(Explorer, ChoosingEmitsTheRoutineAndItsLines) {
     explorer->choose_routine(false);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], std::make_tuple(QStringLiteral("h"), 11, 12, 14, false));
+
+    // Enter and a click in the tree choose from the tree.
+    explorer->resize(300, 400);
+    explorer->show();
+    explorer->tree()->expandAll();
+    explorer->tree()->setCurrentItem(node_named(*explorer, QStringLiteral("g")));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(explorer->tree(), &enter);
+    const QRect f = explorer->tree()->visualItemRect(node_named(*explorer, QStringLiteral("f")));
+    QWidget* viewport = explorer->tree()->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(
+            type, QPointF(f.center()), QPointF(viewport->mapToGlobal(f.center())), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &click);
+    }
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(chosen[1], std::make_tuple(QStringLiteral("g"), 7, 7, 8, true));
+    EXPECT_EQ(chosen[2], std::make_tuple(QStringLiteral("f"), 5, 5, 5, true));
 }
 
 TEST_F(Explorer, SelectionAndTopAreKeptOverARefresh) {
@@ -423,9 +443,9 @@ TEST(ExplorerOptions, ChecksMarksDraggingAndOk) {
     dialog.automatically_show()->setChecked(true);
     dialog.accept();
     const TCodeExplorerProperties& options = explorer_properties();
-    EXPECT_EQ(options.category_order,
-              QStringLiteral(
-                  "Destructors;Macros;Functions;Subroutines;Tasks;Procedures;Constructors"));
+    EXPECT_EQ(
+        options.category_order,
+        QStringLiteral("Destructors;Macros;Functions;Subroutines;Tasks;Procedures;Constructors"));
     EXPECT_TRUE(options.alphabetical_sorting);
     EXPECT_TRUE(options.automatically_show);
     EXPECT_TRUE(options.visible[1]);

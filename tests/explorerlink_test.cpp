@@ -22,20 +22,20 @@ using namespace quill;
 
 namespace {
 
-const char* const cpp_file = "class A {\n"                // 1
-                             "public:\n"                  // 2
-                             "    A();\n"                 // 3
+const char* const cpp_file = "class A {\n"                 // 1
+                             "public:\n"                   // 2
+                             "    A();\n"                  // 3
                              "    int f() { return 1; }\n" // 4
-                             "};\n"                       // 5
-                             "void A::g() {\n"            // 6
-                             "    g();\n"                 // 7
-                             "}\n"                        // 8
-                             "int h()\n"                  // 9
-                             "{\n"                        // 10
-                             "    return 2;\n"            // 11
-                             "}\n"                        // 12
-                             "void open() {\n"            // 13
-                             "    x();\n";                // 14
+                             "};\n"                        // 5
+                             "void A::g() {\n"             // 6
+                             "    g();\n"                  // 7
+                             "}\n"                         // 8
+                             "int h()\n"                   // 9
+                             "{\n"                         // 10
+                             "    return 2;\n"             // 11
+                             "}\n"                         // 12
+                             "void open() {\n"             // 13
+                             "    x();\n";                 // 14
 
 class ExplorerInWorkspace : public ::testing::Test {
 protected:
@@ -145,15 +145,15 @@ TEST_F(ExplorerInWorkspace, ChoosingARoutineSetsTheMarksAndAsksForTheChart) {
     struct choice {
         const char* name;
         bool from_tree;
-        int caret_line; // 0: the caret stays where it was
+        int caret_line;           // 0: the caret stays where it was
         int begin_mark, end_mark; // 0: no mark
     };
     const choice choices[] = {
-        {"h", true, 9, 10, 12},    // body below the declaration
-        {"g", true, 6, 7, 8},      // body opens on the declaration line
-        {"f", true, 4, 4, 4},      // one-line body: the marks stay on it
-        {"g", false, 0, 7, 8},     // on behalf of the driver: no jump to the declaration
-        {"open", true, 13, 0, 0},  // body without end: the marks go
+        {"h", true, 9, 10, 12},   // body below the declaration
+        {"g", true, 6, 7, 8},     // body opens on the declaration line
+        {"f", true, 4, 4, 4},     // one-line body: the marks stay on it
+        {"g", false, 0, 7, 8},    // on behalf of the driver: no jump to the declaration
+        {"open", true, 13, 0, 0}, // body without end: the marks go
     };
     for (const choice& c : choices) {
         SCOPED_TRACE(c.name);

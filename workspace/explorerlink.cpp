@@ -53,8 +53,8 @@ bool TExplorerLink::refresh() {
     return true;
 }
 
-void TExplorerLink::routine_chosen(const QString& name, int declaration_line,
-                                   int first_body_line, int last_body_line, bool from_tree) {
+void TExplorerLink::routine_chosen(const QString& name, int declaration_line, int first_body_line,
+                                   int last_body_line, bool from_tree) {
     TMySynEdit* document = explorer_->document();
     if (document == nullptr) return;
     document->chart.function_name = name.toStdString();

@@ -25,8 +25,7 @@ bool select_member_lines(TMySynEdit* document, int declaration_line, int first_b
 void show_caret_line(TMySynEdit* document) {
     const int line = document->caret_line() - 1;
     const int top = document->firstVisibleLine();
-    const int shown =
-        static_cast<int>(document->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+    const int shown = static_cast<int>(document->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
     if (line < top || line >= top + std::max(shown, 1))
         document->setFirstVisibleLine(std::max(0, line - shown / 2));
     document->ensureCursorVisible();
