@@ -100,6 +100,18 @@ QIcon TfrmCodeExplorer::image(int number) {
     return QIcon(images[std::clamp(number, 0, image_count - 1)]);
 }
 
+QIcon TfrmCodeExplorer::routine_icon(int category) {
+    static const auto icons = [] {
+        std::array<QIcon, explorer_category_count> all;
+        for (int c = 0; c < explorer_category_count; ++c) {
+            all[c].addPixmap(image(c + 1).pixmap(16), QIcon::Normal);
+            all[c].addPixmap(image(c + 10).pixmap(16), QIcon::Selected);
+        }
+        return all;
+    }();
+    return icons[category];
+}
+
 TfrmCodeExplorer::TfrmCodeExplorer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfrmCodeExplorer"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -330,10 +342,7 @@ void TfrmCodeExplorer::apply_result(const std::string& result) {
                 continue;
             auto* node = new QTreeWidgetItem(categories_[c]);
             node->setText(0, name);
-            QIcon icon;
-            icon.addPixmap(image(c + 1).pixmap(16), QIcon::Normal);
-            icon.addPixmap(image(c + 10).pixmap(16), QIcon::Selected);
-            node->setIcon(0, icon);
+            node->setIcon(0, routine_icon(c));
             node->setData(0, image_role, c + 1);
             node->setData(0, selected_image_role, c + 10);
             ranges_.push_back({range, node});

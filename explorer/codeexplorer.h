@@ -82,6 +82,8 @@ public:
     // The line range text of a routine node ("decl-first-last"), empty for other nodes.
     QString range_of(const QTreeWidgetItem* node) const;
     static QIcon image(int number);
+    // A routine node's icon: image category + 1, and category + 10 while selected.
+    static QIcon routine_icon(int category);
 
 signals:
     // A routine was chosen in the tree or on behalf of the flowchart driver.
