@@ -364,8 +364,12 @@ void TfrmCodeExplorer::apply_result(const std::string& result) {
         tree_->setCurrentItem(selected);
         tree_->scrollToItem(selected);
     }
-    if (QTreeWidgetItem* top = item_at_absolute(saved_top_))
+    if (QTreeWidgetItem* top = item_at_absolute(saved_top_)) {
+        // A node inside a collapsed category stays hidden: its category goes to the top.
+        for (QTreeWidgetItem* up = top->parent(); up != nullptr; up = up->parent())
+            if (!up->isExpanded()) top = up;
         tree_->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    }
     // 5. done
     emit routines_applied();
 }

@@ -332,18 +332,36 @@ TEST_F(Explorer, ChoosingEmitsTheRoutineAndItsLines) {
 
 TEST_F(Explorer, SelectionAndTopAreKeptOverARefresh) {
     explorer_properties().expanded.fill(true);
+    explorer->resize(200, 90);
+    explorer->show();
     TMySynEdit* d = doc(2, cpp_text);
     show(d);
-    explorer->tree()->setCurrentItem(node_named(*explorer, QStringLiteral("g")));
-    d->setText(d->text() + QStringLiteral("void more() {\n}\n"));
-    explorer->text_changed();
-    EXPECT_TRUE(explorer->is_pending());
-    explorer->refresh_now();
-    wait_for(*explorer);
-    ASSERT_NE(explorer->tree()->currentItem(), nullptr);
-    EXPECT_EQ(explorer->tree()->currentItem()->text(0), QStringLiteral("g"));
-    EXPECT_TRUE(explorer->tree()->currentItem()->isSelected());
-    EXPECT_FALSE(explorer->is_pending());
+    QTreeWidget* tree = explorer->tree();
+    tree->scrollToItem(node_named(*explorer, QStringLiteral("h")),
+                       QAbstractItemView::PositionAtTop);
+    tree->setCurrentItem(node_named(*explorer, QStringLiteral("g")));
+    auto edit = [&](const char* routine) {
+        d->setText(d->text() + QStringLiteral("void %1() {\n}\n").arg(QLatin1String(routine)));
+        explorer->text_changed();
+        EXPECT_TRUE(explorer->is_pending());
+        explorer->refresh_now();
+        wait_for(*explorer);
+        EXPECT_FALSE(explorer->is_pending());
+    };
+    edit("more");
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("g"));
+    EXPECT_TRUE(tree->currentItem()->isSelected());
+    ASSERT_NE(tree->itemAt(0, 0), nullptr);
+    EXPECT_EQ(tree->itemAt(0, 0)->text(0), QStringLiteral("h"));
+
+    // With the categories collapsed by the options, only the selection's category opens.
+    explorer_properties().expanded.fill(false);
+    edit("again");
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("g"));
+    for (int c : {1, 5, 6})
+        EXPECT_FALSE(explorer->category_node(c)->isExpanded()) << c;
+    EXPECT_TRUE(explorer->category_node(4)->isExpanded());
 }
 
 TEST_F(Explorer, OptionsSetOrderExpandedStateAndSorting) {
