@@ -2,12 +2,13 @@
 // the editor, on real widgets with the real converters, layout engine and
 // procedure lexer.
 #include "collapsepanel.h"
+#include "codeexplorer.h"
 #include "datamod.h"
+#include "explorerlink.h"
 #include "flowdriver.h"
 #include "flowgrid.h"
 #include "gridscript.h"
 #include "mysynedit.h"
-#include "proclexer.h"
 #include "umainform.h"
 
 #include <QAction>
@@ -157,18 +158,7 @@ protected:
         main->show();
         driver = main->driver();
         grid = main->flowchart_grid();
-        // The routines come from the real C procedure lexer over the document.
-        driver->routine_at_line = [this](int line, routine_lines& out) {
-            TCppProcLexer lexer(main->CurrentEditor()->text_bytes(), explorer_time_limit_ms);
-            lexer.Execute();
-            const auto routines = parse_routines(lexer.result());
-            const int i = quill::routine_at_line(routines, line);
-            if (i < 0) return false;
-            out = {QString::fromStdString(routines[size_t(i)].name),
-                   routines[size_t(i)].declaration_line, routines[size_t(i)].first_body_line,
-                   routines[size_t(i)].last_body_line};
-            return true;
-        };
+        // The routines come from the code explorer, which reads each opened file.
     }
     void TearDown() override {
         for (int i = 0; i < main->EditorCount(); ++i)
@@ -178,6 +168,9 @@ protected:
     TMySynEdit* open_sample() {
         TMySynEdit* ed = main->OpenFile(sample, 1);
         main->TabChanged();
+        // The explorer reads the file on its thread; the user clicks once it is done.
+        while (main->explorer_link()->explorer()->is_updating())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         return ed;
     }
     // A click in the editor at a line, as the user makes it.

@@ -3,6 +3,7 @@
 // C/C++ sources with their headers.
 #include "colourings.h"
 #include "datamod.h"
+#include "explorerlink.h"
 #include "languages.h"
 #include "messages.h"
 #include "mysynedit.h"
@@ -187,11 +188,12 @@ void TMainform::mark_saved(TMySynEdit* doc) {
 void TMainform::text_changed(TMySynEdit* editor) {
     if (editor->loading()) return;
     editor->chart.chart_stale = true;
+    // Also an undo back to the saved text changes what the explorer lists.
+    explorer_link_->text_changed(editor);
     if (!editor->isModified()) return;
     const QString caption = tab_caption(editor);
     if (!caption.endsWith(QLatin1String(modified_marker)))
         set_caption_of(editor, caption + QLatin1String(modified_marker));
-    editor->chart.chart_stale = true;
     editor->changed_since_parse = true;
     schedule_idle();
 }

@@ -3,8 +3,10 @@
 // events that the window forwards to the flowchart driver.
 #include "umainform.h"
 
+#include "codeexplorer.h"
 #include "collapsepanel.h"
 #include "datamod.h"
+#include "explorerlink.h"
 #include "flowdriver.h"
 #include "flowgrid.h"
 #include "mysynedit.h"
@@ -66,6 +68,25 @@ void TMainform::build_flowchart_popup() {
 
 void TMainform::bind_flowchart_commands() {
     driver_ = new TFlowDriver(this, data_, flowchartgrid_);
+    // The code explorer tells which routine holds a line; choosing a routine
+    // in it charts the routine's body.
+    TfrmCodeExplorer* explorer = explorer_link_->explorer();
+    driver_->explorer_updating = [explorer] { return explorer->is_updating(); };
+    driver_->routine_at_line = [explorer](int line, routine_lines& out) {
+        const std::optional<explorer_routine> r = explorer->routine_at_line(line);
+        if (!r) return false;
+        out = {r->name, r->declaration_line, r->first_body_line, r->last_body_line};
+        return true;
+    };
+    driver_->select_routine = [explorer](const routine_lines& r) {
+        explorer->select_routine_at_line(r.header);
+    };
+    explorer_link_->chart_requested = [this](TMySynEdit*) {
+        driver_->make_chart(choice_refresh, false);
+    };
+    explorer_link_->chart_cleared = [this](TMySynEdit* doc) { driver_->clear_chart_state(doc); };
+    connect(explorer, &TfrmCodeExplorer::routines_applied, this,
+            [this] { driver_->follow_begin_mark(CurrentEditor()); });
     auto action_of = [this](const char* name) { return data_->action(QString::fromLatin1(name)); };
     auto on = [this](const char* name, auto handler) {
         connect(data_->action(QString::fromLatin1(name)), &QAction::triggered, this, handler);

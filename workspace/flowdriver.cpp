@@ -4,6 +4,7 @@
 #include "datamod.h"
 #include "flowgrid.h"
 #include "gridscript.h"
+#include "memberselect.h"
 #include "mysynedit.h"
 #include "registry.h"
 #include "umainform.h"
@@ -377,7 +378,7 @@ void TFlowDriver::mark_line(int mark) {
     if (doc->has_bookmark(TMySynEdit::begin_mark) && doc->has_bookmark(TMySynEdit::end_mark) &&
         doc->chart.converter_code != 0) {
         make_chart(choice_refresh, false);
-        marking_click(doc);
+        follow_begin_mark(doc);
     } else {
         clear_chart_state(doc);
     }
@@ -398,7 +399,7 @@ void TFlowDriver::mark_all() {
         mark_line(TMySynEdit::end_mark);
     } else if (doc->chart.converter_code != 0) {
         make_chart(choice_refresh, false);
-        marking_click(doc);
+        follow_begin_mark(doc);
     }
 }
 
@@ -469,21 +470,14 @@ void TFlowDriver::editor_click(TMySynEdit* doc) {
 }
 
 void TFlowDriver::open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret) {
-    if (move_caret && routine.header > 0) doc->set_caret(1, routine.header);
-    if (routine.first_body < 1 || routine.last_body < 1) {
+    if (select_member_lines(doc, routine.header, routine.first_body, routine.last_body,
+                            move_caret))
+        make_chart(choice_refresh, false);
+    else
         clear_chart_state(doc);
-        doc->clear_bookmark(TMySynEdit::begin_mark);
-        doc->clear_bookmark(TMySynEdit::end_mark);
-        return;
-    }
-    const int begin = routine.first_body == routine.header ? routine.first_body + 1
-                                                           : routine.first_body;
-    doc->set_bookmark(TMySynEdit::begin_mark, 1, begin);
-    doc->set_bookmark(TMySynEdit::end_mark, 1, routine.last_body);
-    make_chart(choice_refresh, false);
 }
 
-void TFlowDriver::marking_click(TMySynEdit* doc) {
+void TFlowDriver::follow_begin_mark(TMySynEdit* doc) {
     int column, begin;
     if (!routine_at_line || !doc->bookmark(TMySynEdit::begin_mark, column, begin)) return;
     routine_lines routine;
@@ -535,7 +529,7 @@ void TFlowDriver::tab_switch(TMySynEdit* doc) {
     fill_grid(doc, match::none);
     sync_page_state();
     if (box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
-    marking_click(doc);
+    follow_begin_mark(doc);
 }
 
 } // namespace quill

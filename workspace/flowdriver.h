@@ -67,6 +67,9 @@ public:
     void display_mode(int mode);
     void tab_switch(TMySynEdit* doc);
     void goto_mark(int mark);
+    // The routine at the begin mark becomes the document's function and the
+    // explorer's selection (the editor click's marking form).
+    void follow_begin_mark(TMySynEdit* doc);
 
     // Services for the box-diagram view and the exporters.
     void clear_chart_state(TMySynEdit* doc);
@@ -88,7 +91,6 @@ private:
     void open_and_widen();
     void rebuild_level_controls(TMySynEdit* doc);
     void open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret);
-    void marking_click(TMySynEdit* doc);
     TMySynEdit* current() const;
 
     TMainform* main_;

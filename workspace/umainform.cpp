@@ -5,6 +5,7 @@
 #include "datamod.h"
 #include "flowdriver.h"
 #include "flowgrid.h"
+#include "explorerlink.h"
 #include "languages.h"
 #include "messages.h"
 #include "mysynedit.h"
@@ -82,6 +83,7 @@ TMainform::TMainform(QWidget* parent)
     pal.setColor(QPalette::Window, panel_colour);
     setPalette(pal);
     build_layout();
+    explorer_link_ = new TExplorerLink(this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(0);
@@ -392,6 +394,7 @@ void TMainform::TabChanged() {
     level_box_->setCurrentIndex(std::clamp(ed->chart.chart_level, 0, level_box_->count() - 1));
     if (driver_ != nullptr) driver_->tab_switch(ed);
     setWindowTitle(QString::fromLatin1(window_title) + QStringLiteral(" - ") + ed->file_path);
+    explorer_link_->tab_changed(ed);
     schedule_idle();
 }
 
@@ -400,6 +403,7 @@ void TMainform::LanguageChosen(int index) {
     ed->set_colouring(HighlighterOfIndex(index));
     ed->chart.converter_code = converter_code_of(index);
     ed->chart.language_index = index;
+    explorer_link_->language_changed(ed);
     ed->setFocus();
     if (driver_ != nullptr) driver_->make_chart(choice_refresh, false);
     schedule_idle();

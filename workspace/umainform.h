@@ -21,6 +21,7 @@ namespace quill {
 class TCollapsePanel;
 class TFlowDriver;
 class TFlowGrid;
+class TExplorerLink;
 class TMySynEdit;
 class TeditorDataModule;
 
@@ -99,6 +100,8 @@ public:
     // Offers the box-diagram page and its text modes, or hides them.
     void set_box_modes_available(bool available);
     QMenu* recent_menu() const { return recent_menu_; }
+    // The code explorer in the "Function" tab, with its refresh timer and hooks.
+    TExplorerLink* explorer_link() const { return explorer_link_; }
 
     // Startup: the first show opens the C++ sample when there are no arguments,
     // else the file named by the first argument when it exists.
@@ -145,6 +148,7 @@ private:
     TFlowGrid* flowchartgrid_ = nullptr;
     TFlowDriver* driver_ = nullptr;
     QTimer* idle_ = nullptr;
+    TExplorerLink* explorer_link_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
     bool save_all_enabled_ = true;
