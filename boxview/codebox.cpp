@@ -1,0 +1,75 @@
+#include "codebox.h"
+
+#include "xmls2script.h"
+
+#include <Qsci/qscilexer.h>
+
+namespace quill {
+
+namespace {
+
+constexpr int gutter_margin = 0;
+
+void set_gutter(TMySynEdit* box, int width) {
+    box->setMarginType(gutter_margin, QsciScintilla::SymbolMarginColor);
+    box->setMarginBackgroundColor(gutter_margin, Qt::blue);
+    box->setMarginWidth(gutter_margin, width);
+}
+
+} // namespace
+
+bool is_framed_kind(int kind) {
+    return kind == skStart || (kind >= skReturn && kind <= skCatch) || kind == skEnd;
+}
+
+TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
+                          const colouring* c, std::string_view range) {
+    auto* box = new TMySynEdit;
+    box->setFocusPolicy(Qt::NoFocus);
+    box->set_colouring(c);
+    if (QsciLexer* lexer = box->lexer()) {
+        lexer->setDefaultPaper(box_colour);
+        lexer->setPaper(box_colour, -1);
+    }
+    box->setPaper(box_colour);
+    box->setEdgeColor(box_colour);
+    box->setEdgeMode(QsciScintilla::EdgeNone);
+    for (int m = 0; m < 5; ++m)
+        box->setMarginWidth(m, 0);
+    box->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0UL, 0L);
+    box->SendScintilla(QsciScintillaBase::SCI_SETMARGINRIGHT, 0UL, 0L);
+    box->setTabWidth(1);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1L);
+    box->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                       static_cast<long>(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+    box->setCaretLineVisible(false);
+    box->setSelectionBackgroundColor(box_colour);
+    box->resetSelectionForegroundColor();
+    box->setFrameStyle(QFrame::NoFrame);
+    box->chart.highlight_range = std::string(range);
+
+    if (kind == skDot) {
+        box->resize(dot_box_size, dot_box_size);
+    } else if (kind == skSwitchEnd) {
+        set_gutter(box, 1);
+        box->resize(switch_end_box_size, switch_end_box_size);
+    } else {
+        if (is_framed_kind(kind)) {
+            set_gutter(box, 1);
+            box->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            box->setLineWidth(1);
+        }
+        box->load_text(text);
+        const long char_width = box->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                   QsciScintillaBase::STYLE_DEFAULT, "X");
+        const long line_height = box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+        box->resize(static_cast<int>(char_width) * widest + 8,
+                    static_cast<int>(line_height) * lines + 4);
+    }
+    box->setReadOnly(true);
+    return box;
+}
+
+} // namespace quill
