@@ -4,6 +4,8 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <cmath>
+
 namespace quill {
 
 namespace {
@@ -62,10 +64,14 @@ TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest
             box->setLineWidth(1);
         }
         box->load_text(text);
-        const long char_width = box->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
-                                                   QsciScintillaBase::STYLE_DEFAULT, "X");
+        // The average advance of a run of characters: a single one rounds.
+        static const QByteArray sample(100, 'X');
+        const double char_width =
+            box->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT,
+                               sample.constData()) /
+            100.0;
         const long line_height = box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
-        box->resize(static_cast<int>(char_width) * widest + 8,
+        box->resize(static_cast<int>(std::ceil(char_width * widest)) + 8,
                     static_cast<int>(line_height) * lines + 4);
     }
     box->setReadOnly(true);

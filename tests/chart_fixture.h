@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quill::testing {
+namespace quill::fixtures {
 
 inline document_chart_state converted_chart(std::string_view region_code) {
     static const auto registry = make_registry();
@@ -26,4 +26,4 @@ inline document_chart_state converted_chart(std::string_view region_code) {
     return chart;
 }
 
-} // namespace quill::testing
+} // namespace quill::fixtures
