@@ -343,6 +343,7 @@ void TConnectPanel::mouse_move(QPoint p, Qt::MouseButtons buttons) {
     if (band_active_) {
         band_rect_.setBottomRight(p);
         band_->show_rect(band_rect_);
+        dragged_ = true; // a band ends without a click
         return;
     }
     if (!pressed_ || !(buttons & Qt::LeftButton)) return;
@@ -356,13 +357,13 @@ void TConnectPanel::mouse_move(QPoint p, Qt::MouseButtons buttons) {
     }
 }
 
-void TConnectPanel::mouse_release(QPoint p) {
+void TConnectPanel::mouse_release(QPoint p, Qt::KeyboardModifiers mods) {
     const bool was_pressed = pressed_;
     pressed_ = false;
     if (was_pressed && !dragged_) {
         // The click: select what is under the cursor and let it act.
         QWidget* control = managed_at(p);
-        if (!(QApplication::keyboardModifiers() & Qt::ControlModifier)) deselect_all();
+        if (!(mods & Qt::ControlModifier)) deselect_all();
         if (control != nullptr) {
             set_selected(control, true);
             emit object_clicked(control);
@@ -391,7 +392,7 @@ void TConnectPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TConnectPanel::mouseReleaseEvent(QMouseEvent* event) {
-    mouse_release(event->position().toPoint());
+    mouse_release(event->position().toPoint(), event->modifiers());
 }
 
 void TConnectPanel::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -418,7 +419,7 @@ bool TConnectPanel::eventFilter(QObject* watched, QEvent* event) {
         mouse_move(p, me->buttons());
         return true;
     case QEvent::MouseButtonRelease:
-        mouse_release(p);
+        mouse_release(p, me->modifiers());
         return true;
     default:
         double_click(p);
