@@ -168,7 +168,7 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
         const int c = cell.col - tables.col_offset;
         if (!grid.contains(c, cell.row)) continue;
         place(make_code_box(cell.kind, texts[i].text, texts[i].lines, texts[i].widest, colours,
-                            cell.range),
+                            cell.range, diagram_->panel()),
               c, cell.row);
     }
 
@@ -184,7 +184,7 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
         const int c = corner.col - tables.col_offset;
         if (!grid.contains(c, corner.row)) continue;
         if (!grid.is_filled(c, corner.row)) {
-            place(make_code_box(skDot, {}, 0, 0, colours, {}), c, corner.row);
+            place(make_code_box(skDot, {}, 0, 0, colours, {}, diagram_->panel()), c, corner.row);
             grid.set_filled(c, corner.row);
         }
         TMySynEdit* via = box_at(doc, c, corner.row);

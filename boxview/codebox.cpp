@@ -25,8 +25,9 @@ bool is_framed_kind(int kind) {
 }
 
 TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
-                          const colouring* c, std::string_view range) {
-    auto* box = new TMySynEdit;
+                          const colouring* c, std::string_view range, QWidget* parent) {
+    auto* box = new TMySynEdit(parent);
+    box->hide();
     box->setFocusPolicy(Qt::NoFocus);
     box->set_colouring(c);
     if (QsciLexer* lexer = box->lexer()) {

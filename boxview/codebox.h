@@ -24,8 +24,9 @@ bool is_framed_kind(int kind);
 
 // A box for a cell of `kind` showing `text`, with the colouring and the cell's
 // range as its highlight range; sized for `lines` lines of at most `widest`
-// characters in its own font (dots and switch ends have fixed sizes).
+// characters in its own font (dots and switch ends have fixed sizes). It is
+// made a hidden child of `parent`.
 TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
-                          const colouring* c, std::string_view range);
+                          const colouring* c, std::string_view range, QWidget* parent);
 
 } // namespace quill
