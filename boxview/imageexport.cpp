@@ -103,9 +103,14 @@ paint_depth save_panel_image(TConnectPanel& panel, const QString& path) {
     panel.deselect_all();
     panel.set_background_shown(false);
     QImage image;
-    if (depth == paint_depth::full_colour)
+    if (depth == paint_depth::full_colour) {
         image = paint_strip(panel, 0, h).convertToFormat(QImage::Format_Indexed8);
-    else
+        // A full table of 256 colours keeps the writers at 8 bits per pixel.
+        QList<QRgb> table = image.colorTable();
+        while (!table.isEmpty() && table.size() < 256)
+            table.append(table.back());
+        image.setColorTable(table);
+    } else
         image = paint_indexed(panel, depth == paint_depth::monochrome);
     panel.set_background_shown(true);
     if (image.isNull())
