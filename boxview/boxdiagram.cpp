@@ -144,11 +144,10 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
 
     int begin_column = 0, begin_line = 1;
     if (!doc->bookmark(TMySynEdit::begin_mark, begin_column, begin_line)) begin_line = 1;
-    const std::vector<box_text> texts =
-        compose_box_texts(chart, tables.cells, begin_line, display_mode,
-                          function_name.toStdString());
-    box_grid grid = size_box_grid(tables.cells, texts, tables.col_count, tables.row_count,
-                                  tables.col_offset);
+    const std::vector<box_text> texts = compose_box_texts(
+        chart, tables.cells, begin_line, display_mode, function_name.toStdString());
+    box_grid grid =
+        size_box_grid(tables.cells, texts, tables.col_count, tables.row_count, tables.col_offset);
 
     grid_document_ = doc;
     grid_cols_ = grid.col_count;
@@ -156,6 +155,7 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
     grid_.assign(static_cast<std::size_t>(grid_cols_) * grid_rows_, nullptr);
 
     const colouring* colours = doc->current_colouring();
+    const box_metrics metrics = measure_box_font(colours);
     const auto place = [&](TMySynEdit* box, int col_index, int row) {
         const int x = grid.col_centre[col_index], y = grid.row_centre[row];
         box->move(x - box->width() / 2, y - box->height() / 2);
@@ -168,7 +168,7 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
         const int c = cell.col - tables.col_offset;
         if (!grid.contains(c, cell.row)) continue;
         place(make_code_box(cell.kind, texts[i].text, texts[i].lines, texts[i].widest, colours,
-                            cell.range, diagram_->panel()),
+                            metrics, cell.range, diagram_->panel()),
               c, cell.row);
     }
 
@@ -184,7 +184,8 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
         const int c = corner.col - tables.col_offset;
         if (!grid.contains(c, corner.row)) continue;
         if (!grid.is_filled(c, corner.row)) {
-            place(make_code_box(skDot, {}, 0, 0, colours, {}, diagram_->panel()), c, corner.row);
+            place(make_code_box(skDot, {}, 0, 0, colours, metrics, {}, diagram_->panel()), c,
+                  corner.row);
             grid.set_filled(c, corner.row);
         }
         TMySynEdit* via = box_at(doc, c, corner.row);

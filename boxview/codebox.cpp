@@ -24,16 +24,38 @@ bool is_framed_kind(int kind) {
     return kind == skStart || (kind >= skReturn && kind <= skCatch) || kind == skEnd;
 }
 
-TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
-                          const colouring* c, std::string_view range, QWidget* parent) {
-    auto* box = new TMySynEdit(parent);
-    box->hide();
-    box->setFocusPolicy(Qt::NoFocus);
+namespace {
+
+void set_box_colouring(TMySynEdit* box, const colouring* c) {
     box->set_colouring(c);
     if (QsciLexer* lexer = box->lexer()) {
         lexer->setDefaultPaper(box_colour);
         lexer->setPaper(box_colour, -1);
     }
+}
+
+} // namespace
+
+box_metrics measure_box_font(const colouring* c) {
+    TMySynEdit probe;
+    set_box_colouring(&probe, c);
+    static const QByteArray sample(100, 'X');
+    box_metrics m;
+    m.char_width = probe.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                       QsciScintillaBase::STYLE_DEFAULT, sample.constData()) /
+                   100.0;
+    m.line_height = static_cast<int>(probe.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    return m;
+}
+
+TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
+                          const colouring* c, const box_metrics& metrics, std::string_view range,
+                          QWidget* parent) {
+    auto* box = new TMySynEdit(parent);
+    box->hide();
+    box->setFocusPolicy(Qt::NoFocus);
+    const bool shows_text = kind != skDot && kind != skSwitchEnd;
+    if (shows_text) set_box_colouring(box, c);
     box->setPaper(box_colour);
     box->setEdgeColor(box_colour);
     box->setEdgeMode(QsciScintilla::EdgeNone);
@@ -65,15 +87,8 @@ TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest
             box->setLineWidth(1);
         }
         box->load_text(text);
-        // The average advance of a run of characters: a single one rounds.
-        static const QByteArray sample(100, 'X');
-        const double char_width =
-            box->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT,
-                               sample.constData()) /
-            100.0;
-        const long line_height = box->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
-        box->resize(static_cast<int>(std::ceil(char_width * widest)) + 8,
-                    static_cast<int>(line_height) * lines + 4);
+        box->resize(static_cast<int>(std::ceil(metrics.char_width * widest)) + 8,
+                    metrics.line_height * lines + 4);
     }
     box->setReadOnly(true);
     return box;

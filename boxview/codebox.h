@@ -22,11 +22,19 @@ inline constexpr int switch_end_box_size = 10;
 // Kinds that get the blue bar at the left and a raised border.
 bool is_framed_kind(int kind);
 
+// The size of a character and a line in the boxes of a colouring.
+struct box_metrics {
+    double char_width = 8; // the average advance of a run of characters
+    int line_height = 18;
+};
+box_metrics measure_box_font(const colouring* c);
+
 // A box for a cell of `kind` showing `text`, with the colouring and the cell's
 // range as its highlight range; sized for `lines` lines of at most `widest`
-// characters in its own font (dots and switch ends have fixed sizes). It is
-// made a hidden child of `parent`.
+// characters of `metrics` (dots and switch ends have fixed sizes and, showing
+// no text, no colouring). It is made a hidden child of `parent`.
 TMySynEdit* make_code_box(int kind, std::string_view text, int lines, int widest,
-                          const colouring* c, std::string_view range, QWidget* parent);
+                          const colouring* c, const box_metrics& metrics, std::string_view range,
+                          QWidget* parent);
 
 } // namespace quill

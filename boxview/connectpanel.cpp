@@ -67,14 +67,13 @@ TConnectPanel::TConnectPanel(QScrollArea* scroll_box, QWidget* parent)
 
 TConnectPanel::~TConnectPanel() {
     connections_.clear();
+    index_.clear();
     objects_.clear();
 }
 
 TConnectPanel::managed_object* TConnectPanel::entry_of(const QWidget* control) const {
-    if (control == nullptr) return nullptr;
-    for (const auto& entry : objects_)
-        if (entry->control.get() == control) return entry.get();
-    return nullptr;
+    const auto found = index_.find(control);
+    return found != index_.end() ? found->second : nullptr;
 }
 
 bool TConnectPanel::is_selected(const QWidget* control) const {
@@ -106,6 +105,7 @@ QWidget* TConnectPanel::add_managed_object(QWidget* control) {
     if (entry_of(control) != nullptr) return nullptr;
     auto entry = std::make_unique<managed_object>();
     entry->control.reset(control);
+    index_.emplace(control, entry.get());
     objects_.push_back(std::move(entry));
     watch(control);
     band_->raise();
@@ -122,6 +122,7 @@ bool TConnectPanel::connect_objects(QWidget* from, QWidget* to, int line, int ar
 void TConnectPanel::clear() {
     connections_.clear();
     hidden_.clear();
+    index_.clear();
     objects_.clear();
     band_active_ = dragging_ = pressed_ = false;
     band_->hide();
@@ -192,8 +193,7 @@ QWidget* TConnectPanel::first_selected() const {
 }
 
 void TConnectPanel::set_panel_focus() {
-    if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisible() || !isActiveWindow())
-        return;
+    if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisible() || !isActiveWindow()) return;
     const int h = scroll_box_ ? scroll_box_->horizontalScrollBar()->value() : 0;
     const int v = scroll_box_ ? scroll_box_->verticalScrollBar()->value() : 0;
     setFocus(Qt::OtherFocusReason);

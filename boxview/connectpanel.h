@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QScrollArea>
@@ -111,6 +112,7 @@ private:
 
     QPointer<QScrollArea> scroll_box_;
     std::vector<std::unique_ptr<managed_object>> objects_;
+    std::unordered_map<const QWidget*, managed_object*> index_; // control -> its entry
     std::vector<connection> connections_;
     std::vector<QPointer<QWidget>> hidden_;
     rubber_band* band_ = nullptr;

@@ -21,8 +21,8 @@ constexpr int strip_height = 512;
 // A fixed palette for pictures painted strip by strip: the panel's own
 // colours, a colour cube and a grey ramp.
 QList<QRgb> fixed_palette() {
-    QList<QRgb> table = {qRgb(255, 255, 255), qRgb(0, 0, 0),     qRgb(0xEC, 0xE9, 0xD8),
-                         qRgb(0, 128, 0),     qRgb(0, 0, 255),   qRgb(192, 192, 192)};
+    QList<QRgb> table = {qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(0xEC, 0xE9, 0xD8),
+                         qRgb(0, 128, 0),     qRgb(0, 0, 255), qRgb(192, 192, 192)};
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
@@ -63,8 +63,8 @@ QImage paint_indexed(TConnectPanel& panel, bool monochrome) {
         const QImage strip = paint_strip(panel, top, rows);
         QImage indexed;
         if (monochrome) {
-            const QImage mono = strip.convertToFormat(
-                QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
+            const QImage mono =
+                strip.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
             indexed = QImage(w, rows, QImage::Format_Indexed8);
             indexed.setColorTable(table);
             for (int y = 0; y < rows; ++y) {
@@ -132,9 +132,9 @@ QString ask_image_file_name(QWidget* parent, const QString& proposed_name) {
     const QString png_filter = QStringLiteral("PNG picture (*.png)");
     const QString bmp_filter = QStringLiteral("BMP picture (*.bmp)");
     QString chosen_filter = png_filter;
-    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save flowchart picture"),
-                                                proposed_name, png_filter + ";;" + bmp_filter,
-                                                &chosen_filter);
+    QString name =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Save flowchart picture"),
+                                     proposed_name, png_filter + ";;" + bmp_filter, &chosen_filter);
     if (name.isEmpty()) return name;
     if (QFileInfo(name).suffix().isEmpty())
         name += chosen_filter == bmp_filter ? QStringLiteral(".bmp") : QStringLiteral(".png");

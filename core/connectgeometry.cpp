@@ -48,7 +48,8 @@ std::optional<std::array<pixel_point, 3>> arrowhead(pixel_point from, pixel_poin
     return std::array<pixel_point, 3>{
         pixel_point{round_even(bx + arrow_half_width * nx), round_even(by + arrow_half_width * ny)},
         to,
-        pixel_point{round_even(bx - arrow_half_width * nx), round_even(by - arrow_half_width * ny)}};
+        pixel_point{round_even(bx - arrow_half_width * nx),
+                    round_even(by - arrow_half_width * ny)}};
 }
 
 } // namespace quill

@@ -133,9 +133,9 @@ TEST(BoxDiagram, BoxSizesAndPlaces) {
     make_routine_chart(doc);
     ASSERT_TRUE(f.page.build(&doc, 0, QStringLiteral("update_counter"), 0));
     const layout_tables& t = doc.chart.box_tables;
-    const box_grid grid = size_box_grid(
-        t.cells, compose_box_texts(doc.chart, t.cells, 2, 0, "update_counter"), t.col_count,
-        t.row_count, t.col_offset);
+    const box_grid grid =
+        size_box_grid(t.cells, compose_box_texts(doc.chart, t.cells, 2, 0, "update_counter"),
+                      t.col_count, t.row_count, t.col_offset);
     TMySynEdit* start = box(f.page, doc, 100, 1);
     TMySynEdit* code = box(f.page, doc, 100, 3);
     EXPECT_EQ(text_of(start), "update_counter");

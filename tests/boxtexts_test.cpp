@@ -117,9 +117,8 @@ TEST(BoxTexts, GridSizesAndCentres) {
     EXPECT_FALSE(all.is_filled(1, 2));
 
     // Three lines of comment text make their row 54 pixels high.
-    const box_grid comments = size_box_grid(
-        e.cells, compose_box_texts(l->chart, e.cells, 2, 2, ""), e.col_count, e.row_count,
-        e.col_offset);
+    const box_grid comments = size_box_grid(e.cells, compose_box_texts(l->chart, e.cells, 2, 2, ""),
+                                            e.col_count, e.row_count, e.col_offset);
     EXPECT_EQ(comments.row_height[9], 54);
     EXPECT_EQ(comments.row_centre[9], 9 * 40 + 27);
     EXPECT_EQ(comments.row_centre[10], 9 * 40 + 54 + 20);

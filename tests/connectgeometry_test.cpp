@@ -18,7 +18,11 @@ TEST(ConnectGeometry, EndPoints) {
         {"downwards", {0, 0, 100, 40}, {0, 100, 100, 40}, {50, 40}, {50, 100}},
         // A loop back: up from a box to the dot above it.
         {"loop back up", {0, 200, 100, 40}, {47, 17, 6, 6}, {50, 200}, {50, 23}},
-        {"dot to a box below and left", {47, 17, 6, 6}, {-200, 160, 100, 40}, {47, 22}, {-125, 160}},
+        {"dot to a box below and left",
+         {47, 17, 6, 6},
+         {-200, 160, 100, 40},
+         {47, 22},
+         {-125, 160}},
         // Diagonal: the line leaves through the bottom edge, 70 from the left.
         {"diagonal", {0, 0, 100, 40}, {100, 100, 100, 40}, {70, 40}, {130, 100}},
     };

@@ -47,7 +47,7 @@ TEST(ImageExport, PaintDepthBySize) {
         {300, 17000, paint_depth::monochrome},
         {16001, 10, paint_depth::monochrome},
         {16000, 100, paint_depth::full_colour},
-        {3000, 3000, paint_depth::eight_bit}, // 35156 kilobytes at 32 bits
+        {3000, 3000, paint_depth::eight_bit},   // 35156 kilobytes at 32 bits
         {2048, 4000, paint_depth::full_colour}, // exactly 32000 kilobytes
         {2048, 4001, paint_depth::eight_bit},
         {2000, 2000, paint_depth::full_colour},
