@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -81,6 +82,24 @@ QImage paint_indexed(TConnectPanel& panel, bool monochrome) {
     return result;
 }
 
+// The picture at 8 bits per pixel: its own colours when it has at most 256,
+// else the nearest colours of the fixed palette (which holds the panel's own).
+// Always a full table of 256 entries, which keeps the writers at 8 bits.
+QImage to_indexed(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() <= 256; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && colours.size() <= 256; ++x)
+            colours.insert(line[x] | 0xff000000u);
+    }
+    QList<QRgb> table =
+        colours.size() <= 256 ? QList<QRgb>(colours.begin(), colours.end()) : fixed_palette();
+    std::sort(table.begin(), table.end());
+    while (table.size() < 256)
+        table.append(table.isEmpty() ? qRgb(255, 255, 255) : table.back());
+    return image.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+}
+
 } // namespace
 
 paint_depth paint_depth_for(int width, int height) {
@@ -103,14 +122,9 @@ paint_depth save_panel_image(TConnectPanel& panel, const QString& path) {
     panel.deselect_all();
     panel.set_background_shown(false);
     QImage image;
-    if (depth == paint_depth::full_colour) {
-        image = paint_strip(panel, 0, h).convertToFormat(QImage::Format_Indexed8);
-        // A full table of 256 colours keeps the writers at 8 bits per pixel.
-        QList<QRgb> table = image.colorTable();
-        while (!table.isEmpty() && table.size() < 256)
-            table.append(table.back());
-        image.setColorTable(table);
-    } else
+    if (depth == paint_depth::full_colour)
+        image = to_indexed(paint_strip(panel, 0, h));
+    else
         image = paint_indexed(panel, depth == paint_depth::monochrome);
     panel.set_background_shown(true);
     if (image.isNull())
