@@ -61,9 +61,9 @@ bool cell_text(const document_chart_state& chart, int mode, int begin_line, int 
     const std::string_view text = text_of_mode(chart, mode);
     const auto size = static_cast<int>(text.size());
 
-    // Line feeds up to and including a position give its line below the first.
+    // The line feeds before a position count its lines below the first.
     const auto line_of = [&](int position) {
-        const auto end = text.begin() + std::min(position, size);
+        const auto end = text.begin() + std::min(position - 1, size);
         return begin_line + static_cast<int>(std::count(text.begin(), end, '\n'));
     };
     out.caption = std::to_string(line_of(first)) + "-" + std::to_string(line_of(last));

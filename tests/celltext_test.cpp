@@ -38,6 +38,9 @@ TEST(CellText, TextsCaptionsAndCounts) {
         {"range after the text", 0, 0, "40-45", "14-14", "", 0, 0},
         {"only blanks", 2, 0, "1-9", "10-10", "", 0, 0},
         {"other modes read the code", 4, 0, "28-31", "13-13", "z();", 1, 4},
+        // A line feed belongs to the line it ends.
+        {"ending on a line feed", 0, 0, "28-32", "13-13", "z();", 1, 4},
+        {"starting on a line feed", 0, 0, "10-14", "10-12", "y", 1, 1},
     };
     const document_chart_state chart = sample_chart();
     for (const auto& c : cases) {
