@@ -56,16 +56,27 @@ bool parse_range(std::string_view range, int& first, int& last) {
 
 bool cell_text(const document_chart_state& chart, int mode, int begin_line, int limit,
                std::string_view range, cell_text_result& out) {
+    return cell_text_reader(chart, mode, begin_line).read(limit, range, out);
+}
+
+cell_text_reader::cell_text_reader(const document_chart_state& chart, int mode, int begin_line)
+    : text_(text_of_mode(chart, mode)), mode_(mode), begin_line_(begin_line) {
+    for (std::size_t i = text_.find('\n'); i != std::string_view::npos; i = text_.find('\n', i + 1))
+        feeds_.push_back(static_cast<int>(i));
+}
+
+// The line feeds before a position count its lines below the first.
+int cell_text_reader::line_of(int position) const {
+    const auto before = std::lower_bound(feeds_.begin(), feeds_.end(), position - 1);
+    return begin_line_ + static_cast<int>(before - feeds_.begin());
+}
+
+bool cell_text_reader::read(int limit, std::string_view range, cell_text_result& out) const {
     int first = 0, last = 0;
     if (!parse_range(range, first, last)) return false;
-    const std::string_view text = text_of_mode(chart, mode);
+    const std::string_view text = text_;
     const auto size = static_cast<int>(text.size());
-
-    // The line feeds before a position count its lines below the first.
-    const auto line_of = [&](int position) {
-        const auto end = text.begin() + std::min(position - 1, size);
-        return begin_line + static_cast<int>(std::count(text.begin(), end, '\n'));
-    };
+    const int mode = mode_;
     out.caption = std::to_string(line_of(first)) + "-" + std::to_string(line_of(last));
 
     std::string piece;

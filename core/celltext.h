@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -30,6 +31,22 @@ const std::string& text_of_mode(const document_chart_state& chart, int mode);
 // left as it was.
 bool cell_text(const document_chart_state& chart, int mode, int begin_line, int limit,
                std::string_view range, cell_text_result& out);
+
+// The same for many cells of one text: its line feeds are found once, so
+// reading every cell of a chart costs time in proportion to the text.
+class cell_text_reader {
+public:
+    cell_text_reader(const document_chart_state& chart, int mode, int begin_line);
+    bool read(int limit, std::string_view range, cell_text_result& out) const;
+
+private:
+    int line_of(int position) const;
+
+    std::string_view text_;
+    int mode_;
+    int begin_line_;
+    std::vector<int> feeds_; // 0-based offsets of the line feeds
+};
 
 // Splits "S-E" into its two numbers; false when it is not two decimal numbers
 // with 1 <= S <= E.

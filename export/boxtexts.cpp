@@ -23,12 +23,13 @@ std::vector<box_text> compose_box_texts(const document_chart_state& chart,
                                         int mode, std::string_view function_name) {
     std::vector<box_text> boxes(cells.size());
     const bool comments_only = mode == 2;
+    const cell_text_reader reader(chart, mode, begin_line);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const layout_cell& cell = cells[i];
         box_text& box = boxes[i];
         if (cell.kind == skSwitchEnd || cell.kind == skDot) continue;
         cell_text_result code;
-        cell_text(chart, mode, begin_line, 0, cell.range, code);
+        reader.read(0, cell.range, code);
         box.text = code.text;
         box.lines = code.lines;
         box.widest = code.widest;
