@@ -97,7 +97,15 @@ void TMainModule::onflowchart1shapeclick(QWidget* box) {
     TMySynEdit* doc = grid_document_;
     if (code_box != nullptr && doc != nullptr && !code_box->chart.highlight_range.empty()) {
         doc->chart.highlight_range = code_box->chart.highlight_range;
-        emit box_clicked(doc, QString::fromStdString(doc->chart.highlight_range));
+        // Told once the click has been delivered: the handler may rebuild the
+        // diagram, which frees the box that is still handling the click now.
+        const QString range = QString::fromStdString(doc->chart.highlight_range);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guarded = QPointer<TMySynEdit>(doc), range] {
+                if (guarded) emit box_clicked(guarded, range);
+            },
+            Qt::QueuedConnection);
     }
     setPanelFocus();
 }

@@ -85,7 +85,8 @@ public:
     TMySynEdit* built_for() const { return grid_document_; }
 
 signals:
-    // A box was clicked: its range is now doc's highlight range.
+    // A box was clicked: its range is now doc's highlight range. Sent from
+    // the event loop after the click, so a handler may rebuild the diagram.
     void box_clicked(TMySynEdit* doc, QString range);
 
 private:

@@ -357,10 +357,10 @@ void TConnectPanel::mouse_move(QPoint p, Qt::MouseButtons buttons) {
     }
 }
 
-void TConnectPanel::mouse_release(QPoint p, Qt::KeyboardModifiers mods) {
+void TConnectPanel::mouse_release(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     const bool was_pressed = pressed_;
     pressed_ = false;
-    if (was_pressed && !dragged_) {
+    if (was_pressed && !dragged_ && button == Qt::LeftButton) {
         // The click: select what is under the cursor and let it act.
         QWidget* control = managed_at(p);
         if (!(mods & Qt::ControlModifier)) deselect_all();
@@ -392,7 +392,7 @@ void TConnectPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TConnectPanel::mouseReleaseEvent(QMouseEvent* event) {
-    mouse_release(event->position().toPoint(), event->modifiers());
+    mouse_release(event->position().toPoint(), event->button(), event->modifiers());
 }
 
 void TConnectPanel::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -419,7 +419,7 @@ bool TConnectPanel::eventFilter(QObject* watched, QEvent* event) {
         mouse_move(p, me->buttons());
         return true;
     case QEvent::MouseButtonRelease:
-        mouse_release(p, me->modifiers());
+        mouse_release(p, me->button(), me->modifiers());
         return true;
     default:
         double_click(p);

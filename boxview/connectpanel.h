@@ -106,7 +106,7 @@ private:
     void grow_to_hold(const QRect& r);
     void mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void mouse_move(QPoint p, Qt::MouseButtons buttons);
-    void mouse_release(QPoint p, Qt::KeyboardModifiers mods);
+    void mouse_release(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void double_click(QPoint p);
     void drag_selected(int dx, int dy);
 

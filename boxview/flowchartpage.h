@@ -33,6 +33,7 @@ public:
 
 signals:
     // A box was clicked: its range is now the document's highlight range.
+    // Sent from the event loop after the click, so a handler may rebuild.
     void box_clicked(TMySynEdit* doc, QString range);
 
 private:

@@ -213,6 +213,9 @@ TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
     QObject::connect(&f.page, &TFlowchartBoxPage::box_clicked,
                      [&](TMySynEdit* d, QString r) { clicks.emplace_back(d, r); });
     click(panel, box(f.page, doc, 100, 3));
+    EXPECT_EQ(doc.chart.highlight_range, "21-30");
+    EXPECT_TRUE(clicks.empty()); // told once the click has been delivered
+    QCoreApplication::processEvents();
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].first, &doc);
     EXPECT_EQ(clicks[0].second, QStringLiteral("21-30"));
@@ -221,6 +224,7 @@ TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
 
     // A corner dot has no range: the click selects it and asks for nothing.
     click(panel, box(f.page, doc, 101, 5));
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks.size(), 1u);
 
     // Another document's highlight never picks this document's boxes.
@@ -238,6 +242,23 @@ TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
     EXPECT_EQ(f.page.module()->box_at(&doc, 1, 5), nullptr);
     f.page.select_highlighted(&doc);
     EXPECT_TRUE(panel->managed_objects().empty());
+}
+
+TEST(BoxDiagram, ClickHandlerMayRebuild) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    int rebuilt = 0;
+    QObject::connect(&f.page, &TFlowchartBoxPage::box_clicked,
+                     [&](TMySynEdit* d, QString) { rebuilt += f.page.build(d, 0, QString(), 0); });
+    QPointer<TMySynEdit> clicked = box(f.page, doc, 100, 3);
+    click(f.page.panel(), clicked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_TRUE(clicked.isNull()); // freed by the rebuild, after its click
+    // The rebuild selects the clicked cell's new box.
+    EXPECT_EQ(f.page.panel()->first_selected(), box(f.page, doc, 100, 3));
 }
 
 TEST(BoxDiagram, NothingToShow) {
