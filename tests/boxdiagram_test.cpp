@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,25 @@ TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
     EXPECT_EQ(f.page.module()->box_at(&doc, 1, 5), nullptr);
     f.page.select_highlighted(&doc);
     EXPECT_TRUE(panel->managed_objects().empty());
+}
+
+TEST(BoxDiagram, SelectingScrollsTheBoxNearTheTopLeft) {
+    page_fixture f;
+    f.page.resize(200, 150);
+    f.page.show();
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    QScrollBar* h = f.page.horizontalScrollBar();
+    QScrollBar* v = f.page.verticalScrollBar();
+    for (const auto& [col, row] : {std::pair{100, 9}, std::pair{100, 11}, std::pair{100, 1}}) {
+        TMySynEdit* b = box(f.page, doc, col, row);
+        f.page.module()->selectshape(b);
+        EXPECT_EQ(f.page.panel()->first_selected(), b);
+        EXPECT_EQ(h->value(), std::min(h->maximum(), std::max(0, b->x() - 50))) << row;
+        EXPECT_EQ(v->value(), std::min(v->maximum(), std::max(0, b->y() - 50))) << row;
+    }
+    EXPECT_GT(v->maximum(), 0);
 }
 
 TEST(BoxDiagram, ClickHandlerMayRebuild) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,44 @@ TEST(ConnectPanel, RubberBandSelectsWhollyCoveredControls) {
     drag(s.panel, s.panel, {160, 70}, {{-70, -60}});
     EXPECT_TRUE(s.panel->is_selected(partly));
     EXPECT_FALSE(s.panel->is_selected(inside));
+}
+
+TEST(ConnectPanel, RightAndDoubleClicks) {
+    scrolled_panel s;
+    QWidget* a = s.panel->add_managed_object(white_box(100, 100, 50, 20));
+    int clicks = 0, double_clicks = 0;
+    QObject::connect(s.panel, &TConnectPanel::object_clicked, [&](QWidget*) { ++clicks; });
+    QObject::connect(s.panel, &TConnectPanel::object_double_clicked,
+                     [&](QWidget*) { ++double_clicks; });
+    const QPoint at(5, 5);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent right(t, QPointF(at), QPointF(a->mapToGlobal(at)), Qt::RightButton,
+                          t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(a, &right);
+    }
+    EXPECT_TRUE(s.panel->is_selected(a)); // the press selects
+    EXPECT_EQ(clicks, 0);                 // only the left button clicks
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), QPointF(a->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a, &twice);
+    EXPECT_EQ(double_clicks, 1);
+}
+
+TEST(ConnectPanel, DraggingPastTheVisibleEdgeScrolls) {
+    scrolled_panel s;
+    s.area.resize(300, 200);
+    s.area.show();
+    QWidget* a = s.panel->add_managed_object(white_box(200, 50, 50, 20));
+    s.panel->resize(1000, 800);
+    QScrollBar* h = s.area.horizontalScrollBar();
+    ASSERT_EQ(h->value(), 0);
+    const int visible_right = s.panel->visible_part().right();
+    drag(s.panel, a, {205, 55}, {{6, 0}, {94, 0}}); // the second move ends out of view
+    EXPECT_EQ(a->pos(), QPoint(300, 50));
+    // The moved box's right edge (349) is just in view again.
+    EXPECT_EQ(h->value(), 349 - visible_right);
+    EXPECT_EQ(s.panel->visible_part().right(), 349);
 }
 
 TEST(ConnectPanel, HidesUnselectedAndShowsThemAgain) {
