@@ -12,6 +12,9 @@
 
 #include <QGuiApplication>
 #endif
+#ifdef QUILL_WITH_BOXES
+#include "boxpicture.h"
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -53,6 +56,11 @@ Options:
   --level L          the expand level: all (the default) or 1, 2, ... (1 shows
                      the outermost statements with compound statements closed)
   --small            png, svg: the small pictures instead of the big ones
+  --boxes            png, svg: the box diagram (a code box per cell, joined
+                     by arrows) instead of the picture chart
+  --text MODE        --boxes: what the boxes show: all (the default), code
+                     (code without comments) or comments
+  --name NAME        --boxes: the routine's name, shown in the start box
   -o OUT             png, svg: the file to write
   -h, --help         show this text
 
@@ -71,6 +79,9 @@ struct options {
     int level = 0; // the engine's level: 0 all, n + 1 for the shown number n
     bool readable = false;
     bool small = false;
+    bool boxes = false;
+    int text_mode = 0; // 0 all code, 1 code without comments, 2 comments only
+    std::string name;
 };
 
 int fail_usage(const std::string& message) {
@@ -103,7 +114,10 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
             opt.readable = true;
         } else if (arg == "--small") {
             opt.small = true;
-        } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o") {
+        } else if (arg == "--boxes") {
+            opt.boxes = true;
+        } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o" ||
+                   arg == "--text" || arg == "--name") {
             if (i + 1 >= argc) return fail_usage(arg + " needs a value");
             const std::string value = argv[++i];
             int shown = 0;
@@ -111,6 +125,18 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
                 opt.lang = value;
             } else if (arg == "-o") {
                 opt.output = value;
+            } else if (arg == "--name") {
+                opt.name = value;
+            } else if (arg == "--text") {
+                if (value == "all") {
+                    opt.text_mode = 0;
+                } else if (value == "code") {
+                    opt.text_mode = 1;
+                } else if (value == "comments") {
+                    opt.text_mode = 2;
+                } else {
+                    return fail_usage("--text wants all, code or comments, not \"" + value + "\"");
+                }
             } else if (arg == "--level") {
                 if (value == "all" || value == "All") {
                     opt.level = 0;
@@ -287,6 +313,29 @@ int main(int argc, char** argv) {
         std::cout << (opt.readable ? readable_script(script) : script);
         return 0;
     }
+    if (opt.boxes) {
+#ifdef QUILL_WITH_BOXES
+        quill::box_picture_request request;
+        request.text = text;
+        request.region = region;
+        request.result = result;
+        request.language = language;
+        request.level = opt.level;
+        request.text_mode = opt.text_mode;
+        request.function_name = opt.name;
+        request.grid_script = script;
+        request.output = opt.output;
+        request.svg = opt.command == "svg";
+        std::string error;
+        if (!quill::draw_box_picture(request, argc, argv, error)) {
+            std::cerr << "quillmap: " << error << "\n";
+            return 2;
+        }
+        return 0;
+#else
+        std::cerr << "quillmap: this build cannot draw box diagrams\n";
+        return 2;
+#endif
+    }
     return draw(opt, script, quill::label_script(script, region.text), argc, argv);
-    return 0;
 }

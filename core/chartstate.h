@@ -2,6 +2,8 @@
 // each one's chart again without converting or laying out anew.
 #pragma once
 
+#include "layouttypes.h"
+
 #include <string>
 
 namespace quill {
@@ -22,6 +24,7 @@ struct document_chart_state {
     bool chart_stale = false;  // set by edits, cleared when a chart is requested
     bool follow_caret = true;
     int language_index = 0;
+    layout_tables box_tables; // of the box diagram's last build
 };
 
 } // namespace quill

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chartstate.h"
+#include "layouttypes.h"
 #include "pictures.h"
 #include "stmtxml.h"
 
@@ -19,86 +20,6 @@ namespace quill {
 namespace layout {
 template <class, class> struct walk_base;
 }
-
-// Shape kinds of cells and connectors.
-enum shape_kind : std::uint8_t {
-    skStart,
-    skStatement,
-    skCode,
-    skReturn,
-    skExit,
-    skBreak,
-    skContinue,
-    skLabel,
-    skGoto,
-    skCatch,
-    skFor2,
-    skFor,
-    skEnd,
-    skDoUntil,
-    skUntil,
-    skDoWhile,
-    skWhile,
-    skUntilDo,
-    skWhileDo,
-    skSwitch2,
-    skSwitch,
-    skCase,
-    skDefault,
-    skSwitchEnd,
-    skIf2,
-    skIf,
-    skDot,
-    skConnector,
-    skTrueLine,
-    skFalseLine,
-    skTry2,
-    skTry,
-    skFinally,
-    skFunction,
-    skLoop2,
-    skLoop,
-    shape_kind_count,
-};
-
-inline constexpr std::string_view shape_names[shape_kind_count] = {
-    "start",    "statement", "code",    "return",    "exit",     "break",
-    "continue", "label",     "goto",    "catch",     "for2",     "for",
-    "end",      "dountil",   "until",   "dowhile",   "while",    "untildo",
-    "whiledo",  "switch2",   "switch",  "case",      "default",  "switchend",
-    "if2",      "if",        "dot",     "connector", "trueline", "falseline",
-    "try2",     "try",       "finally", "function",  "loop2",    "loop",
-};
-
-inline constexpr std::string_view shape_captions[shape_kind_count] = {
-    "Start",   "Statement", "Code",     "Return", "Exit",   "Break",    "Continue", "Label",
-    "Goto",    "Catch",     "For",      "For",    "End",    "Do Until", "Until",    "Do While",
-    "While",   "Until Do",  "While Do", "Switch", "Switch", "Case",     "Default",  "",
-    "IF",      "IF",        "",         "",       "True",   "False",    "Try",      "Try",
-    "Finally", "Function",  "Loop",     "Loop",
-};
-
-// The side of a cell a connector attaches to.
-enum side : std::uint8_t { Aligntop, Alignbottom, Alignleft, Alignright };
-inline constexpr std::string_view side_names[4] = {"Aligntop", "Alignbottom", "Alignleft",
-                                                   "Alignright"};
-
-struct layout_cell {
-    int col = 0;
-    int row = 0;
-    shape_kind kind = skStart;
-    std::string range;
-};
-
-struct layout_connector {
-    int from_col = 0;
-    int from_row = 0;
-    side from_side = Aligntop;
-    int to_col = 0;
-    int to_row = 0;
-    side to_side = Aligntop;
-    shape_kind kind = skConnector;
-};
 
 // Walk results codes left in `status`; only the Boolean results reach users.
 enum layout_status : std::uint8_t {

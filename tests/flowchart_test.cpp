@@ -3,7 +3,9 @@
 // procedure lexer.
 #include "collapsepanel.h"
 #include "codeexplorer.h"
+#include "connectpanel.h"
 #include "datamod.h"
+#include "flowchartpage.h"
 #include "explorerlink.h"
 #include "flowdriver.h"
 #include "flowgrid.h"
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ struct recorded_prompts : TPrompts {
     QStringList messages;
     void message(QWidget*, const QString& text) override { messages << text; }
     answer confirm(QWidget*, const QString&) override { return answer::no; }
+    QString image;
+    QString image_file(QWidget*, const QString&) override { return image; }
 };
 
 std::string read_file(const char* path) {
@@ -515,6 +520,60 @@ TEST_F(Driver, CommandsMenusShortcutsAndStates) {
     ed->set_caret(1, 100);
     main->UpdateCommandStates();
     EXPECT_FALSE(on("HighlightRelated"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    TFlowchartBoxPage* page = main->box_page();
+    // Display mode 1 brings the box page to front, built in that text mode.
+    emit main->display_selector()->activated(1);
+    EXPECT_EQ(main->flowchart_tabs()->currentIndex(), 0);
+    EXPECT_EQ(ed->chart.display_text_mode, 1);
+    EXPECT_EQ(page->module()->built_for(), ed);
+    EXPECT_GT(page->panel()->managed_objects().size(), 10);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 1);
+    // Mode 4 goes back to the grid with big pictures; the selector follows the page.
+    emit main->display_selector()->activated(4);
+    EXPECT_EQ(main->flowchart_tabs()->currentIndex(), 1);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 4);
+    main->flowchart_tabs()->setCurrentIndex(0);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 1);
+
+    // A click in the code inside the region selects that code's box.
+    ed->set_caret(9, 163);
+    driver->highlight_related();
+    QWidget* selected = page->panel()->first_selected();
+    ASSERT_NE(selected, nullptr);
+    // A click on another box highlights its code and the grid's cell of it.
+    int c, r;
+    ASSERT_TRUE(find_cell("p_label", c, r));
+    driver->cell_click(c, r);
+    const std::string label_range = ed->chart.highlight_range;
+    page->select_highlighted(ed);
+    QWidget* label_box = page->panel()->first_selected();
+    ASSERT_NE(label_box, nullptr);
+    driver->cell_click(1, 1);
+    QTest::mouseClick(label_box, Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(ed->chart.highlight_range, label_range);
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("p_label"));
+    EXPECT_EQ(ed->band_begin.line, 171);
+
+    // The picture of the diagram.
+    QTemporaryDir dir;
+    prompts->image = dir.filePath(QStringLiteral("chart.PNG"));
+    main->UpdateCommandStates();
+    ASSERT_TRUE(data->action(QStringLiteral("ExportImage"))->isEnabled());
+    data->action(QStringLiteral("ExportImage"))->trigger();
+    QImage image(prompts->image);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), page->panel()->size());
+    EXPECT_EQ(image.depth(), 8);
 }
 
 } // namespace

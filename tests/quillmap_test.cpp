@@ -180,6 +180,39 @@ TEST_F(Quillmap, DrawsPngAndSvg) {
 }
 #endif
 
+#ifdef QUILLMAP_BOXES
+TEST_F(Quillmap, DrawsTheBoxDiagram) {
+    const fs::path file = write("f.cpp", "int f(int a) {\n"
+                                         "    a = a + 1; // one more\n"
+                                         "    if (a > 2) return a;\n"
+                                         "    return 0;\n"
+                                         "}\n");
+    const fs::path png = dir_ / "boxes", bmp = dir_ / "boxes.BMP", svg = dir_ / "boxes.svg";
+    const std::string lines = " --lines 2-4 --boxes --name f";
+    outcome o = run("png '" + file.string() + "'" + lines + " -o '" + png.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string png_bytes = read_file(png);
+    ASSERT_GT(png_bytes.size(), 25u);
+    EXPECT_EQ(png_bytes.substr(1, 3), "PNG"); // no extension: PNG
+    EXPECT_EQ(png_bytes[24], 8);              // 8 bits per pixel
+    o = run("png '" + file.string() + "'" + lines + " --text comments -o '" + bmp.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read_file(bmp).substr(0, 2), "BM");
+    o = run("svg '" + file.string() + "'" + lines + " --text code -o '" + svg.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string svg_text = read_file(svg);
+    EXPECT_NE(svg_text.find("<svg"), std::string::npos);
+
+    o = run("png '" + file.string() + "' --boxes --text none -o x.png");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("--text wants all, code or comments"), std::string::npos);
+    o = run("png '" + file.string() + "'" + lines + " -o '" + (dir_ / "no/such/x.png").string() +
+            "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("Cannot write"), std::string::npos);
+}
+#endif
+
 TEST_F(Quillmap, ChartsTheWholeShellAndSqlSamplesInEachOfTheirLanguages) {
     // These samples are converted whole; each must show loops, branches and jumps.
     const std::pair<const char*, const char*> samples[] = {

@@ -60,6 +60,7 @@ const command_entry command_table[] = {
     {"HighlightRelated", "Flowchart", "Highlight related flowchart", nullptr, Qt::Key_F4},
     {"ParseHighlighted", "Flowchart", "Parse highlighted co&de", nullptr, Qt::CTRL | Qt::Key_D},
     {"ParseSelected", "Flowchart", "Parse &selected code", nullptr, Qt::CTRL | Qt::Key_Q},
+    {"ExportImage", "Export", "Export flowchart as Image", "Export flowchart as Image", none},
     {"MakeChart", "Flowchart", "Create or Refresh &flowchart ", "Create or Refresh flowchart ",
      Qt::Key_F2},
 };

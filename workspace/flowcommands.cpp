@@ -8,14 +8,15 @@
 #include "datamod.h"
 #include "explorerlink.h"
 #include "flowdriver.h"
+#include "flowchartpage.h"
 #include "flowgrid.h"
+#include "imageexport.h"
 #include "mysynedit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -130,23 +131,72 @@ void TMainform::bind_flowchart_commands() {
     const int copy_all = popup.indexOf(data_->action(QStringLiteral("EditCopyAll")));
     editor_popup_->insertAction(popup.value(copy_all + 1), action_of("CopyHighlighted"));
 
+    QMenu* exports = new QMenu(QStringLiteral("Expor&t"), this);
+    menuBar()->insertMenu(menuBar()->actions().value(3), exports);
+    exports->addAction(action_of("ExportImage"));
+    editor_popup_->insertAction(data_->action(QStringLiteral("MakeChart")), action_of("ExportImage"));
+
     connect(level_selector(), &QComboBox::activated, this,
             [this](int position) { driver_->make_chart(position, true); });
     connect(display_selector(), &QComboBox::activated, this,
             [this](int mode) { driver_->display_mode(mode); });
     connect(right_tabs_, &QTabWidget::currentChanged, this, [this] { driver_->sync_page_state(); });
     build_flowchart_popup();
-    set_box_modes_available(false);
+    bind_box_page();
 }
 
-void TMainform::set_box_modes_available(bool available) {
-    auto* model = qobject_cast<QStandardItemModel*>(display_box_->model());
-    for (int mode = 0; mode < 3; ++mode) {
-        if (model != nullptr)
-            if (QStandardItem* item = model->item(mode)) item->setEnabled(available);
-        if (mode < display_entries_.size()) display_entries_[mode]->setVisible(available);
+void TMainform::bind_box_page() {
+    box_page_ = new TFlowchartBoxPage(nullptr, &data_->layout_engine());
+    box_page_->setObjectName(QStringLiteral("flowchartbox"));
+    QWidget* placeholder = right_tabs_->widget(0);
+    right_tabs_->blockSignals(true);
+    right_tabs_->insertTab(0, box_page_, right_tabs_->tabText(0));
+    right_tabs_->removeTab(1);
+    right_tabs_->setCurrentIndex(1);
+    right_tabs_->blockSignals(false);
+    delete placeholder;
+    box_page_->panel()->installEventFilter(this);
+
+    driver_->clear_boxes = [this] { box_page_->clear(); };
+    driver_->rebuild_boxes = [this](TMySynEdit* doc) {
+        box_page_->build(doc, doc->chart.chart_level,
+                         QString::fromStdString(doc->chart.function_name),
+                         doc->chart.display_text_mode);
+    };
+    driver_->select_box = [this](TMySynEdit* doc) { box_page_->select_highlighted(doc); };
+    // A box click shows the box's code and the grid's cell of it.
+    connect(box_page_, &TFlowchartBoxPage::box_clicked, this, [this](TMySynEdit* doc, QString) {
+        if (doc != CurrentEditor()) return;
+        right_panel_->setUpdatesEnabled(false);
+        driver_->redraw_and_highlight(doc);
+        box_page_->panel()->setFocus();
+        right_panel_->setUpdatesEnabled(true);
+    });
+    // Showing the page rebuilds it for the current document.
+    connect(right_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != 0 || tabs_->count() == 0) return;
+        driver_->rebuild_boxes(CurrentEditor());
+        box_page_->panel()->setFocus();
+    });
+
+    connect(data_->action(QStringLiteral("ExportImage")), &QAction::triggered, this,
+            &TMainform::ExportImage);
+}
+
+void TMainform::ExportImage() {
+    TMySynEdit* doc = CurrentEditor();
+    QString proposed = QString::fromStdString(doc->chart.function_name);
+    if (proposed.isEmpty()) proposed = QStringLiteral("flowchart");
+    const QString path = prompts_->image_file(this, proposed + QStringLiteral(".png"));
+    if (path.isEmpty()) return;
+    // The picture shows the current chart, also when its page was never shown.
+    if (box_page_->module()->built_for() != doc || right_tabs_->currentIndex() != 0)
+        driver_->rebuild_boxes(doc);
+    try {
+        box_page_->module()->savefile(path);
+    } catch (const image_export_error& e) {
+        prompts_->message(this, QString::fromUtf8(e.what()));
     }
-    right_tabs_->setTabVisible(0, available);
 }
 
 void TMainform::set_level_entries(int count, int level) {
@@ -188,6 +238,7 @@ void TMainform::update_flowchart_states(TMySynEdit* ed) {
     const int caret = ed->caret_line();
     action("HighlightRelated")->setEnabled(caret >= (has_begin ? begin : 0) &&
                                            caret <= (has_end ? end : 0));
+    action("ExportImage")->setEnabled(has_begin && has_end && !right_panel_->collapsed());
 }
 
 } // namespace quill

@@ -129,6 +129,19 @@ QIcon command_icon(const QString& command) {
         arrow(p, true);
     } else if (command == QLatin1String("EditRedo")) {
         arrow(p, false);
+    } else if (command == QLatin1String("ExportImage")) {
+        // A framed picture: sky, a hill and the sun.
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(200, 225, 255));
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(80, 160, 80));
+        QPolygonF hill;
+        hill << QPointF(2, 13) << QPointF(7, 7) << QPointF(10, 10) << QPointF(14, 6)
+             << QPointF(14, 13);
+        p.drawPolygon(hill);
+        p.setBrush(QColor(250, 200, 40));
+        p.drawEllipse(QRectF(4, 4, 3, 3));
     } else if (command == QLatin1String("MakeChart")) {
         // A box, an arrow and a decision: a small flowchart.
         p.setPen(QPen(ink, 1));

@@ -17,6 +17,7 @@
 #include <Qsci/qscilexer.h>
 
 #include <algorithm>
+#include <array>
 
 namespace quill {
 
@@ -49,6 +50,17 @@ QImage bookmark_glyph(int k) {
     return image;
 }
 
+// Drawn once: every editor, and every box of the box diagram, shows the same ones.
+const std::array<QImage, TMySynEdit::bookmark_count>& bookmark_glyphs() {
+    static const auto glyphs = [] {
+        std::array<QImage, TMySynEdit::bookmark_count> images;
+        for (int k = 0; k < TMySynEdit::bookmark_count; ++k)
+            images[k] = bookmark_glyph(k);
+        return images;
+    }();
+    return glyphs;
+}
+
 } // namespace
 
 TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
@@ -60,7 +72,7 @@ TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
     // Bookmarks in the symbol margin; the band's line background is a marker
     // that no margin shows.
     for (int k = 0; k < bookmark_count; ++k)
-        markerDefine(bookmark_glyph(k), k);
+        markerDefine(bookmark_glyphs()[k], k);
     setMarginType(bookmark_margin, SymbolMargin);
     setMarginMarkerMask(0, 0);
     setMarginMarkerMask(bookmark_margin, (1 << bookmark_count) - 1);

@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "imageexport.h"
+
 #include "languages.h"
 
 #include <QApplication>
@@ -88,6 +90,14 @@ QStringList dialog_filters() {
                        QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters;
+}
+
+} // namespace quill
+
+namespace quill {
+
+QString TPrompts::image_file(QWidget* parent, const QString& proposed_name) {
+    return ask_image_file_name(parent, proposed_name);
 }
 
 } // namespace quill

@@ -24,6 +24,8 @@ public:
     virtual QStringList open_files(QWidget* parent, const QStringList& filters, int& entry);
     // The Save As dialog starting at `start`; empty when cancelled.
     virtual QString save_file(QWidget* parent, const QStringList& filters, const QString& start);
+    // The file of a flowchart picture (PNG or BMP); empty when cancelled.
+    virtual QString image_file(QWidget* parent, const QString& proposed_name);
 };
 
 // The file-type filter as Qt dialogs read it: each label as it is, followed by

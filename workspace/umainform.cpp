@@ -3,6 +3,7 @@
 #include "collapsepanel.h"
 #include "colourings.h"
 #include "datamod.h"
+#include "flowchartpage.h"
 #include "flowdriver.h"
 #include "flowgrid.h"
 #include "explorerlink.h"
@@ -193,6 +194,7 @@ void TMainform::bind_commands(TeditorDataModule* data) {
         else
             bar->addAction(a(name));
     }
+    bar->addAction(a("ExportImage"));
     bar->addAction(a("MakeChart"));
     level_box_ = new QComboBox(bar);
     for (const char* item : level_items)
@@ -549,10 +551,14 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
         if (tabs_->count() > 0) CurrentEditor()->setFocus();
     } else if (watched == tabs_ && event->type() == QEvent::Leave) {
         if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);
-    } else if (watched == right_panel_ && event->type() == QEvent::Enter) {
+    } else if ((watched == right_panel_ || (box_page_ && watched == box_page_->panel())) &&
+               event->type() == QEvent::Enter) {
         if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);
-        if (right_tabs_->currentWidget() == flowchartgrid_ && !flowchartgrid_->hasFocus())
-            flowchartgrid_->setFocus();
+        if (right_tabs_->currentWidget() == flowchartgrid_) {
+            if (!flowchartgrid_->hasFocus()) flowchartgrid_->setFocus();
+        } else if (box_page_ != nullptr && !box_page_->panel()->hasFocus()) {
+            box_page_->panel()->setFocus();
+        }
     } else if (event->type() == QEvent::Enter) {
         if (auto* button = qobject_cast<QWidget*>(watched); button && !button->toolTip().isEmpty())
             QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(),

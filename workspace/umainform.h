@@ -20,6 +20,7 @@ namespace quill {
 
 class TCollapsePanel;
 class TFlowDriver;
+class TFlowchartBoxPage;
 class TFlowGrid;
 class TExplorerLink;
 class TMySynEdit;
@@ -97,8 +98,9 @@ public:
     void set_level_entries(int count, int level);
     // Checks the popup's display-mode entry of `mode`.
     void check_display_entry(int mode);
-    // Offers the box-diagram page and its text modes, or hides them.
-    void set_box_modes_available(bool available);
+    // Saves the box diagram of the current chart as a PNG or BMP picture.
+    void ExportImage();
+    TFlowchartBoxPage* box_page() const { return box_page_; }
     QMenu* recent_menu() const { return recent_menu_; }
     // The code explorer in the "Function" tab, with its refresh timer and hooks.
     TExplorerLink* explorer_link() const { return explorer_link_; }
@@ -126,6 +128,7 @@ private:
     void update_bookmark_menu(QMenu* menu);
     void build_flowchart_popup();
     void bind_flowchart_commands();
+    void bind_box_page();
     void update_flowchart_states(TMySynEdit* ed);
 
     TeditorDataModule* data_ = nullptr;
@@ -147,6 +150,7 @@ private:
     QWidget* centre_ = nullptr;
     TFlowGrid* flowchartgrid_ = nullptr;
     TFlowDriver* driver_ = nullptr;
+    TFlowchartBoxPage* box_page_ = nullptr;
     QTimer* idle_ = nullptr;
     TExplorerLink* explorer_link_ = nullptr;
     QStringList arguments_;

@@ -1,0 +1,101 @@
+// The box diagram of a flowchart: one code box per cell of the layout tables
+// on a connect panel, joined by arrows, and the operations the workspace's
+// diagram module offers for it.
+#pragma once
+
+#include "connectpanel.h"
+#include "mysynedit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+#include <QScrollArea>
+
+namespace quill {
+
+class txml2script;
+
+// The diagram on the panel: connections by kind, selection with scrolling,
+// and the start and end of a rebuild.
+class TRtfdDiagram : public QObject {
+    Q_OBJECT
+public:
+    TRtfdDiagram(TConnectPanel* panel, QScrollArea* scroll_box, QObject* parent = nullptr);
+
+    TConnectPanel* panel() const { return panel_; }
+    QScrollArea* scroll_box() const { return scroll_box_; }
+
+    // False lines (kind 29) are thin with open heads, all others thick with closed ones.
+    bool connect(int kind, QWidget* from, QWidget* to);
+    void addshape(QWidget* box);
+    void clear();
+    void setPanelFocus();
+    // Selects only the box and scrolls it to 50 pixels from the visible area's edges.
+    void selectshape(QWidget* box);
+    void initstart();
+    void initend();
+    void center();
+
+    bool modified = false;
+
+private:
+    TConnectPanel* panel_;
+    QPointer<QScrollArea> scroll_box_;
+};
+
+// The diagram module: the flowchart operations forwarded to the diagram, the
+// build of the box diagram, and the box grid of the last build.
+class TMainModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainModule(TRtfdDiagram* diagram, QObject* parent = nullptr);
+
+    TRtfdDiagram* diagram() const { return diagram_; }
+
+    bool connect(int kind, QWidget* from, QWidget* to) { return diagram_->connect(kind, from, to); }
+    void addshape(QWidget* box) { diagram_->addshape(box); }
+    void clear();
+    void setPanelFocus() { diagram_->setPanelFocus(); }
+    void selectshape(QWidget* box) { diagram_->selectshape(box); }
+    void initstart() { diagram_->initstart(); }
+    void initend() { diagram_->initend(); }
+    void center() { diagram_->center(); }
+    // Saves the whole panel as a PNG or BMP picture; throws image_export_error.
+    void savefile(const QString& path);
+    // The box-click handler: the box's range becomes the document's highlight
+    // range and box_clicked asks for the chart and code to follow.
+    void onflowchart1shapeclick(QWidget* box);
+
+    // Builds the diagram of the document's chart at `level` with the texts of
+    // `display_mode` (0 all code, 1 without comments, 2 comments only). The
+    // result is the layout engine's; when true, the box of the highlighted
+    // range is selected.
+    bool build(TMySynEdit* doc, txml2script& engine, int level, const QString& function_name,
+               int display_mode);
+    // Selects the box of the document's highlighted range, when the last
+    // build was for this document and the box still exists.
+    void select_highlighted(TMySynEdit* doc);
+
+    // The box of a grid position (column index, row) of the last build, for
+    // `doc` only; nullptr otherwise.
+    TMySynEdit* box_at(const TMySynEdit* doc, int col_index, int row) const;
+    TMySynEdit* built_for() const { return grid_document_; }
+
+signals:
+    // A box was clicked: its range is now doc's highlight range. Sent from
+    // the event loop after the click, so a handler may rebuild the diagram.
+    void box_clicked(TMySynEdit* doc, QString range);
+
+private:
+    void set_box(int col_index, int row, TMySynEdit* box);
+
+    TRtfdDiagram* diagram_;
+    QPointer<TMySynEdit> grid_document_;
+    int grid_cols_ = 0, grid_rows_ = 0;
+    std::vector<QPointer<TMySynEdit>> grid_; // [col index * rows + row]
+};
+
+} // namespace quill
