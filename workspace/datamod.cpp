@@ -1,6 +1,7 @@
 #include "datamod.h"
 
 #include "converters.h"
+#include "findreplace.h"
 #include "icons.h"
 #include "mysynedit.h"
 #include "umainform.h"
@@ -47,6 +48,9 @@ const command_entry command_table[] = {
     {"EditPaste", "Edit", "&Paste", "Paste", Qt::CTRL | Qt::Key_V},
     {"EditPasteNew", "Edit", "Paste in new &editor", "Paste in New editor", Qt::Key_F5},
     {"EditCopyAll", "Edit", "Copy &All", "Copy All", Qt::CTRL | Qt::ALT | Qt::Key_A},
+    {"EditFind", "Edit", "&Find...", "Find", Qt::CTRL | Qt::Key_F},
+    {"EditFindNext", "Edit", "Find &Next", "Search again", Qt::Key_F3},
+    {"EditReplace", "Edit", "&Replace...", "Replace...", Qt::CTRL | Qt::Key_R},
     {"EditselectAll", "Edit", "Select &All", "Select All", Qt::CTRL | Qt::Key_A},
     {"ShowLineNo", "Edit", "Show &Line Number", "Show Line Number", Qt::CTRL | Qt::Key_L},
     {"EditDateTime", "Edit", "&Date/Time", "Insert Date/Time", Qt::Key_F6},
@@ -147,6 +151,9 @@ void TeditorDataModule::create_commands(TMainform* main) {
     on("EditPaste", [main] { main->CurrentEditor()->paste(); });
     on("EditPasteNew", [main] { main->NewEditor()->paste(); });
     on("EditCopyAll", [main] { CopyAllText(main->CurrentEditor()); });
+    on("EditFind", [main] { EditFind(*main); });
+    on("EditFindNext", [main] { EditFindNext(*main); });
+    on("EditReplace", [main] { EditReplace(*main); });
     on("EditselectAll", [main] { main->CurrentEditor()->selectAll(); });
     on("EditDateTime", [main] {
         TMySynEdit* ed = main->CurrentEditor();

@@ -34,6 +34,7 @@ public:
     QString sample_folder; // with a trailing "/"
     QString help_file;
     QString last_search_text;
+    int last_search_options = 0; // search_option bits
     QString highlighted_code_text;
 
     ini_file settings;

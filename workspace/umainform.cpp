@@ -160,7 +160,7 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     for (const char* name :
          {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "EditCopyAll", "EditPaste",
-          "EditPasteNew", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
+          "EditPasteNew", "", "EditFind", "EditFindNext", "EditReplace", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
         if (*name == 0)
             edit->addSeparator();
         else
@@ -180,7 +180,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->setIconSize(QSize(16, 16));
     for (const char* name :
          {"FileNew", "fileopen", "filesave", "filesaveall", "FileClose", "", "EditPasteNew",
-          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", ""}) {
+          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", "",
+          "EditFind", "EditFindNext", "EditReplace", ""}) {
         if (*name == 0)
             bar->addSeparator();
         else
@@ -477,6 +478,7 @@ void TMainform::UpdateCommandStates() {
     set("EditUndo", ed->isUndoAvailable());
     set("EditRedo", ed->isRedoAvailable());
     set("filesave", ed->isModified());
+    set("EditFindNext", !data_->last_search_text.isEmpty());
     if (ed->isModified()) set("filesaveall", true);
 
     const bool line_numbers = data_->action(QStringLiteral("ShowLineNo"))->isChecked();
