@@ -46,8 +46,12 @@ void THistoryComboBox::load() {
 void THistoryComboBox::add_text(const QString& text) {
     if (text.isEmpty()) return;
     insertItem(0, text);
+    // Drop the older copies first, so that reusing a text never pushes the
+    // oldest entry out of a full list.
     for (int i = count() - 1; i >= 1; --i)
-        if (i >= max_length_ || itemText(i) == text) removeItem(i);
+        if (itemText(i) == text) removeItem(i);
+    while (count() > max_length_ && count() > 1)
+        removeItem(count() - 1);
     setCurrentIndex(0);
     setEditText(itemText(0));
 }
