@@ -4,6 +4,7 @@
 #include "findreplace.h"
 #include "icons.h"
 #include "mysynedit.h"
+#include "printcommands.h"
 #include "umainform.h"
 #include "xmls2script.h"
 
@@ -54,6 +55,10 @@ const command_entry command_table[] = {
     {"EditselectAll", "Edit", "Select &All", "Select All", Qt::CTRL | Qt::Key_A},
     {"ShowLineNo", "Edit", "Show &Line Number", "Show Line Number", Qt::CTRL | Qt::Key_L},
     {"EditDateTime", "Edit", "&Date/Time", "Insert Date/Time", Qt::Key_F6},
+    {"FilePageSetup", "print", "Code Page Setup", "Page Setup", none},
+    {"FilePrinterSetupCmd", "print", "Printer &Setup", "Printer Setup", none},
+    {"FilePrintPreviewCmd", "print", "Code Print Preview", "Print Preview", none},
+    {"FilePrintCmd", "print", "&Print Code", "Print", none},
     {"HelpAbout", "Help", "About Quillpad", nullptr, none},
 };
 
@@ -90,6 +95,8 @@ TeditorDataModule::TeditorDataModule(TMainform* main)
     settings.load();
     recent_files.load(settings);
 
+    printing = new TPrinting(main);
+    printing->job.set_default_header_footer();
     create_commands(main);
     main->bind_commands(this);
     main->setWindowTitle(QString::fromLatin1(window_title));
@@ -154,6 +161,10 @@ void TeditorDataModule::create_commands(TMainform* main) {
     on("EditFind", [main] { EditFind(*main); });
     on("EditFindNext", [main] { EditFindNext(*main); });
     on("EditReplace", [main] { EditReplace(*main); });
+    on("FilePageSetup", [this] { printing->FilePageSetup(); });
+    on("FilePrinterSetupCmd", [this] { printing->FilePrinterSetupCmd(); });
+    on("FilePrintPreviewCmd", [this] { printing->FilePrintPreviewCmd(); });
+    on("FilePrintCmd", [this] { printing->FilePrintCmd(); });
     on("EditselectAll", [main] { main->CurrentEditor()->selectAll(); });
     on("EditDateTime", [main] {
         TMySynEdit* ed = main->CurrentEditor();

@@ -16,6 +16,7 @@ class QAction;
 namespace quill {
 
 class TMainform;
+class TPrinting;
 class converter_registry;
 class txml2script;
 
@@ -38,6 +39,7 @@ public:
     QString highlighted_code_text;
 
     ini_file settings;
+    TPrinting* printing = nullptr; // the print job and its dialogs
     TRecentFiles recent_files;
 
     converter_registry& registry() { return *registry_; }

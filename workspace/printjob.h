@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
+#include <Qsci/qsciscintilla.h>
 
 #include <array>
 #include <memory>
@@ -17,7 +18,7 @@
 
 class QPrinter;
 class QsciPrinter;
-class QsciScintilla;
+
 
 namespace quill {
 

@@ -167,6 +167,13 @@ void TMainform::bind_commands(TeditorDataModule* data) {
             edit->addAction(a(name));
     }
 
+    QMenu* print = menuBar()->addMenu(QStringLiteral("&Print"));
+    print->addAction(a("FilePageSetup"));
+    print->addAction(a("FilePrinterSetupCmd"));
+    print->addSeparator();
+    print->addAction(a("FilePrintPreviewCmd"));
+    print->addAction(a("FilePrintCmd"));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(a("HelpAbout"));
     connect(a("HelpAbout"), &QAction::triggered, this, [this] {
