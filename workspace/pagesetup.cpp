@@ -190,6 +190,7 @@ QWidget* TPageSetupDlg::make_part(int part) {
         grid->addWidget(new QLabel(QString::fromLatin1(box_captions[b])), 0, b);
         auto* box = new QTextEdit(group);
         box->setAcceptRichText(false);
+        box->setLineWrapMode(QTextEdit::NoWrap); // a line of the box is a line of the part
         box->setMinimumSize(150, 60);
         box->document()->setDefaultTextOption(
             QTextOption(b == 0 ? Qt::AlignLeft : b == 1 ? Qt::AlignHCenter : Qt::AlignRight));

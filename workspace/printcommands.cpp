@@ -24,6 +24,11 @@ TPrinting::TPrinting(TMainform* main) : QObject(main), main_(main) {
     preview = new TTestPrintPreviewDlg(job, main);
 }
 
+TPrinting::~TPrinting() {
+    delete preview;
+    delete page_setup;
+}
+
 void TPrinting::take_current_document() {
     TMySynEdit* ed = main_->CurrentEditor();
     job.set_editor(ed);

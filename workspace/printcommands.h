@@ -16,6 +16,8 @@ class TPrinting : public QObject {
     Q_OBJECT
 public:
     explicit TPrinting(TMainform* main);
+    // The dialogs go before the job they show.
+    ~TPrinting() override;
 
     TPrintJob job;
     TPageSetupDlg* page_setup = nullptr;
