@@ -51,13 +51,22 @@ void replace_all(benchmark::State& state, int options) {
 
 namespace so = quill::search_option;
 BENCHMARK_CAPTURE(replace_all, plain, so::replace | so::replace_all)
-    ->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(replace_all, match_case, so::replace | so::replace_all | so::match_case)
-    ->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(replace_all, whole_word_no_case, so::replace | so::replace_all | so::whole_word)
-    ->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(replace_all, regular_expression, so::replace | so::replace_all | so::regular_expression)
-    ->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(replace_all, regular_expression,
+                  so::replace | so::replace_all | so::regular_expression)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

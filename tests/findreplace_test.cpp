@@ -79,7 +79,9 @@ protected:
         delete main;
     }
     // Selects from (line, column) to (line, column), all 1-based; the caret at the end.
-    void select(int l1, int c1, int l2, int c2) { ed->setSelection(l1 - 1, c1 - 1, l2 - 1, c2 - 1); }
+    void select(int l1, int c1, int l2, int c2) {
+        ed->setSelection(l1 - 1, c1 - 1, l2 - 1, c2 - 1);
+    }
     void caret(int line, int column) { ed->setCursorPosition(line - 1, column - 1); }
     // Sets the controls named in `checked` and the text boxes, then presses `button`.
     void answer_dialog(const QString& find, const QString& replacement, QStringList checked,
@@ -88,8 +90,7 @@ protected:
             auto& d = static_cast<TSearchDialog&>(dialog);
             // Exactly the named boxes checked; the other radios at their defaults.
             for (auto* c : dialog.findChildren<QAbstractButton*>())
-                if (c->objectName().startsWith(QLatin1String("cb")))
-                    c->setChecked(false);
+                if (c->objectName().startsWith(QLatin1String("cb"))) c->setChecked(false);
             for (const char* name : {"rbForward", "rbGlobal", "rbFromCursor"})
                 d.control(QString::fromLatin1(name))->setChecked(true);
             for (const QString& name : checked) {
@@ -134,21 +135,36 @@ TEST_F(FindReplace, EveryOptionOfASearch) {
         {"whole word", "alpha", whole_word, {1, 3, 1, 3}, "2:1-2:6"},
         {"whole word and case", "alpha", whole_word | match_case, {1, 3, 1, 3}, "2:13-2:18"},
         {"backwards from the caret", "beta", backwards, {3, 1, 3, 1}, "1:7-1:11"},
-        {"backwards, entire document", "alpha", backwards | entire_scope, {1, 1, 1, 1},
+        {"backwards, entire document",
+         "alpha",
+         backwards | entire_scope,
+         {1, 1, 1, 1},
          "3:14-3:19"},
         {"entire document", "alpha", entire_scope, {3, 1, 3, 1}, "1:1-1:6"},
         {"after a selected hit", "alpha", 0, {1, 1, 1, 6}, "1:12-1:17"},
         {"within the selection", "alpha", selected_only, {2, 3, 3, 13}, "2:13-2:18"},
-        {"within the selection, backwards", "alpha", selected_only | backwards, {2, 3, 3, 13},
+        {"within the selection, backwards",
+         "alpha",
+         selected_only | backwards,
+         {2, 3, 3, 13},
          "3:6-3:11"},
         {"nothing in the selection", "gamma", selected_only, {3, 1, 3, 19}, "none"},
         {"selection scope without a selection", "gamma", selected_only, {1, 1, 1, 1}, "2:7-2:12"},
         {"regular expression", "al[a-z]+t", regular_expression, {1, 1, 1, 1}, "1:12-1:20"},
-        {"regular expression and case", "A[A-Z]+", regular_expression | match_case, {1, 1, 1, 1},
+        {"regular expression and case",
+         "A[A-Z]+",
+         regular_expression | match_case,
+         {1, 1, 1, 1},
          "2:1-2:6"},
-        {"regular expression, whole word", "alpha\\w*", regular_expression | whole_word,
-         {2, 2, 2, 2}, "2:13-2:18"},
-        {"regular expression, alternatives", "gamma|beta", regular_expression, {1, 12, 1, 12},
+        {"regular expression, whole word",
+         "alpha\\w*",
+         regular_expression | whole_word,
+         {2, 2, 2, 2},
+         "2:13-2:18"},
+        {"regular expression, alternatives",
+         "gamma|beta",
+         regular_expression,
+         {1, 12, 1, 12},
          "2:7-2:12"},
         {"no regular expression", "al[a-z]+t", 0, {1, 1, 1, 1}, "none"},
         {"an empty text finds nothing", "", entire_scope, {1, 1, 1, 1}, "none"},
@@ -156,7 +172,8 @@ TEST_F(FindReplace, EveryOptionOfASearch) {
     for (const auto& r : rows) {
         ed->load_text(fixture);
         select(r.from[0], r.from[1], r.from[2], r.from[3]);
-        const search_outcome out = search_replace(*ed, QString::fromLatin1(r.pattern), {}, r.options);
+        const search_outcome out =
+            search_replace(*ed, QString::fromLatin1(r.pattern), {}, r.options);
         const bool none = std::strcmp(r.hit, "none") == 0;
         EXPECT_EQ(out.found, none ? 0 : 1) << r.what;
         if (!none) EXPECT_EQ(selection_of(*ed), QString::fromLatin1(r.hit)) << r.what;
@@ -176,25 +193,69 @@ TEST_F(FindReplace, ReplacingWithEveryOption) {
         const char* text;
         int replaced;
     } rows[] = {
-        {"the first hit from the caret", "alpha", "X", replace, {1, 3, 1, 3},
-         "Alpha beta Xbet\nALPHA gamma alpha\nbeta alpha_x alpha\n", 1},
-        {"all hits", "alpha", "X", replace | replace_all, {1, 1, 1, 1},
-         "X beta Xbet\nX gamma X\nbeta X_x X\n", 6},
-        {"all whole words with case", "alpha", "omega", replace | replace_all | whole_word | match_case,
-         {1, 1, 1, 1}, "Alpha beta alphabet\nALPHA gamma omega\nbeta alpha_x omega\n", 2},
-        {"all from the caret on", "beta", "B", replace | replace_all, {1, 8, 1, 8},
-         "Alpha beta alphabet\nALPHA gamma alpha\nB alpha_x alpha\n", 1},
-        {"all from the caret back", "beta", "B", replace | replace_all | backwards, {3, 2, 3, 2},
-         "Alpha B alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n", 1},
-        {"all in the entire document", "beta", "B", replace | replace_all | entire_scope,
-         {3, 2, 3, 2}, "Alpha B alphabet\nALPHA gamma alpha\nB alpha_x alpha\n", 2},
-        {"all in the selection, longer", "a", "aa", replace | replace_all | selected_only,
-         {2, 1, 2, 12}, "Alpha beta alphabet\naaLPHaa gaammaa alpha\nbeta alpha_x alpha\n", 4},
-        {"regular expression with groups", "(\\w+)_(\\w)", "\\2-\\1",
-         replace | replace_all | regular_expression, {1, 1, 1, 1},
-         "Alpha beta alphabet\nALPHA gamma alpha\nbeta x-alpha alpha\n", 1},
-        {"empty matches advance", "^", "> ", replace | replace_all | regular_expression,
-         {1, 1, 1, 1}, "> Alpha beta alphabet\n> ALPHA gamma alpha\n> beta alpha_x alpha\n> ", 4},
+        {"the first hit from the caret",
+         "alpha",
+         "X",
+         replace,
+         {1, 3, 1, 3},
+         "Alpha beta Xbet\nALPHA gamma alpha\nbeta alpha_x alpha\n",
+         1},
+        {"all hits",
+         "alpha",
+         "X",
+         replace | replace_all,
+         {1, 1, 1, 1},
+         "X beta Xbet\nX gamma X\nbeta X_x X\n",
+         6},
+        {"all whole words with case",
+         "alpha",
+         "omega",
+         replace | replace_all | whole_word | match_case,
+         {1, 1, 1, 1},
+         "Alpha beta alphabet\nALPHA gamma omega\nbeta alpha_x omega\n",
+         2},
+        {"all from the caret on",
+         "beta",
+         "B",
+         replace | replace_all,
+         {1, 8, 1, 8},
+         "Alpha beta alphabet\nALPHA gamma alpha\nB alpha_x alpha\n",
+         1},
+        {"all from the caret back",
+         "beta",
+         "B",
+         replace | replace_all | backwards,
+         {3, 2, 3, 2},
+         "Alpha B alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n",
+         1},
+        {"all in the entire document",
+         "beta",
+         "B",
+         replace | replace_all | entire_scope,
+         {3, 2, 3, 2},
+         "Alpha B alphabet\nALPHA gamma alpha\nB alpha_x alpha\n",
+         2},
+        {"all in the selection, longer",
+         "a",
+         "aa",
+         replace | replace_all | selected_only,
+         {2, 1, 2, 12},
+         "Alpha beta alphabet\naaLPHaa gaammaa alpha\nbeta alpha_x alpha\n",
+         4},
+        {"regular expression with groups",
+         "(\\w+)_(\\w)",
+         "\\2-\\1",
+         replace | replace_all | regular_expression,
+         {1, 1, 1, 1},
+         "Alpha beta alphabet\nALPHA gamma alpha\nbeta x-alpha alpha\n",
+         1},
+        {"empty matches advance",
+         "^",
+         "> ",
+         replace | replace_all | regular_expression,
+         {1, 1, 1, 1},
+         "> Alpha beta alphabet\n> ALPHA gamma alpha\n> beta alpha_x alpha\n> ",
+         4},
         {"nothing found", "delta", "X", replace | replace_all, {1, 1, 1, 1}, fixture, 0},
     };
     for (const auto& r : rows) {
@@ -223,19 +284,33 @@ TEST_F(FindReplace, ThePromptAnswersEveryHit) {
         const char* text;
         int asked;
     } rows[] = {
-        {"replace, skip, replace", replace | replace_all | prompt,
+        {"replace, skip, replace",
+         replace | replace_all | prompt,
          {A::replace, A::skip, A::replace, A::skip, A::skip, A::skip},
-         "X beta alphabet\nX gamma alpha\nbeta alpha_x alpha\n", 6},
-        {"skip, then all", replace | replace_all | prompt, {A::skip, A::all},
-         "Alpha beta Xbet\nX gamma X\nbeta X_x X\n", 2},
-        {"cancel stops", replace | replace_all | prompt, {A::replace, A::cancel},
-         "X beta alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n", 2},
+         "X beta alphabet\nX gamma alpha\nbeta alpha_x alpha\n",
+         6},
+        {"skip, then all",
+         replace | replace_all | prompt,
+         {A::skip, A::all},
+         "Alpha beta Xbet\nX gamma X\nbeta X_x X\n",
+         2},
+        {"cancel stops",
+         replace | replace_all | prompt,
+         {A::replace, A::cancel},
+         "X beta alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n",
+         2},
         {"closing the prompt stops", replace | replace_all | prompt, {}, fixture, 1},
-        {"one replacement asks once", replace | prompt, {A::replace},
-         "X beta alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n", 1},
+        {"one replacement asks once",
+         replace | prompt,
+         {A::replace},
+         "X beta alphabet\nALPHA gamma alpha\nbeta alpha_x alpha\n",
+         1},
         {"one replacement, skipped", replace | prompt, {A::skip}, fixture, 1},
-        {"one replacement, then all", replace | prompt, {A::all},
-         "X beta Xbet\nX gamma X\nbeta X_x X\n", 1},
+        {"one replacement, then all",
+         replace | prompt,
+         {A::all},
+         "X beta Xbet\nX gamma X\nbeta X_x X\n",
+         1},
     };
     for (const auto& r : rows) {
         ed->load_text(fixture);
@@ -276,8 +351,9 @@ TEST_F(FindReplace, AnInvalidRegularExpressionChangesNothing) {
     for (const char* pattern : {"alpha(", "[a-", "a{2,1}", "*x"}) {
         ed->load_text(fixture);
         caret(1, 3);
-        const search_outcome out = search_replace(*ed, QString::fromLatin1(pattern), QStringLiteral("X"),
-                                                  replace | replace_all | regular_expression);
+        const search_outcome out =
+            search_replace(*ed, QString::fromLatin1(pattern), QStringLiteral("X"),
+                           replace | replace_all | regular_expression);
         EXPECT_FALSE(out.error.isEmpty()) << pattern;
         EXPECT_TRUE(out.error.contains(QString::fromLatin1(pattern))) << out.error.toStdString();
         EXPECT_EQ(out.replaced, 0);
@@ -285,8 +361,8 @@ TEST_F(FindReplace, AnInvalidRegularExpressionChangesNothing) {
         EXPECT_FALSE(ed->isUndoAvailable());
     }
     // Through the Replace command: one clear message, no "not found".
-    answer_dialog(QStringLiteral("alpha("), QStringLiteral("X"), {QStringLiteral("cbRegularExpression")},
-                  "btnReplaceAll");
+    answer_dialog(QStringLiteral("alpha("), QStringLiteral("X"),
+                  {QStringLiteral("cbRegularExpression")}, "btnReplaceAll");
     EditReplace(*main);
     ASSERT_EQ(prompts->errors.size(), 1);
     EXPECT_TRUE(prompts->errors[0].startsWith(QStringLiteral("The regular expression \"alpha(\"")));
@@ -408,11 +484,16 @@ TEST_F(FindReplace, DialogCaptions) {
     TdlgFind find(data->settings);
     EXPECT_EQ(find.windowTitle(), QStringLiteral("Find"));
     const std::pair<const char*, const char*> find_texts[] = {
-        {"cbMatchCase", "C&ase sensetive"}, {"cbWholeWord", "&Whole Word"},
-        {"rbForward", "Forwar&d"},          {"rbBackward", "&Backward"},
-        {"rbGlobal", "&Globle"},            {"rbSelectedOnly", "&Selection Text"},
-        {"rbFromCursor", "&From Cursor"},   {"rbEntireScope", "&Entire document"},
-        {"btnfind", "&OK"},                 {"btnCancel", "&Cancel"},
+        {"cbMatchCase", "C&ase sensetive"},
+        {"cbWholeWord", "&Whole Word"},
+        {"rbForward", "Forwar&d"},
+        {"rbBackward", "&Backward"},
+        {"rbGlobal", "&Globle"},
+        {"rbSelectedOnly", "&Selection Text"},
+        {"rbFromCursor", "&From Cursor"},
+        {"rbEntireScope", "&Entire document"},
+        {"btnfind", "&OK"},
+        {"btnCancel", "&Cancel"},
     };
     for (const auto& [name, caption] : find_texts)
         EXPECT_EQ(find.findChild<QAbstractButton*>(QString::fromLatin1(name))->text(),
@@ -420,9 +501,12 @@ TEST_F(FindReplace, DialogCaptions) {
     TdlgReplace replace(data->settings);
     EXPECT_EQ(replace.windowTitle(), QStringLiteral("Replace"));
     const std::pair<const char*, const char*> replace_texts[] = {
-        {"cbMatchCase", "Case Sense&tive"},      {"cbPrompt", "&Prompt when Replace"},
-        {"rbEntireScope", "&Entire Document"},   {"btnReplaceAll", "Replace &All"},
-        {"btnFind", "&OK"},                      {"cbRegularExpression", "Regular e&xpression"},
+        {"cbMatchCase", "Case Sense&tive"},
+        {"cbPrompt", "&Prompt when Replace"},
+        {"rbEntireScope", "&Entire Document"},
+        {"btnReplaceAll", "Replace &All"},
+        {"btnFind", "&OK"},
+        {"cbRegularExpression", "Regular e&xpression"},
     };
     for (const auto& [name, caption] : replace_texts)
         EXPECT_EQ(replace.findChild<QAbstractButton*>(QString::fromLatin1(name))->text(),

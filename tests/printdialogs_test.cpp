@@ -71,12 +71,12 @@ protected:
             QStringList items;
             for (const hf_item& i : part->items)
                 items << QStringLiteral("%1@%2/%3 %4 %5%6|")
-                           .arg(i.text)
-                           .arg(i.line)
-                           .arg(i.alignment)
-                           .arg(i.font.family())
-                           .arg(i.font.pointSize() > 0 ? i.font.pointSize() : -i.font.pixelSize())
-                           .arg(i.font.bold() ? QStringLiteral(" bold") : QString());
+                             .arg(i.text)
+                             .arg(i.line)
+                             .arg(i.alignment)
+                             .arg(i.font.family())
+                             .arg(i.font.pointSize() > 0 ? i.font.pointSize() : -i.font.pixelSize())
+                             .arg(i.font.bold() ? QStringLiteral(" bold") : QString());
             items.sort();
             out += items.join(QString());
             out += QStringLiteral("%1%2%3 %4 %5 %6;")
@@ -126,8 +126,9 @@ TEST_F(Printing, CommandsInThePrintMenu) {
     QStringList items;
     for (QAction* a : menu->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(items.join(QLatin1Char(' ')),
-              QStringLiteral("FilePageSetup FilePrinterSetupCmd - FilePrintPreviewCmd FilePrintCmd"));
+    EXPECT_EQ(
+        items.join(QLatin1Char(' ')),
+        QStringLiteral("FilePageSetup FilePrinterSetupCmd - FilePrintPreviewCmd FilePrintCmd"));
     for (const auto& r : rows) {
         QAction* a = data->action(QString::fromLatin1(r.name));
         ASSERT_NE(a, nullptr);

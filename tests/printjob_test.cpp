@@ -95,8 +95,8 @@ TEST(PrintJob, PlaceholderExpansion) {
         {"Page: $PAGENUM$ of $PAGECOUNT$", QStringLiteral("Page: 3 of 12")},
         {"$PAGENUM$/$PAGECOUNT$", QStringLiteral("3/12")},
         {"$TITLE$", QStringLiteral("main.cpp *")},
-        {"Print Date: $DATE$. Time: $TIME$", QStringLiteral("Print Date: ") + date +
-                                                  QStringLiteral(". Time: ") + time},
+        {"Print Date: $DATE$. Time: $TIME$",
+         QStringLiteral("Print Date: ") + date + QStringLiteral(". Time: ") + time},
         {"$pagenum$ in any case", QStringLiteral("3 in any case")},
         {"no placeholder, $5 and $UNKNOWN$", QStringLiteral("no placeholder, $5 and $UNKNOWN$")},
         {"$$PAGENUM$$", QStringLiteral("$3$")},
@@ -115,7 +115,9 @@ TEST(PrintJob, MarginUnitsAndLineNumbers) {
     const struct {
         margin_unit unit;
         double left; // 25 mm
-    } rows[] = {{margin_unit::mm, 25}, {margin_unit::cm, 2.5}, {margin_unit::inches, 25 / 25.4},
+    } rows[] = {{margin_unit::mm, 25},
+                {margin_unit::cm, 2.5},
+                {margin_unit::inches, 25 / 25.4},
                 {margin_unit::thousandths, 25000 / 25.4}};
     for (const auto& r : rows) {
         m.unit = r.unit;
@@ -184,14 +186,16 @@ TEST(PrintJob, ColouredDocumentToPdf) {
         EXPECT_FALSE(sheet.contains(QLatin1Char('$'))) << "page " << p;
     }
     // The code is all there, from its first line to its last.
-    EXPECT_TRUE(sheets.first().contains(QStringLiteral("Order processing tool for a small warehouse")));
+    EXPECT_TRUE(
+        sheets.first().contains(QStringLiteral("Order processing tool for a small warehouse")));
     EXPECT_TRUE(text->contains(QStringLiteral("namespace {")));
 
     // The page is printed in the document's colours: a picture of the first page
     // holds coloured (not grey) ink.
-    const auto ppm = run_tool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
-                                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                           QStringLiteral("-png"), pdf, dir.path() + QStringLiteral("/page")});
+    const auto ppm =
+        run_tool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                              QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                              QStringLiteral("-png"), pdf, dir.path() + QStringLiteral("/page")});
     ASSERT_TRUE(ppm);
     QImage page(dir.path() + QStringLiteral("/page-1.png"));
     if (page.isNull()) page.load(dir.path() + QStringLiteral("/page-01.png"));
@@ -200,7 +204,9 @@ TEST(PrintJob, ColouredDocumentToPdf) {
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+            if (std::max({c.red(), c.green(), c.blue()}) -
+                    std::min({c.red(), c.green(), c.blue()}) >
+                60)
                 ++coloured;
         }
     EXPECT_GT(coloured, 50);
@@ -210,9 +216,10 @@ TEST(PrintJob, ColouredDocumentToPdf) {
     const QString grey = dir.path() + QStringLiteral("/grey.pdf");
     job.printer().setOutputFileName(grey);
     EXPECT_EQ(job.print(), pages);
-    ASSERT_TRUE(run_tool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
-                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                      QStringLiteral("-png"), grey, dir.path() + QStringLiteral("/grey")}));
+    ASSERT_TRUE(
+        run_tool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                              QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                              QStringLiteral("-png"), grey, dir.path() + QStringLiteral("/grey")}));
     QImage plain(dir.path() + QStringLiteral("/grey-1.png"));
     if (plain.isNull()) plain.load(dir.path() + QStringLiteral("/grey-01.png"));
     ASSERT_FALSE(plain.isNull());
@@ -220,7 +227,9 @@ TEST(PrintJob, ColouredDocumentToPdf) {
     for (int y = 0; y < plain.height(); ++y)
         for (int x = 0; x < plain.width(); ++x) {
             const QColor c = plain.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+            if (std::max({c.red(), c.green(), c.blue()}) -
+                    std::min({c.red(), c.green(), c.blue()}) >
+                60)
                 ++plain_coloured;
         }
     EXPECT_LT(plain_coloured, coloured / 10);

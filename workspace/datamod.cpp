@@ -3,6 +3,7 @@
 #include "converters.h"
 #include "findreplace.h"
 #include "icons.h"
+#include "messages.h"
 #include "mysynedit.h"
 #include "printcommands.h"
 #include "umainform.h"
@@ -49,15 +50,15 @@ const command_entry command_table[] = {
     {"EditPaste", "Edit", "&Paste", "Paste", Qt::CTRL | Qt::Key_V},
     {"EditPasteNew", "Edit", "Paste in new &editor", "Paste in New editor", Qt::Key_F5},
     {"EditCopyAll", "Edit", "Copy &All", "Copy All", Qt::CTRL | Qt::ALT | Qt::Key_A},
-    {"EditFind", "Edit", "&Find...", "Find", Qt::CTRL | Qt::Key_F},
+    {"EditFind", "Edit", "&Find...", messages::find, Qt::CTRL | Qt::Key_F},
     {"EditFindNext", "Edit", "Find &Next", "Search again", Qt::Key_F3},
     {"EditReplace", "Edit", "&Replace...", "Replace...", Qt::CTRL | Qt::Key_R},
     {"EditselectAll", "Edit", "Select &All", "Select All", Qt::CTRL | Qt::Key_A},
     {"ShowLineNo", "Edit", "Show &Line Number", "Show Line Number", Qt::CTRL | Qt::Key_L},
     {"EditDateTime", "Edit", "&Date/Time", "Insert Date/Time", Qt::Key_F6},
-    {"FilePageSetup", "print", "Code Page Setup", "Page Setup", none},
+    {"FilePageSetup", "print", "Code Page Setup", messages::page_setup, none},
     {"FilePrinterSetupCmd", "print", "Printer &Setup", "Printer Setup", none},
-    {"FilePrintPreviewCmd", "print", "Code Print Preview", "Print Preview", none},
+    {"FilePrintPreviewCmd", "print", "Code Print Preview", messages::print_preview, none},
     {"FilePrintCmd", "print", "&Print Code", "Print", none},
     {"HelpAbout", "Help", "About Quillpad", nullptr, none},
 };

@@ -3,6 +3,7 @@
 #include "datamod.h"
 #include "historycombo.h"
 #include "inifile.h"
+#include "messages.h"
 #include "mysynedit.h"
 #include "umainform.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // Captions of the two dialogs; the shared ones once.
 namespace text {
-const char* const find_caption = "Find";
+const char* const find_caption = messages::find;
 const char* const replace_caption = "Replace";
 const char* const prompt_caption = "Replace Prompt";
 const char* const find_label = "F&ind:";
@@ -54,16 +55,16 @@ const char* const find_history = "FIND";
 const char* const replace_history = "REPLACE";
 
 enum group_index { option_group, direction_group, scope_group, position_group };
-const char* const group_captions[] = {text::option_group, text::direction_group,
-                                      text::scope_group, text::position_group};
+const char* const group_captions[] = {text::option_group, text::direction_group, text::scope_group,
+                                      text::position_group};
 
 } // namespace
 
 struct TSearchDialog::control_entry {
     const char* name;
     const char* caption;
-    int group;   // group_index; check boxes in the option group, radios elsewhere
-    bool on;     // the state when nothing is stored
+    int group; // group_index; check boxes in the option group, radios elsewhere
+    bool on;   // the state when nothing is stored
     int bit;
 };
 
@@ -305,8 +306,7 @@ QString search_text_at_caret(TMySynEdit& editor) {
 
 namespace {
 
-void run_search(TMainform& main, const QString& pattern, const QString& replacement,
-                int options) {
+void run_search(TMainform& main, const QString& pattern, const QString& replacement, int options) {
     TMySynEdit* editor = main.CurrentEditor();
     const search_outcome outcome =
         search_replace(*editor, pattern, replacement, options, [&main](const replace_hit& hit) {

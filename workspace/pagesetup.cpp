@@ -1,5 +1,7 @@
 #include "pagesetup.h"
 
+#include "messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,13 +30,20 @@ namespace {
 
 const char* const units_items[] = {"mm", "cm", "Inches", "Thousandths Of Inches"};
 // Number boxes in the order of margin_field.
-const char* const number_labels[margin_field_count] = {
-    "Left:",   "Right:",  "Top:",           "Bottom:",           "Gutter",
-    "Header:", "Footer:", "LeftHFTextIndent:", "RightHFTextIndent:", "HFInternalMargin:"};
+const char* const number_labels[margin_field_count] = {"Left:",
+                                                       "Right:",
+                                                       "Top:",
+                                                       "Bottom:",
+                                                       "Gutter",
+                                                       "Header:",
+                                                       "Footer:",
+                                                       "LeftHFTextIndent:",
+                                                       "RightHFTextIndent:",
+                                                       "HFInternalMargin:"};
 // Option boxes: mirror margins first, then the five print options.
-const char* const option_captions[] = {"Mirror margins", "Line numbers",
-                                       "Print line numbers in margin", "Syntax print",
-                                       "Use colors", "Wrap lines"};
+const char* const option_captions[] = {
+    "Mirror margins", "Line numbers", "Print line numbers in margin",
+    "Syntax print",   "Use colors",   "Wrap lines"};
 const char* const part_captions[] = {"Header", "Footer"};
 const char* const frame_line_captions[] = {"Line under", "Line above"};
 const char* const box_captions[] = {"Left", "Center", "Right"};
@@ -47,10 +56,14 @@ struct hf_command {
     const char* placeholder; // nullptr: a font command
 };
 const hf_command hf_commands[] = {
-    {"Page number", placeholder::page_number}, {"Num. pages", placeholder::page_count},
-    {"Time", placeholder::time},               {"Date", placeholder::date},
-    {"Title", placeholder::title},             {"Font", nullptr},
-    {"Bold", nullptr},                         {"Italic", nullptr},
+    {"Page number", placeholder::page_number},
+    {"Num. pages", placeholder::page_count},
+    {"Time", placeholder::time},
+    {"Date", placeholder::date},
+    {"Title", placeholder::title},
+    {"Font", nullptr},
+    {"Bold", nullptr},
+    {"Italic", nullptr},
     {"Underline", nullptr},
 };
 
@@ -87,7 +100,7 @@ void TColourSwatch::paintEvent(QPaintEvent*) {
 
 TPageSetupDlg::TPageSetupDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TPageSetupDlg"));
-    setWindowTitle(QStringLiteral("Page Setup"));
+    setWindowTitle(QString::fromLatin1(messages::page_setup));
     report_error = [this](const QString& text) {
         QMessageBox::critical(this, windowTitle(), text, QMessageBox::Ok);
     };
@@ -192,8 +205,9 @@ QWidget* TPageSetupDlg::make_part(int part) {
         box->setAcceptRichText(false);
         box->setLineWrapMode(QTextEdit::NoWrap); // a line of the box is a line of the part
         box->setMinimumSize(150, 60);
-        box->document()->setDefaultTextOption(
-            QTextOption(b == 0 ? Qt::AlignLeft : b == 1 ? Qt::AlignHCenter : Qt::AlignRight));
+        box->document()->setDefaultTextOption(QTextOption(b == 0   ? Qt::AlignLeft
+                                                          : b == 1 ? Qt::AlignHCenter
+                                                                   : Qt::AlignRight));
         grid->addWidget(box, 1, b);
         boxes_[part][b] = box;
     }

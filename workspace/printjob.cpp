@@ -62,8 +62,9 @@ void hf_part::renumber() {
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     for (hf_item& item : items)
-        item.line =
-            static_cast<int>(std::lower_bound(lines.begin(), lines.end(), item.line) - lines.begin()) + 1;
+        item.line = static_cast<int>(std::lower_bound(lines.begin(), lines.end(), item.line) -
+                                     lines.begin()) +
+                    1;
 }
 
 int hf_part::line_count() const {
@@ -126,7 +127,8 @@ private:
 };
 
 double TPrintJob::printer_type::line_height(const hf_part& part, int line) const {
-    double h = QFontMetricsF(paper_font(part.default_font), const_cast<printer_type*>(this)).height();
+    double h =
+        QFontMetricsF(paper_font(part.default_font), const_cast<printer_type*>(this)).height();
     bool any = false;
     for (const hf_item& item : part.items)
         if (item.line == line) {
@@ -180,8 +182,8 @@ void TPrintJob::printer_type::formatPage(QPainter& painter, bool drawing, QRect&
     painter.restore();
 }
 
-void TPrintJob::printer_type::draw_part(QPainter& painter, const hf_part& part,
-                                        const QRectF& band, bool header, bool even) const {
+void TPrintJob::printer_type::draw_part(QPainter& painter, const hf_part& part, const QRectF& band,
+                                        bool header, bool even) const {
     if (band.height() <= 0) return;
     const double pen_width = std::max(1.0, px(0.2));
     if (part.frame_shading) painter.fillRect(band, part.shading_colour);
@@ -256,9 +258,9 @@ int TPrintJob::print() {
 
     // The editor prints with the job's settings and is put back afterwards.
     using base = QsciScintillaBase;
-    ed->SendScintilla(base::SCI_SETPRINTCOLOURMODE,
-                      colours && syntax_print ? base::SC_PRINT_COLOURONWHITE
-                                              : base::SC_PRINT_BLACKONWHITE);
+    ed->SendScintilla(base::SCI_SETPRINTCOLOURMODE, colours && syntax_print
+                                                        ? base::SC_PRINT_COLOURONWHITE
+                                                        : base::SC_PRINT_BLACKONWHITE);
     const int old_tab = ed->tabWidth();
     const int old_margin = ed->marginWidth(0);
     const bool old_numbers = ed->marginLineNumbers(0);

@@ -19,7 +19,6 @@
 class QPrinter;
 class QsciPrinter;
 
-
 namespace quill {
 
 enum class margin_unit { mm, cm, inches, thousandths };
@@ -70,7 +69,7 @@ struct hf_item {
 struct hf_part {
     std::vector<hf_item> items;
     QFont default_font;
-    bool frame_line = false;    // a line under the header, above the footer
+    bool frame_line = false; // a line under the header, above the footer
     bool frame_box = false;
     bool frame_shading = false; // filled with the shading colour
     QColor line_colour = Qt::black;

@@ -1,5 +1,6 @@
 #include "printpreview.h"
 
+#include "messages.h"
 #include "printjob.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ int preview_click_scale(bool whole_page, int scale, bool left_button) {
 TTestPrintPreviewDlg::TTestPrintPreviewDlg(TPrintJob& job, QWidget* parent)
     : QDialog(parent), job_(job) {
     setObjectName(QStringLiteral("TTestPrintPreviewDlg"));
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowTitle(QString::fromLatin1(messages::print_preview));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,15 +94,18 @@ TTestPrintPreviewDlg::TTestPrintPreviewDlg(TPrintJob& job, QWidget* parent)
     connect(zoom_menu_->addAction(QString::fromLatin1(page_width_item)), &QAction::triggered, this,
             &TTestPrintPreviewDlg::set_page_width);
     for (int percent : zoom_percents)
-        connect(zoom_menu_->addAction(QStringLiteral("%1%").arg(percent)), &QAction::triggered, this,
-                [this, percent] { set_scale(percent); });
+        connect(zoom_menu_->addAction(QStringLiteral("%1%").arg(percent)), &QAction::triggered,
+                this, [this, percent] { set_scale(percent); });
     command(QStringLiteral("Zoom"))->setMenu(zoom_menu_);
-    if (auto* button = qobject_cast<QToolButton*>(bar_->widgetForAction(command(QStringLiteral("Zoom")))))
+    if (auto* button =
+            qobject_cast<QToolButton*>(bar_->widgetForAction(command(QStringLiteral("Zoom")))))
         button->setPopupMode(QToolButton::MenuButtonPopup);
 
     connect(command(QStringLiteral("First")), &QAction::triggered, this, [this] { go_to(1); });
-    connect(command(QStringLiteral("Prev")), &QAction::triggered, this, [this] { go_to(page() - 1); });
-    connect(command(QStringLiteral("Next")), &QAction::triggered, this, [this] { go_to(page() + 1); });
+    connect(command(QStringLiteral("Prev")), &QAction::triggered, this,
+            [this] { go_to(page() - 1); });
+    connect(command(QStringLiteral("Next")), &QAction::triggered, this,
+            [this] { go_to(page() + 1); });
     connect(command(QStringLiteral("Last")), &QAction::triggered, this,
             [this] { go_to(page_count()); });
     connect(command(QStringLiteral("Zoom")), &QAction::triggered, this,
@@ -110,9 +114,12 @@ TTestPrintPreviewDlg::TTestPrintPreviewDlg(TPrintJob& job, QWidget* parent)
             &TTestPrintPreviewDlg::print_now);
     connect(command(QStringLiteral("Close")), &QAction::triggered, this, &QDialog::accept);
 
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter*) { job_.print(); });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &TTestPrintPreviewDlg::page_changed);
-    if (auto* view = preview_->findChild<QGraphicsView*>()) view->viewport()->installEventFilter(this);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter*) { job_.print(); });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this,
+            &TTestPrintPreviewDlg::page_changed);
+    if (auto* view = preview_->findChild<QGraphicsView*>())
+        view->viewport()->installEventFilter(this);
     set_whole_page();
     resize(900, 700);
 }

@@ -125,7 +125,8 @@ search_outcome search_replace(QsciScintilla& editor, const QString& pattern,
     for (;;) {
         if (backwards ? pos < range_start : pos > range_end) break;
         editor.SendScintilla(base::SCI_SETTARGETRANGE, pos, backwards ? range_start : range_end);
-        const long hit = editor.SendScintilla(base::SCI_SEARCHINTARGET, what.size(), what.constData());
+        const long hit =
+            editor.SendScintilla(base::SCI_SEARCHINTARGET, what.size(), what.constData());
         if (hit < 0) break;
         const long hit_start = editor.SendScintilla(base::SCI_GETTARGETSTART);
         const long hit_end = editor.SendScintilla(base::SCI_GETTARGETEND);
@@ -142,8 +143,9 @@ search_outcome search_replace(QsciScintilla& editor, const QString& pattern,
             question.text = editor.text(static_cast<int>(hit_start), static_cast<int>(hit_end));
             question.replacement = replacement;
             question.line = static_cast<int>(line) + 1;
-            question.column =
-                static_cast<int>(hit_start - editor.SendScintilla(base::SCI_POSITIONFROMLINE, line)) + 1;
+            question.column = static_cast<int>(hit_start - editor.SendScintilla(
+                                                               base::SCI_POSITIONFROMLINE, line)) +
+                              1;
             answer = ask(question);
             if (answer == replace_answer::cancel) break;
             if (answer == replace_answer::all) {
@@ -155,9 +157,9 @@ search_outcome search_replace(QsciScintilla& editor, const QString& pattern,
         long next_start = hit_start, next_end = hit_end; // the hit as it stands now
         if (answer != replace_answer::skip) {
             editor.SendScintilla(base::SCI_SETTARGETRANGE, hit_start, hit_end);
-            const long written = editor.SendScintilla(
-                regex ? base::SCI_REPLACETARGETRE : base::SCI_REPLACETARGET, with.size(),
-                with.constData());
+            const long written =
+                editor.SendScintilla(regex ? base::SCI_REPLACETARGETRE : base::SCI_REPLACETARGET,
+                                     with.size(), with.constData());
             next_end = hit_start + written;
             range_end += written - (hit_end - hit_start);
             last_end = next_end;

@@ -20,7 +20,7 @@ inline constexpr int entire_scope = 8;   // from the document's start (end when 
 inline constexpr int selected_only = 16; // only within the selection (when there is one)
 inline constexpr int replace = 32;
 inline constexpr int replace_all = 64;
-inline constexpr int prompt = 128;              // ask before each replacement
+inline constexpr int prompt = 128;             // ask before each replacement
 inline constexpr int regular_expression = 256; // ECMAScript syntax, \1 ... \9 in the replacement
 } // namespace search_option
 
