@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth)
+          qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,11 @@
 #include "datamod.h"
 
 #include "converters.h"
+#include "findreplace.h"
 #include "icons.h"
+#include "messages.h"
 #include "mysynedit.h"
+#include "printcommands.h"
 #include "umainform.h"
 #include "xmls2script.h"
 
@@ -48,9 +51,16 @@ const command_entry command_table[] = {
     {"CopyHighlighted", "Edit", "Copy &highlighted code", nullptr, Qt::CTRL | Qt::Key_W},
     {"EditPasteNew", "Edit", "Paste in new &editor", "Paste in New editor", Qt::Key_F5},
     {"EditCopyAll", "Edit", "Copy &All", "Copy All", Qt::CTRL | Qt::ALT | Qt::Key_A},
+    {"EditFind", "Edit", "&Find...", messages::find, Qt::CTRL | Qt::Key_F},
+    {"EditFindNext", "Edit", "Find &Next", "Search again", Qt::Key_F3},
+    {"EditReplace", "Edit", "&Replace...", "Replace...", Qt::CTRL | Qt::Key_R},
     {"EditselectAll", "Edit", "Select &All", "Select All", Qt::CTRL | Qt::Key_A},
     {"ShowLineNo", "Edit", "Show &Line Number", "Show Line Number", Qt::CTRL | Qt::Key_L},
     {"EditDateTime", "Edit", "&Date/Time", "Insert Date/Time", Qt::Key_F6},
+    {"FilePageSetup", "print", "Code Page Setup", messages::page_setup, none},
+    {"FilePrinterSetupCmd", "print", "Printer &Setup", "Printer Setup", none},
+    {"FilePrintPreviewCmd", "print", "Code Print Preview", messages::print_preview, none},
+    {"FilePrintCmd", "print", "&Print Code", "Print", none},
     {"HelpAbout", "Help", "About Quillpad", nullptr, none},
     {"MarkBegin", "Flowchart", "&Mark begin line of code", nullptr, none},
     {"MarkEnd", "Flowchart", "Mar&k end line of code", nullptr, none},
@@ -98,6 +108,8 @@ TeditorDataModule::TeditorDataModule(TMainform* main)
     settings.load();
     recent_files.load(settings);
 
+    printing = new TPrinting(main);
+    printing->job.set_default_header_footer();
     create_commands(main);
     main->bind_commands(this);
     main->setWindowTitle(QString::fromLatin1(window_title));
@@ -159,6 +171,13 @@ void TeditorDataModule::create_commands(TMainform* main) {
     on("EditPaste", [main] { main->CurrentEditor()->paste(); });
     on("EditPasteNew", [main] { main->NewEditor()->paste(); });
     on("EditCopyAll", [main] { CopyAllText(main->CurrentEditor()); });
+    on("EditFind", [main] { EditFind(*main); });
+    on("EditFindNext", [main] { EditFindNext(*main); });
+    on("EditReplace", [main] { EditReplace(*main); });
+    on("FilePageSetup", [this] { printing->FilePageSetup(); });
+    on("FilePrinterSetupCmd", [this] { printing->FilePrinterSetupCmd(); });
+    on("FilePrintPreviewCmd", [this] { printing->FilePrintPreviewCmd(); });
+    on("FilePrintCmd", [this] { printing->FilePrintCmd(); });
     on("EditselectAll", [main] { main->CurrentEditor()->selectAll(); });
     on("EditDateTime", [main] {
         TMySynEdit* ed = main->CurrentEditor();

@@ -16,6 +16,7 @@ class QAction;
 namespace quill {
 
 class TMainform;
+class TPrinting;
 class converter_registry;
 class txml2script;
 
@@ -34,9 +35,11 @@ public:
     QString sample_folder; // with a trailing "/"
     QString help_file;
     QString last_search_text;
+    int last_search_options = 0; // search_option bits
     QString highlighted_code_text;
 
     ini_file settings;
+    TPrinting* printing = nullptr; // the print job and its dialogs
     TRecentFiles recent_files;
 
     converter_registry& registry() { return *registry_; }

@@ -152,6 +152,21 @@ QIcon command_icon(const QString& command) {
         diamond << QPointF(8, 8.5) << QPointF(14.5, 11.5) << QPointF(8, 15) << QPointF(1.5, 11.5);
         p.setBrush(QColor(200, 230, 255));
         p.drawPolygon(diamond);
+    } else if (command == QLatin1String("EditFind") || command == QLatin1String("EditFindNext") ||
+               command == QLatin1String("EditReplace")) {
+        // A magnifying glass; Find Next adds an arrow, Replace a second page.
+        if (command == QLatin1String("EditReplace")) page(p, QRectF(7.5, 1.5, 7, 9));
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(200, 225, 250));
+        p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
+        p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(13.5, 13.5));
+        if (command == QLatin1String("EditFindNext")) {
+            p.setPen(QPen(blue, 1.5));
+            p.drawLine(QPointF(10.5, 3), QPointF(15, 3));
+            p.drawLine(QPointF(13, 1), QPointF(15, 3));
+            p.drawLine(QPointF(13, 5), QPointF(15, 3));
+        }
     } else {
         return {};
     }

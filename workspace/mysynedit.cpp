@@ -183,6 +183,27 @@ int TMySynEdit::caret_column() const {
     return index + 1;
 }
 
+namespace {
+template <typename F> void without_change_notices(TMySynEdit& ed, bool changes, F&& step) {
+    const long mask = ed.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    const int lines = ed.lines();
+    ed.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    step();
+    ed.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+    if (!changes) return;
+    emit ed.textChanged();
+    if (ed.lines() != lines) emit ed.linesChanged();
+}
+} // namespace
+
+void TMySynEdit::undo() {
+    without_change_notices(*this, isUndoAvailable(), [this] { QsciScintilla::undo(); });
+}
+
+void TMySynEdit::redo() {
+    without_change_notices(*this, isRedoAvailable(), [this] { QsciScintilla::redo(); });
+}
+
 void TMySynEdit::set_caret(int column, int line) {
     const int last = std::max(0, lines() - 1);
     const int l = std::clamp(line - 1, 0, last);

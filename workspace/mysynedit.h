@@ -78,6 +78,11 @@ public:
     int caret_column() const; // 1-based
     void set_caret(int column, int line);
 
+    // Undo and redo without a change notice per step (a replace-all is one step
+    // of many thousand changes); one notice follows.
+    void undo() override;
+    void redo() override;
+
 signals:
     void double_clicked();
     // A click in the text (on release, after the caret moved).

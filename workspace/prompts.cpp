@@ -1,5 +1,6 @@
 #include "prompts.h"
 
+#include "findreplace.h"
 #include "imageexport.h"
 
 #include "languages.h"
@@ -31,6 +32,21 @@ bool TPrompts::yes_no(QWidget* parent, const QString& caption, const QString& te
 
 void TPrompts::message(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+void TPrompts::error(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+int TPrompts::run_dialog(QDialog& dialog) {
+    return dialog.exec();
+}
+
+replace_answer TPrompts::replace_prompt(QWidget* parent, const replace_hit& hit) {
+    TdlgReplacePrompt dialog(parent);
+    dialog.set_hit(hit);
+    dialog.exec();
+    return dialog.answer();
 }
 
 QStringList TPrompts::open_files(QWidget* parent, const QStringList&, int& entry) {

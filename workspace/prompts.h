@@ -2,9 +2,12 @@
 // interface so that tests can answer them.
 #pragma once
 
+#include "searchengine.h"
+
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -20,6 +23,12 @@ public:
     // Yes and No, captioned `caption`.
     virtual bool yes_no(QWidget* parent, const QString& caption, const QString& text);
     virtual void message(QWidget* parent, const QString& text);
+    // An error box with an OK button.
+    virtual void error(QWidget* parent, const QString& text);
+    // Shows a modal dialog; its result.
+    virtual int run_dialog(QDialog& dialog);
+    // The Replace Prompt before replacing one hit.
+    virtual replace_answer replace_prompt(QWidget* parent, const replace_hit& hit);
     // The Open dialog: several files; `entry` gets the chosen filter entry (1-based).
     virtual QStringList open_files(QWidget* parent, const QStringList& filters, int& entry);
     // The Save As dialog starting at `start`; empty when cancelled.

@@ -167,13 +167,21 @@ void TMainform::bind_commands(TeditorDataModule* data) {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     for (const char* name :
-         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "CopyHighlighted", "EditCopyAll", "EditPaste",
-          "EditPasteNew", "", "EditselectAll", "ShowLineNo", "EditDateTime"}) {
+         {"EditUndo", "EditRedo", "", "EditCut", "EditCopy", "CopyHighlighted", "EditCopyAll",
+          "EditPaste", "EditPasteNew", "", "EditFind", "EditFindNext", "EditReplace", "",
+          "EditselectAll", "ShowLineNo", "EditDateTime"}) {
         if (*name == 0)
             edit->addSeparator();
         else
             edit->addAction(a(name));
     }
+
+    QMenu* print = menuBar()->addMenu(QStringLiteral("&Print"));
+    print->addAction(a("FilePageSetup"));
+    print->addAction(a("FilePrinterSetupCmd"));
+    print->addSeparator();
+    print->addAction(a("FilePrintPreviewCmd"));
+    print->addAction(a("FilePrintCmd"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(a("HelpAbout"));
@@ -188,7 +196,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->setIconSize(QSize(16, 16));
     for (const char* name :
          {"FileNew", "fileopen", "filesave", "filesaveall", "FileClose", "", "EditPasteNew",
-          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", ""}) {
+          "EditCopyAll", "", "EditCut", "EditCopy", "EditPaste", "", "EditRedo", "EditUndo", "",
+          "EditFind", "EditFindNext", "EditReplace", ""}) {
         if (*name == 0)
             bar->addSeparator();
         else
@@ -496,6 +505,7 @@ void TMainform::UpdateCommandStates() {
     set("EditUndo", ed->isUndoAvailable());
     set("EditRedo", ed->isRedoAvailable());
     set("filesave", ed->isModified());
+    set("EditFindNext", !data_->last_search_text.isEmpty());
     if (ed->isModified()) set("filesaveall", true);
 
     const bool line_numbers = data_->action(QStringLiteral("ShowLineNo"))->isChecked();
