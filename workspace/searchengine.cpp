@@ -1,5 +1,8 @@
 #include "searchengine.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <Qsci/qsciscintilla.h>
 
 #include <regex>
@@ -122,7 +125,15 @@ search_outcome search_replace(QsciScintilla& editor, const QString& pattern,
         if (all && !prompt) quiet.start();
     }
     long last_end = -1; // caret after the last replacement
+    // A long replace-all lets the window repaint every 50 ms; input waits
+    // until it is done, so nothing else edits the text meanwhile.
+    QElapsedTimer since_repaint;
+    since_repaint.start();
     for (;;) {
+        if (all && !prompt && since_repaint.elapsed() >= 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            since_repaint.restart();
+        }
         if (backwards ? pos < range_start : pos > range_end) break;
         editor.SendScintilla(base::SCI_SETTARGETRANGE, pos, backwards ? range_start : range_end);
         const long hit =
