@@ -86,7 +86,7 @@ protected:
     // Sets the controls named in `checked` and the text boxes, then presses `button`.
     void answer_dialog(const QString& find, const QString& replacement, QStringList checked,
                        const char* button) {
-        prompts->fill = [=](QDialog& dialog) {
+        prompts->fill = [=, this](QDialog& dialog) {
             auto& d = static_cast<TSearchDialog&>(dialog);
             // Exactly the named boxes checked; the other radios at their defaults.
             for (auto* c : dialog.findChildren<QAbstractButton*>())
@@ -176,7 +176,9 @@ TEST_F(FindReplace, EveryOptionOfASearch) {
             search_replace(*ed, QString::fromLatin1(r.pattern), {}, r.options);
         const bool none = std::strcmp(r.hit, "none") == 0;
         EXPECT_EQ(out.found, none ? 0 : 1) << r.what;
-        if (!none) EXPECT_EQ(selection_of(*ed), QString::fromLatin1(r.hit)) << r.what;
+        if (!none) {
+            EXPECT_EQ(selection_of(*ed), QString::fromLatin1(r.hit)) << r.what;
+        }
         EXPECT_TRUE(out.error.isEmpty()) << r.what;
         EXPECT_EQ(ed->text_bytes(), fixture) << r.what;
     }

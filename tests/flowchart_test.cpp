@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace quill;
 
@@ -41,11 +40,6 @@ struct recorded_prompts : TPrompts {
     QString image;
     QString image_file(QWidget*, const QString&) override { return image; }
 };
-
-std::string read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 const QString sample = QStringLiteral(QUILL_SAMPLES "/c++.cpp");
 
@@ -278,7 +272,9 @@ TEST_F(Driver, LevelsFromSelectorMenuAndRefresh) {
         if (a->text().startsWith(QStringLiteral("Expand level"))) {
             if (a->isVisible()) ++visible;
             if (a->text() == QStringLiteral("Expand level &3")) level3 = a;
-            if (a->text() == QStringLiteral("Expand level &1")) EXPECT_TRUE(a->isChecked());
+            if (a->text() == QStringLiteral("Expand level &1")) {
+                EXPECT_TRUE(a->isChecked());
+            }
         }
     }
     EXPECT_EQ(visible, ed->chart.level_count);

@@ -279,11 +279,13 @@ TEST_F(Workspace, LeftPanelFollowsTheLanguage) {
         main->LanguageChosen(r.language);
         main->UpdateCommandStates();
         EXPECT_EQ(main->left_panel()->collapsed(), r.collapsed) << r.language;
-        if (r.class_caption != nullptr)
+        if (r.class_caption != nullptr) {
             EXPECT_EQ(main->left_tabs()->tabText(0), QString::fromLatin1(r.class_caption))
                 << r.language;
-        if (r.active_tab >= 0)
+        }
+        if (r.active_tab >= 0) {
             EXPECT_EQ(main->left_tabs()->currentIndex(), r.active_tab) << r.language;
+        }
     }
 }
 

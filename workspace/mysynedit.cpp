@@ -107,7 +107,7 @@ TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
 
     // Ctrl+E deletes the caret line; Ctrl+I breaks the line but leaves the caret.
     if (QsciCommand* del = standardCommands()->find(QsciCommand::LineDelete))
-        del->setKey(Qt::CTRL | Qt::Key_E);
+        del->setKey(QKeyCombination(Qt::CTRL | Qt::Key_E).toCombined());
     auto* insert_line = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
     insert_line->setContext(Qt::WidgetShortcut);
     connect(insert_line, &QShortcut::activated, this, [this] { insert_line_keep_caret(); });
