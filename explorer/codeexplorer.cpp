@@ -196,7 +196,12 @@ void TfrmCodeExplorer::point_at(TMySynEdit* document) {
                 connect(document, &QsciScintilla::textChanged, this, [this] { ++revision_; });
             // A closed document leaves an empty tree behind.
             document_gone_ =
-                connect(document, &QObject::destroyed, this, [this] { point_at(nullptr); });
+                connect(document, &QObject::destroyed, this, [this] {
+                    // Dropped before the comparison in point_at, which must
+                    // not look at a half-destroyed editor.
+                    document_ = nullptr;
+                    point_at(nullptr);
+                });
         }
     }
     // Whatever is being explored now belongs to what the tree showed before.

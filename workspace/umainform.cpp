@@ -93,7 +93,11 @@ TMainform::TMainform(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &TMainform::schedule_idle);
 }
 
-TMainform::~TMainform() = default;
+TMainform::~TMainform() {
+    // The application's signals must not reach a window that is half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+}
 
 void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) {
     prompts_ = std::move(prompts);
