@@ -20,4 +20,15 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+echo "== Build and test the desktop program's parts with the sanitizers"
+# Real widgets on the offscreen platform; Qt and the font libraries keep
+# caches until exit, so leaks are not reported here.
+gui_tests="workspace_tests explorer_ui_tests boxview_tests pictures_tests"
+cmake -S . -B build-sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON
+cmake --build build-sanitize-gui -j "$jobs" --target $gui_tests
+for t in $gui_tests; do
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 build-sanitize-gui/tests/$t --gtest_brief=1
+done
+
 echo "== All tests passed"
