@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test. The plain C++ libraries are
-# built and tested a second time under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Sets everything up, builds and runs every test. The plain C++ libraries and
+# the desktop program's test programs are built and run a second time under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
