@@ -1,7 +1,8 @@
 #include "celltext.h"
 
+#include "stmtxml.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace quill {
 
@@ -23,12 +24,6 @@ std::string_view trim(std::string_view s) {
     return trim_end(s);
 }
 
-bool parse_number(std::string_view s, int& value) {
-    if (s.empty()) return false;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return error == std::errc() && end == s.data() + s.size();
-}
-
 } // namespace
 
 const std::string& text_of_mode(const document_chart_state& chart, int mode) {
@@ -43,14 +38,10 @@ const std::string& text_of_mode(const document_chart_state& chart, int mode) {
 }
 
 bool parse_range(std::string_view range, int& first, int& last) {
-    const auto dash = range.find('-');
-    if (dash == std::string_view::npos) return false;
-    int s = 0, e = 0;
-    if (!parse_number(range.substr(0, dash), s) || !parse_number(range.substr(dash + 1), e))
-        return false;
-    if (s < 1 || e < s) return false;
-    first = s;
-    last = e;
+    position_range r;
+    if (!parse_range(range, r) || r.start < 1) return false;
+    first = r.start;
+    last = r.end;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "flowdriver.h"
 
+#include "celltext.h"
 #include "collapsepanel.h"
 #include "datamod.h"
 #include "flowgrid.h"
@@ -7,6 +8,7 @@
 #include "memberselect.h"
 #include "mysynedit.h"
 #include "registry.h"
+#include "stmtxml.h"
 #include "umainform.h"
 #include "xmls2script.h"
 
@@ -18,7 +20,6 @@
 #include <QTabWidget>
 #include <QThread>
 
-#include <charconv>
 
 namespace quill {
 
@@ -41,26 +42,11 @@ constexpr int grid_page = 1;
 constexpr int small_mode = 3;
 constexpr int big_mode = 4;
 
-struct range {
-    int start = 0;
-    int end = 0;
-};
+using range = position_range;
 
-int parse_int(std::string_view text, bool& ok) {
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    ok = ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
-    return value;
-}
-
-// "S-E" with two numbers, S at least 1 and E not before S.
-bool parse_range(std::string_view text, range& r) {
-    const size_t dash = text.find('-');
-    if (dash == std::string_view::npos) return false;
-    bool ok1, ok2;
-    r.start = parse_int(text.substr(0, dash), ok1);
-    r.end = parse_int(text.substr(dash + 1), ok2);
-    return ok1 && ok2 && r.start >= 1 && r.end >= r.start;
+// "S-E" with S at least 1 and E not before S.
+bool cell_range(std::string_view text, range& r) {
+    return quill::parse_range(text, r.start, r.end);
 }
 
 std::string range_text(int start, int end) {
@@ -281,13 +267,11 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
 
     marked_region region;
     const bool has_region = region_of(doc, region);
-    const int offset = has_region ? region.start_offset : 0;
     range wanted{};
-    bool searching = how != match::none && parse_range(c.highlight_range, wanted);
+    bool searching = how != match::none && cell_range(c.highlight_range, wanted);
 
     const std::string& script = c.grid_script;
     size_t pos = script.find('(');
-    std::string labels;
     grid_entry entry;
     while (pos < script.size() && script[pos] == '(') {
         if (!read_grid_entry(script, pos, entry)) {
@@ -297,19 +281,7 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
         const int column = entry.col - header.col_offset;
         grid_->set_cell(column, entry.row, latin(entry.picture));
         range r{};
-        const bool valid = parse_range(entry.range, r);
-        if (valid && (entry.picture == "p_label" || entry.picture == "p_goto")) {
-            std::string text;
-            if (has_region && size_t(r.end) <= region.text.size())
-                text = region.text.substr(size_t(r.start - 1), size_t(r.end - r.start + 1));
-            else
-                text = text_range(doc, r.start + offset - 1,
-                                  std::min<long>(r.end + offset, text_length(doc)));
-            const size_t first = text.find_first_not_of(" \t\r\n");
-            const size_t last = text.find_last_not_of(" \t\r\n");
-            text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-            labels += '(' + std::to_string(column) + ',' + std::to_string(entry.row) + ',' + text + ')';
-        }
+        const bool valid = cell_range(entry.range, r);
         if (searching && valid) {
             const bool hit = how == match::inside
                                  ? wanted.start <= r.start && r.end <= wanted.end
@@ -322,7 +294,9 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
             }
         }
     }
-    grid_->set_script(std::move(labels));
+    // Label and jump cells print their code; without marks the positions
+    // count from the start of the text.
+    grid_->set_script(label_script(script, has_region ? region.text : doc->text_bytes()));
     grid_->set_painting(true, true);
 }
 
@@ -344,7 +318,7 @@ void TFlowDriver::cell_click(int column, int row) {
         if (entry.col != column + c.script_offset || entry.row != row) continue;
         c.highlight_range = entry.range;
         range r{};
-        if (parse_range(entry.range, r)) select_code(doc, column, row, r.start, r.end);
+        if (cell_range(entry.range, r)) select_code(doc, column, row, r.start, r.end);
         return;
     }
 }
