@@ -1,10 +1,10 @@
-#include "boxpicture.h"
+#include "app/boxpicture.h"
 
-#include "colourings.h"
-#include "flowchartpage.h"
-#include "imageexport.h"
-#include "languages.h"
-#include "mysynedit.h"
+#include "editor/colourings.h"
+#include "boxview/flowchartpage.h"
+#include "boxview/imageexport.h"
+#include "statement/languages.h"
+#include "editor/mysynedit.h"
 
 #include <QApplication>
 #include <QPainter>

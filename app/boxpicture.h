@@ -2,8 +2,8 @@
 // a PNG (the way the desktop program exports it) or an SVG picture.
 #pragma once
 
-#include "region.h"
-#include "xmls.h"
+#include "statement/region.h"
+#include "statement/xmls.h"
 
 #include <string>
 

@@ -1,19 +1,19 @@
 // quillmap: the flowchart road without a window. Reads a source file, converts
 // a region of it and writes what was asked for.
-#include "converters.h"
-#include "gridscript.h"
-#include "languages.h"
-#include "region.h"
-#include "stmtxml.h"
-#include "xmls2script.h"
+#include "converters/converters.h"
+#include "layout/gridscript.h"
+#include "statement/languages.h"
+#include "statement/region.h"
+#include "statement/stmtxml.h"
+#include "layout/xmls2script.h"
 
 #ifdef QUILL_WITH_PICTURES
-#include "chartimage.h"
+#include "layout/gui/chartimage.h"
 
 #include <QGuiApplication>
 #endif
 #ifdef QUILL_WITH_BOXES
-#include "boxpicture.h"
+#include "app/boxpicture.h"
 #endif
 
 #include <charconv>

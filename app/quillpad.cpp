@@ -1,8 +1,8 @@
 // Quillpad, the desktop program: the main window, its data module and the
 // event loop.
-#include "application.h"
-#include "datamod.h"
-#include "umainform.h"
+#include "workspace/application.h"
+#include "workspace/datamod.h"
+#include "workspace/umainform.h"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
 // Conversion throughput of the Basic-family converters (VB/VBA/VBScript,
 // VB.NET, QBasic) on generated programs of 1 MB and 10 MB.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Building the box diagram of a large chart: one editor control per cell.
-#include "chart_fixture.h"
-#include "colourings.h"
-#include "flowchartpage.h"
-#include "mysynedit.h"
-#include "xmls2script.h"
+#include "tests/support/chart_fixture.h"
+#include "editor/colourings.h"
+#include "boxview/flowchartpage.h"
+#include "editor/mysynedit.h"
+#include "layout/xmls2script.h"
 
 #include <QApplication>
 

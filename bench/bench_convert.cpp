@@ -1,5 +1,5 @@
 // Conversion throughput of the C/C++ converter on generated function bodies.
-#include "converters.h"
+#include "converters/converters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Conversion throughput of the C#, JavaScript and PHP converters on generated
 // function bodies.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

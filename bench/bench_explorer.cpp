@@ -1,5 +1,5 @@
 // The code explorer's analysis: the procedure lexers over large generated files.
-#include "proclexer.h"
+#include "explorer/proclexer.h"
 
 #include <benchmark/benchmark.h>
 

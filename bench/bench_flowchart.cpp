@@ -1,12 +1,12 @@
 // From a click in the code to a filled flowchart grid, in the desktop program
 // on Qt's offscreen platform: a 50,000-line C file of ten 5,000-line functions.
-#include "application.h"
-#include "datamod.h"
-#include "flowdriver.h"
-#include "flowgrid.h"
-#include "mysynedit.h"
-#include "proclexer.h"
-#include "umainform.h"
+#include "workspace/application.h"
+#include "workspace/datamod.h"
+#include "workspace/flowdriver.h"
+#include "flowchart/flowgrid.h"
+#include "editor/mysynedit.h"
+#include "explorer/proclexer.h"
+#include "workspace/umainform.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // Conversion throughput of the fixed-form and free-form Fortran converters on
 // generated program bodies.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

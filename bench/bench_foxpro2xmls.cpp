@@ -1,5 +1,5 @@
 // Conversion throughput of the FoxPro converter on generated programs.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

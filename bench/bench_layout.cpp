@@ -1,5 +1,5 @@
 // Layout engine cost on large and deep statement trees, at level 0.
-#include "xmls2script.h"
+#include "layout/xmls2script.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Conversion throughput of the Pascal converter on generated routine bodies
 // of 1 MB and 10 MB.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

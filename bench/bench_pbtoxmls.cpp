@@ -1,5 +1,5 @@
 // Conversion throughput of the PowerScript converter on generated scripts.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Conversion throughput of the Perl converter on generated sub bodies.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

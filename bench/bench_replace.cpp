@@ -1,6 +1,6 @@
 // Replacing every hit in a large document: one undo step, no repaint per hit.
-#include "mysynedit.h"
-#include "searchengine.h"
+#include "editor/mysynedit.h"
+#include "find/searchengine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Conversion throughput of the shell and SQL-family converters on generated
 // scripts of 1 MB and 10 MB.
-#include "conversion.h"
+#include "bench/conversion.h"
 
 #include <benchmark/benchmark.h>
 

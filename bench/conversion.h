@@ -3,7 +3,7 @@
 // statement XML per input byte.
 #pragma once
 
-#include "converters.h"
+#include "converters/converters.h"
 
 #include <benchmark/benchmark.h>
 

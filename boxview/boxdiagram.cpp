@@ -1,10 +1,10 @@
-#include "boxdiagram.h"
+#include "boxview/boxdiagram.h"
 
-#include "boxtexts.h"
-#include "codebox.h"
-#include "imageexport.h"
-#include "mysynedit.h"
-#include "xmls2script.h"
+#include "export/boxtexts.h"
+#include "boxview/codebox.h"
+#include "boxview/imageexport.h"
+#include "editor/mysynedit.h"
+#include "layout/xmls2script.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -3,8 +3,8 @@
 // diagram module offers for it.
 #pragma once
 
-#include "connectpanel.h"
-#include "mysynedit.h"
+#include "boxview/connectpanel.h"
+#include "editor/mysynedit.h"
 
 #include <QObject>
 #include <QPointer>

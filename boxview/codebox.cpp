@@ -1,6 +1,6 @@
-#include "codebox.h"
+#include "boxview/codebox.h"
 
-#include "xmls2script.h"
+#include "layout/xmls2script.h"
 
 #include <Qsci/qscilexer.h>
 

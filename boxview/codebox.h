@@ -2,7 +2,7 @@
 // flowchart cell's code in the document's colouring.
 #pragma once
 
-#include "mysynedit.h"
+#include "editor/mysynedit.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "connectpanel.h"
+#include "boxview/connectpanel.h"
 
-#include "connectgeometry.h"
+#include "layout/connectgeometry.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "flowchartpage.h"
+#include "boxview/flowchartpage.h"
 
-#include "xmls2script.h"
+#include "layout/xmls2script.h"
 
 namespace quill {
 

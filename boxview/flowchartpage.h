@@ -2,7 +2,7 @@
 // area, with its diagram module.
 #pragma once
 
-#include "boxdiagram.h"
+#include "boxview/boxdiagram.h"
 
 #include <QScrollArea>
 

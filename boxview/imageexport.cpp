@@ -1,6 +1,6 @@
-#include "imageexport.h"
+#include "boxview/imageexport.h"
 
-#include "connectpanel.h"
+#include "boxview/connectpanel.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "bas2xmls.h"
+#include "converters/bas2xmls.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // The converter for QBasic and other line-numbered Basics.
 #pragma once
 
-#include "basic_family.h"
+#include "converters/basic_family.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "bash2xmls.h"
+#include "converters/bash2xmls.h"
 
 #include <vector>
 

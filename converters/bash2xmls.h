@@ -1,7 +1,7 @@
 // The converter for Bourne-family shell scripts: sh, bash, ksh and POSIX shell.
 #pragma once
 
-#include "shellparser.h"
+#include "converters/shellparser.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "basic_family.h"
+#include "converters/basic_family.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 // keyword table; the differences between the dialects are switches on `dialect`.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

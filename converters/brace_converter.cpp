@@ -1,4 +1,4 @@
-#include "brace_converter.h"
+#include "converters/brace_converter.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 // standalone handler.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // The factory of every built-in converter, indexed by converter code.
 #pragma once
 
-#include "registry.h"
+#include "statement/registry.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "cs2xmls.h"
+#include "converters/cs2xmls.h"
 
 #include <array>
 

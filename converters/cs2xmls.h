@@ -1,7 +1,7 @@
 // The converter for C# method bodies.
 #pragma once
 
-#include "brace_converter.h"
+#include "converters/brace_converter.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "csh2xmls.h"
+#include "converters/csh2xmls.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // The converter for C shell scripts (csh, tcsh).
 #pragma once
 
-#include "shellparser.h"
+#include "converters/shellparser.h"
 
 namespace quill {
 

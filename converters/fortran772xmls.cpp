@@ -1,4 +1,4 @@
-#include "fortran772xmls.h"
+#include "converters/fortran772xmls.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 // 73 on ignored).
 #pragma once
 
-#include "fortran_converter.h"
+#include "converters/fortran_converter.h"
 
 namespace quill {
 

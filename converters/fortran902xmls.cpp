@@ -1,4 +1,4 @@
-#include "fortran902xmls.h"
+#include "converters/fortran902xmls.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // The converter for free-format Fortran (Fortran 90 and later).
 #pragma once
 
-#include "fortran_converter.h"
+#include "converters/fortran_converter.h"
 
 namespace quill {
 

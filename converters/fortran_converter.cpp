@@ -1,4 +1,4 @@
-#include "fortran_converter.h"
+#include "converters/fortran_converter.h"
 
 namespace quill {
 

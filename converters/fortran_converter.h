@@ -3,7 +3,7 @@
 // labels and label-terminated DO loops, and close IF and DO constructs at END.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

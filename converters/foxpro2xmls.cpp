@@ -1,4 +1,4 @@
-#include "foxpro2xmls.h"
+#include "converters/foxpro2xmls.h"
 
 #include <array>
 

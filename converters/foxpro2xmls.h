@@ -1,7 +1,7 @@
 // The converter for FoxPro programs: line-oriented, statements end at line ends.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

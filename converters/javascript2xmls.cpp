@@ -1,4 +1,4 @@
-#include "javascript2xmls.h"
+#include "converters/javascript2xmls.h"
 
 #include <array>
 

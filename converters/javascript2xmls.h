@@ -1,7 +1,7 @@
 // The converter for JavaScript and JScript function bodies.
 #pragma once
 
-#include "brace_converter.h"
+#include "converters/brace_converter.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "op2xmls.h"
+#include "converters/op2xmls.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The converter for Delphi and Pascal.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

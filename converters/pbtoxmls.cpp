@@ -1,4 +1,4 @@
-#include "pbtoxmls.h"
+#include "converters/pbtoxmls.h"
 
 #include <algorithm>
 #include <array>

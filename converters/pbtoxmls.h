@@ -2,7 +2,7 @@
 // ";" as a separator and embedded SQL that runs to its ";".
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "perl2xmls.h"
+#include "converters/perl2xmls.h"
 
 #include <algorithm>
 #include <array>

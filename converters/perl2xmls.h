@@ -2,7 +2,7 @@
 // here-documents, POD blocks, pattern literals and loop labels.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 #include <string>
 #include <unordered_map>

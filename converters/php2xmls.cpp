@@ -1,4 +1,4 @@
-#include "php2xmls.h"
+#include "converters/php2xmls.h"
 
 #include <array>
 

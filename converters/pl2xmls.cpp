@@ -1,4 +1,4 @@
-#include "pl2xmls.h"
+#include "converters/pl2xmls.h"
 
 #include <array>
 

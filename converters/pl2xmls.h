@@ -1,7 +1,7 @@
 // The converter for PL/SQL blocks and procedure bodies.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

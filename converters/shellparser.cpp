@@ -1,4 +1,4 @@
-#include "shellparser.h"
+#include "converters/shellparser.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 // by "&&" and "||", plain commands merged into one code item, braces and jumps.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "sqr2xmls.h"
+#include "converters/sqr2xmls.h"
 
 #include <array>
 

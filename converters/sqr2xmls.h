@@ -1,7 +1,7 @@
 // The converter for PeopleSoft SQR programs and procedures.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

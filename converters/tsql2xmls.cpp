@@ -1,4 +1,4 @@
-#include "tsql2xmls.h"
+#include "converters/tsql2xmls.h"
 
 #include <array>
 #include <vector>

@@ -1,7 +1,7 @@
 // The converter for Transact-SQL batches and procedure bodies.
 #pragma once
 
-#include "xmls.h"
+#include "statement/xmls.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "vb2xmls.h"
+#include "converters/vb2xmls.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 // The converter for Visual Basic, VBA and VBScript.
 #pragma once
 
-#include "basic_family.h"
+#include "converters/basic_family.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "vs2xmls.h"
+#include "converters/vs2xmls.h"
 
 namespace quill {
 

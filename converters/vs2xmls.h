@@ -1,7 +1,7 @@
 // The converter for VB.NET.
 #pragma once
 
-#include "basic_family.h"
+#include "converters/basic_family.h"
 
 namespace quill {
 

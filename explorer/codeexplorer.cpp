@@ -1,8 +1,8 @@
-#include "codeexplorer.h"
+#include "explorer/codeexplorer.h"
 
-#include "exploreroptions.h"
-#include "mysynedit.h"
-#include "proclexer.h"
+#include "explorer/exploreroptions.h"
+#include "editor/mysynedit.h"
+#include "explorer/proclexer.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 // still belongs to the document and the text the tree shows.
 #pragma once
 
-#include "explorerproperties.h"
-#include "mysynedit.h"
+#include "explorer/explorerproperties.h"
+#include "editor/mysynedit.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "exploreroptions.h"
+#include "explorer/exploreroptions.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

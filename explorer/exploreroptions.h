@@ -3,7 +3,7 @@
 // tree shows them (drag an entry onto another to move it).
 #pragma once
 
-#include "explorerproperties.h"
+#include "explorer/explorerproperties.h"
 
 #include <QDialog>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "explorerproperties.h"
+#include "explorer/explorerproperties.h"
 
 namespace quill {
 

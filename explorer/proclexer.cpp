@@ -1,4 +1,4 @@
-#include "proclexer.h"
+#include "explorer/proclexer.h"
 
 #include <algorithm>
 #include <array>

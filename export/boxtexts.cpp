@@ -1,7 +1,7 @@
-#include "boxtexts.h"
+#include "export/boxtexts.h"
 
-#include "celltext.h"
-#include "keywords.h"
+#include "layout/celltext.h"
+#include "export/keywords.h"
 
 #include <algorithm>
 

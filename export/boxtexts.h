@@ -3,8 +3,8 @@
 // which a bent connector runs.
 #pragma once
 
-#include "chartstate.h"
-#include "xmls2script.h"
+#include "layout/chartstate.h"
+#include "layout/xmls2script.h"
 
 #include <string>
 #include <string_view>

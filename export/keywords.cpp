@@ -1,6 +1,6 @@
-#include "keywords.h"
+#include "export/keywords.h"
 
-#include "xmls2script.h"
+#include "layout/xmls2script.h"
 
 namespace quill {
 

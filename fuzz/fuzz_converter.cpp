@@ -1,7 +1,7 @@
 // Fuzzes one converter (chosen at build time by its converter code): any input
 // must convert or fail cleanly, and a successful run must give grammatical XML.
-#include "converters.h"
-#include "stmtxml.h"
+#include "converters/converters.h"
+#include "statement/stmtxml.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fuzzes the statement XML reader: reading, collapsing and the grammar check.
-#include "stmtxml.h"
+#include "statement/stmtxml.h"
 
 #include <cstdint>
 #include <string>

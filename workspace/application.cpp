@@ -1,4 +1,4 @@
-#include "application.h"
+#include "workspace/application.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "collapsepanel.h"
+#include "workspace/collapsepanel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "datamod.h"
+#include "workspace/datamod.h"
 
-#include "converters.h"
-#include "findreplace.h"
-#include "icons.h"
-#include "messages.h"
-#include "mysynedit.h"
-#include "printcommands.h"
-#include "umainform.h"
-#include "xmls2script.h"
+#include "converters/converters.h"
+#include "workspace/findcommands.h"
+#include "workspace/icons.h"
+#include "workspace/messages.h"
+#include "editor/mysynedit.h"
+#include "workspace/printcommands.h"
+#include "workspace/umainform.h"
+#include "layout/xmls2script.h"
 
 #include <QAction>
 #include <QApplication>

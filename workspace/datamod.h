@@ -2,8 +2,8 @@
 // list, the recent-file list, the converter registry and the layout engine.
 #pragma once
 
-#include "inifile.h"
-#include "recentfiles.h"
+#include "text/inifile.h"
+#include "workspace/recentfiles.h"
 
 #include <QHash>
 #include <QObject>

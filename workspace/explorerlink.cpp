@@ -1,10 +1,10 @@
-#include "explorerlink.h"
+#include "workspace/explorerlink.h"
 
-#include "codeexplorer.h"
-#include "collapsepanel.h"
-#include "memberselect.h"
-#include "mysynedit.h"
-#include "umainform.h"
+#include "explorer/codeexplorer.h"
+#include "workspace/collapsepanel.h"
+#include "workspace/memberselect.h"
+#include "editor/mysynedit.h"
+#include "workspace/umainform.h"
 
 #include <QTabWidget>
 #include <QTimer>

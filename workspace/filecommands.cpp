@@ -1,15 +1,15 @@
 // The file commands of the main window: New, Open, Save with its backup, Save
 // As, Save All, Close and Exit, the unsaved-changes marker, and the pairing of
 // C/C++ sources with their headers.
-#include "colourings.h"
-#include "datamod.h"
-#include "explorerlink.h"
-#include "languages.h"
-#include "messages.h"
-#include "mysynedit.h"
-#include "pairing.h"
-#include "textfile.h"
-#include "umainform.h"
+#include "editor/colourings.h"
+#include "workspace/datamod.h"
+#include "workspace/explorerlink.h"
+#include "statement/languages.h"
+#include "workspace/messages.h"
+#include "editor/mysynedit.h"
+#include "workspace/pairing.h"
+#include "text/textfile.h"
+#include "workspace/umainform.h"
 
 #include <QAction>
 #include <QApplication>

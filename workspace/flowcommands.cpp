@@ -1,17 +1,17 @@
 // The main window's flowchart side: the Flowchart menu and the flowchart
 // popup, the selectors, the command states of the flowchart commands, and the
 // events that the window forwards to the flowchart driver.
-#include "umainform.h"
+#include "workspace/umainform.h"
 
-#include "codeexplorer.h"
-#include "collapsepanel.h"
-#include "datamod.h"
-#include "explorerlink.h"
-#include "flowdriver.h"
-#include "flowchartpage.h"
-#include "flowgrid.h"
-#include "imageexport.h"
-#include "mysynedit.h"
+#include "explorer/codeexplorer.h"
+#include "workspace/collapsepanel.h"
+#include "workspace/datamod.h"
+#include "workspace/explorerlink.h"
+#include "workspace/flowdriver.h"
+#include "boxview/flowchartpage.h"
+#include "flowchart/flowgrid.h"
+#include "boxview/imageexport.h"
+#include "editor/mysynedit.h"
 
 #include <QAction>
 #include <QComboBox>

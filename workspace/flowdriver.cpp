@@ -1,16 +1,16 @@
-#include "flowdriver.h"
+#include "workspace/flowdriver.h"
 
-#include "celltext.h"
-#include "collapsepanel.h"
-#include "datamod.h"
-#include "flowgrid.h"
-#include "gridscript.h"
-#include "memberselect.h"
-#include "mysynedit.h"
-#include "registry.h"
-#include "stmtxml.h"
-#include "umainform.h"
-#include "xmls2script.h"
+#include "layout/celltext.h"
+#include "workspace/collapsepanel.h"
+#include "workspace/datamod.h"
+#include "flowchart/flowgrid.h"
+#include "layout/gridscript.h"
+#include "workspace/memberselect.h"
+#include "editor/mysynedit.h"
+#include "statement/registry.h"
+#include "statement/stmtxml.h"
+#include "workspace/umainform.h"
+#include "layout/xmls2script.h"
 
 #include <QAction>
 #include <QApplication>

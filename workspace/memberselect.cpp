@@ -1,6 +1,6 @@
-#include "memberselect.h"
+#include "workspace/memberselect.h"
 
-#include "mysynedit.h"
+#include "editor/mysynedit.h"
 
 #include <algorithm>
 

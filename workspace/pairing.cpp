@@ -1,4 +1,4 @@
-#include "pairing.h"
+#include "workspace/pairing.h"
 
 #include <QFileInfo>
 

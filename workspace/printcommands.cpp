@@ -1,9 +1,9 @@
-#include "printcommands.h"
+#include "workspace/printcommands.h"
 
-#include "mysynedit.h"
-#include "pagesetup.h"
-#include "printpreview.h"
-#include "umainform.h"
+#include "editor/mysynedit.h"
+#include "printing/pagesetup.h"
+#include "printing/printpreview.h"
+#include "workspace/umainform.h"
 
 #include <QPageSetupDialog>
 #include <QPrintDialog>

@@ -2,7 +2,7 @@
 // the one print job of the program and its two dialogs.
 #pragma once
 
-#include "printjob.h"
+#include "printing/printjob.h"
 
 #include <QObject>
 

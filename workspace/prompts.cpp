@@ -1,9 +1,9 @@
-#include "prompts.h"
+#include "workspace/prompts.h"
 
-#include "findreplace.h"
-#include "imageexport.h"
+#include "find/findreplace.h"
+#include "boxview/imageexport.h"
 
-#include "languages.h"
+#include "statement/languages.h"
 
 #include <QApplication>
 #include <QFileDialog>

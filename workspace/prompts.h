@@ -2,7 +2,7 @@
 // interface so that tests can answer them.
 #pragma once
 
-#include "searchengine.h"
+#include "find/searchengine.h"
 
 #include <QString>
 #include <QStringList>

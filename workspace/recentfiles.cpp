@@ -1,6 +1,6 @@
-#include "recentfiles.h"
+#include "workspace/recentfiles.h"
 
-#include "inifile.h"
+#include "text/inifile.h"
 
 namespace quill {
 

@@ -1,15 +1,15 @@
-#include "umainform.h"
+#include "workspace/umainform.h"
 
-#include "collapsepanel.h"
-#include "colourings.h"
-#include "datamod.h"
-#include "flowchartpage.h"
-#include "flowdriver.h"
-#include "flowgrid.h"
-#include "explorerlink.h"
-#include "languages.h"
-#include "messages.h"
-#include "mysynedit.h"
+#include "workspace/collapsepanel.h"
+#include "editor/colourings.h"
+#include "workspace/datamod.h"
+#include "boxview/flowchartpage.h"
+#include "workspace/flowdriver.h"
+#include "flowchart/flowgrid.h"
+#include "workspace/explorerlink.h"
+#include "statement/languages.h"
+#include "workspace/messages.h"
+#include "editor/mysynedit.h"
 
 #include <QAction>
 #include <QApplication>

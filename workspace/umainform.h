@@ -3,7 +3,7 @@
 // documents, their file commands, and the command states.
 #pragma once
 
-#include "prompts.h"
+#include "workspace/prompts.h"
 
 #include <QMainWindow>
 #include <QPointer>

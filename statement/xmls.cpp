@@ -1,0 +1,451 @@
+#include "statement/xmls.h"
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+
+namespace quill {
+
+namespace {
+
+constexpr std::string_view error_messages[] = {
+    "here should be \"in\"",
+    "here should be \"done\"",
+    "here should be \"WEND\"",
+    "here should be \"when\"",
+    "here should be \"end-while\"",
+    "here should be \"do\"",
+    "here should be \"of\"",
+    "here should be \":\"",
+    "here should be \"until\"",
+    "here should be \"while\"",
+    "here should be \"{\"",
+    "here should be \"}\"",
+    "",
+    "here should be \"end if\"",
+    "here should be enter",
+    "here should be \"next\"",
+    "here should be \"case\"",
+    "here should be \"end choose\"",
+    "here should be \"*/\"",
+    "here should be \"loop\"",
+    "here should be \"update,insert or delete \"",
+    "here should be quotation mark",
+    "here should be \"]\"",
+    "here should be \")\"",
+    "here should be \"}\"",
+    "here should be \"()\" ",
+    "here should be \"then\"",
+    "here should be \"=\"",
+    "Unexpected End Of File",
+    "Error In Statement",
+    "Error In Expression",
+    "yeah!! NO error",
+    "unknown error",
+    "here should be \"end\"",
+    "here should be Identifier",
+    "here should be \"to\"",
+    "syntax error",
+    "here should be \";\"",
+    "here should be \".\"",
+};
+
+constexpr int max_keyword_len = 20;
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool kind_in(std::uint8_t kind, std::initializer_list<std::uint8_t> set) {
+    return std::find(set.begin(), set.end(), kind) != set.end();
+}
+
+} // namespace
+
+std::string_view message_of_error(int code) {
+    if (code < 0 || code >= static_cast<int>(std::size(error_messages))) return {};
+    return error_messages[code];
+}
+
+size_t tsparser::bucket_of(std::string_view word) {
+    const auto first = static_cast<unsigned char>(word.front());
+    const auto last = static_cast<unsigned char>(word.back());
+    return (word.size() * 31 + first * 7 + last) % bucket_count;
+}
+
+void tsparser::set_keywords(const keyword_entry* table, size_t count) {
+    keywords.assign(table, table + count);
+    keyword_high = static_cast<int>(count) - 1;
+    buckets_.assign(bucket_count, {});
+    keyword_lengths_ = 0;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        const std::string_view word = keywords[i].word;
+        if (word.empty() || word.size() > max_keyword_len) continue;
+        buckets_[bucket_of(word)].push_back(static_cast<std::uint16_t>(i));
+        keyword_lengths_ |= 1u << word.size();
+    }
+}
+
+std::string_view tsparser::token_text() const {
+    if (token_pos < 1 || token_pos > source_len || token_len <= 0) return {};
+    const size_t len = std::min<size_t>(token_len, source_len - token_pos + 1);
+    return std::string_view(source).substr(token_pos - 1, len);
+}
+
+bool tsparser::lookup_keyword(bool to_upper) {
+    std::string_view text = token_text();
+    if (text.empty() || text.size() > max_keyword_len) return false;
+    if ((keyword_lengths_ >> text.size() & 1u) == 0) return false;
+    char buf[max_keyword_len];
+    if (to_upper) {
+        for (size_t i = 0; i < text.size(); ++i)
+            buf[i] = upper(text[i]);
+        text = std::string_view(buf, text.size());
+    }
+    for (const std::uint16_t i : buckets_[bucket_of(text)]) {
+        if (keywords[i].word == text) {
+            token_kind = keywords[i].kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tsparser::find_keyword() {
+    return lookup_keyword(!case_sensitive);
+}
+
+bool tsparser::find_keyword_upper() {
+    return lookup_keyword(true);
+}
+
+void tsparser::read_token() {
+    if (token_pos < 1 || token_pos > source_len) {
+        token_pos = source_len;
+        token_kind = tkEof;
+        token_len = 1;
+        set_error(errUnexpectedEof);
+    }
+}
+
+bool tsparser::parse_block(bool) {
+    return false;
+}
+
+// Both advance by at least one character, so that a reader that measured an
+// empty token can never stall a loop.
+void tsparser::next_token() {
+    do {
+        token_pos += std::max(token_len, 1);
+        read_token();
+    } while (token_kind == tkSpace || token_kind == tkComment || token_kind == tkDirective);
+}
+
+void tsparser::next_token_with_comments() {
+    do {
+        token_pos += std::max(token_len, 1);
+        read_token();
+    } while (token_kind == tkSpace || token_kind == tkDirective);
+}
+
+void tsparser::append_number(int value) {
+    char buf[16];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    xml.append(buf, ptr);
+}
+
+void tsparser::open_item(std::string_view tag) {
+    xml += tag;
+    append_number(token_pos);
+    xml += '-';
+}
+
+void tsparser::emit_item(std::string_view tag) {
+    open_item(tag);
+    append_number(token_pos + token_len - 1);
+}
+
+void tsparser::emit_item_to_next(std::string_view tag) {
+    open_item(tag);
+    next_token();
+    append_number(token_pos + token_len - 1);
+}
+
+bool tsparser::close_item(int mode) {
+    const int pos = skip_to(mode);
+    if (pos == 0) return false;
+    append_number(pos);
+    return true;
+}
+
+void tsparser::set_error(int code) {
+    error_code = static_cast<std::uint8_t>(code);
+    error_pos = token_pos + token_len;
+}
+
+int tsparser::skip_to(int mode) {
+    const auto token_end = [this] { return token_pos + token_len - 1; };
+
+    // Advances until the current token is one of `stop`; `fail_at` kinds record
+    // `error` instead. Gives the end of the stop token.
+    const auto until = [&](std::initializer_list<std::uint8_t> stop,
+                           std::initializer_list<std::uint8_t> fail_at, int error) -> int {
+        for (;;) {
+            if (kind_in(token_kind, stop)) return token_end();
+            if (kind_in(token_kind, fail_at)) {
+                set_error(error);
+                return 0;
+            }
+            next_token();
+        }
+    };
+    // The same, but gives the end of the last token passed before the stop token.
+    const auto until_before = [&](std::initializer_list<std::uint8_t> stop) -> int {
+        int last_end = token_end();
+        for (;;) {
+            if (kind_in(token_kind, stop)) return last_end;
+            last_end = token_end();
+            next_token();
+        }
+    };
+    // The same, but gives the position just before the stop token.
+    const auto until_start = [&](std::initializer_list<std::uint8_t> stop,
+                                 std::initializer_list<std::uint8_t> fail_at, int error) -> int {
+        for (;;) {
+            if (kind_in(token_kind, stop)) return token_pos - 1;
+            if (kind_in(token_kind, fail_at)) {
+                set_error(error);
+                return 0;
+            }
+            next_token();
+        }
+    };
+    // Look-ahead: advances while the next token is not in `stop`, then steps back
+    // so that the last token before it is current again.
+    const auto look_ahead = [&](std::initializer_list<std::uint8_t> stop) -> int {
+        for (;;) {
+            const int pos = token_pos, len = token_len;
+            const std::uint8_t kind = token_kind;
+            next_token();
+            if (kind_in(token_kind, stop) || (token_pos == pos && token_len == len)) {
+                token_pos = pos;
+                token_len = len;
+                token_kind = kind;
+                return token_end();
+            }
+        }
+    };
+
+    switch (mode) {
+    case 0:
+        return until({tkThen}, {tkEof}, errNoThen);
+    case 1:
+        return until({tkIn}, {tkEof}, errNoIn);
+    case 2:
+        return until({tkDo}, {tkEof}, errNoDo);
+    case 3:
+        return until({tkEof, tkSemicolon, tkAnd, tkOr, tkNewLine, tkCaseEnd}, {}, 0);
+    case 4: {
+        int depth = 0;
+        for (;;) {
+            next_token();
+            if (token_kind == tkOpenParen) {
+                ++depth;
+            } else if (token_kind == tkCloseParen) {
+                if (depth == 0) break;
+                --depth;
+            } else if (token_kind == tkEof) {
+                break;
+            }
+        }
+        return token_end();
+    }
+    case 5:
+        return until_before({tkEof, tkSemicolon, tkElse, tkNewLine});
+    case 6:
+        return until_before({tkEof, tkNewLine});
+    case 7:
+        return until_before({tkEof, tkSemicolon, tkNewLine});
+    case 8:
+        return until_before({tkEof, tkWhen});
+    case 9:
+        return until({tkBlockEnd, tkEof, tkSemicolon}, {}, 0);
+    case 10:
+    case 19:
+        return until({tkSemicolon}, {tkEof}, errNoSemicolon);
+    case 11:
+        return until({tkThen}, {tkSemicolon, tkEof}, errNoThen);
+    case 12:
+        return until({tkDo}, {tkSemicolon, tkEof}, errNoDo);
+    case 13:
+        return until({tkOf}, {tkSemicolon, tkEof}, errNoOf);
+    case 14:
+        return until({tkColon, tkLabel}, {tkSemicolon, tkEof}, errNoColon);
+    case 15:
+        return until_start({tkCatch, tkEof, tkSemicolon, tkElse, tkEnd, tkUntil, tkFinally}, {}, 0);
+    case 16:
+        return until_start({tkCatch, tkSemicolon, tkEnd, tkUntil, tkFinally, tkNewLine, tkEof}, {},
+                           0);
+    case 17: {
+        const int end = until({tkEof, tkSemicolon, tkNewLine, tkLabel}, {}, 0);
+        if (token_kind == tkLabel) token_kind = tkSemicolon;
+        return end;
+    }
+    case 18:
+        return until({tkNewLine, tkEof}, {}, 0);
+    case 20:
+        return until({tkThen}, {tkSemicolon, tkEof, tkNewLine}, errNoThen);
+    case 21:
+        return until({tkThen, tkGoto}, {tkSemicolon, tkEof, tkNewLine}, errNoThen);
+    case 22:
+        return until({tkParenGroup}, {tkSemicolon, tkEof}, errNoParens);
+    case 23:
+        return until({tkLoop}, {tkSemicolon, tkEof}, errNoLoop);
+    case 24:
+        return until_start({tkSqlStatement}, {tkSemicolon, tkEof}, errNoSql);
+    case 25:
+        return look_ahead({tkEof, tkBegin, tkElse, tkEnd, tkIf, tkSet, tkWhile, tkBreak, tkUpdate,
+                           tkReturn, tkContinue, tkLabel, tkGoto, tkRaise, tkSqlStatement});
+    case 26:
+        next_token();
+        return token_end();
+    case 27:
+        return until_start({tkCase, tkDefault}, {tkEof, tkEndUnit}, errNoCase);
+    case 28:
+        return look_ahead({tkEndWhile, tkEof, tkBegin, tkElse, tkEnd, tkIf, tkWhile, tkExit,
+                           tkBreak, tkEndUnit, tkLabel, tkGoto, tkEndSelect, tkSwitch, tkCase,
+                           tkDefault, tkEndIf, tkSqlStatement});
+    case 29:
+        return until_before({tkBlockBegin, tkEof});
+    case 30:
+        return until({tkBlockBegin}, {tkSemicolon, tkEof}, errNoBlockBegin);
+    default:
+        set_error(errUnknown);
+        return 0;
+    }
+}
+
+void tsparser::split_comments() {
+    code_text = source;
+    comment_text.resize(source.size());
+    // Written through plain pointers so that the compiler can vectorise it.
+    const char* from = source.data();
+    char* to = comment_text.data();
+    for (size_t i = 0, n = source.size(); i < n; ++i) {
+        const char c = from[i];
+        to[i] = (c == end_marker) | (c == '\n') | (c == '\r') ? c : ' ';
+    }
+    token_pos = 0;
+    token_len = 1;
+    do {
+        token_pos += std::max(token_len, 1);
+        read_token();
+        if (token_kind == tkComment) {
+            const int first = std::max(token_pos, 1);
+            const int last = std::min(token_pos + token_len - 1, source_len);
+            for (int p = first; p <= last; ++p) {
+                comment_text[p - 1] = source[p - 1];
+                code_text[p - 1] = ' ';
+            }
+        }
+    } while (token_kind != tkEof);
+}
+
+bool tsparser::run(parser_result& result, std::string_view code) {
+    result.ok = false;
+    const bool has_pair = code.find("\r\n") != std::string_view::npos;
+    const bool has_lf = code.find('\n') != std::string_view::npos;
+    source.clear();
+    source.reserve(code.size() + 5);
+    source.append(code);
+    if (has_pair || !has_lf) {
+        line_break = '\r';
+        line_break_len = 2;
+        source += "\r\n\r\n";
+    } else {
+        line_break = '\n';
+        line_break_len = 1;
+        source += "\n\n";
+    }
+    source += end_marker;
+    source_len = static_cast<int>(source.size());
+    split_comments();
+    xml.clear();
+    xml.reserve(source.size());
+    nesting = 0;
+    set_error(errNone);
+    token_pos = 1;
+    token_len = 1;
+    read_token();
+    if (parse_block(true)) {
+        set_error(errNone);
+        result.ok = true;
+    }
+    result.message = std::string(error_message());
+    result.error_position = error_pos;
+    result.error_length = std::max(token_len, 5);
+    // The texts move into the result; swapping hands the result's old buffers
+    // back for the next run, so repeated runs allocate nothing.
+    xml += end_marker;
+    result.xml.swap(xml);
+    result.code_text.swap(code_text);
+    result.comment_text.swap(comment_text);
+    xml.clear();
+    code_text.clear();
+    comment_text.clear();
+    return result.ok;
+}
+
+// Measures a parenthesised group that starts with "(" at pos, up to its matching
+// ")", for converters whose token reader needs it. Strings must read as complete
+// tkString tokens, "&" as a line continuation, and "/*" as a complete comment;
+// the comment stays in the text as part of the group, so that every position
+// after it still indexes the region. Gives 0 when the group is not complete;
+// `scanned` then gets the length of the part read before the failure.
+int tsparser::match_parens(int pos, int* scanned) {
+    const int saved_pos = token_pos, saved_len = token_len;
+    const std::uint8_t saved_kind = token_kind;
+    const auto restore = [&] {
+        token_pos = saved_pos;
+        token_len = saved_len;
+        token_kind = saved_kind;
+    };
+    const auto fail = [&](int end) {
+        restore();
+        if (scanned) *scanned = std::max(end - pos, 1);
+        return 0;
+    };
+    int depth = 0;
+    int p = pos + 1;
+    for (;;) {
+        const char c = ch(p);
+        if (c == '\n' || c == '\r' || c == ';' || c == end_marker) {
+            token_pos = pos;
+            token_len = p - pos;
+            set_error(errNoCloseParen);
+            return fail(p);
+        }
+        if (c == ')') {
+            if (depth == 0) {
+                restore();
+                return p - pos + 1;
+            }
+            --depth;
+            ++p;
+        } else if (c == '(') {
+            ++depth;
+            ++p;
+        } else if (c == '"' || c == '\'' || c == '&' || (c == '/' && ch(p + 1) == '*')) {
+            token_pos = p;
+            read_token();
+            const std::uint8_t want = c == '&' ? tkSpace : c == '/' ? tkComment : tkString;
+            if (token_kind != want || token_pos != p || token_len <= 0)
+                return fail(token_pos == p ? p + std::max(token_len, 1) : p + 1);
+            p += token_len;
+        } else {
+            ++p;
+        }
+    }
+}
+
+} // namespace quill

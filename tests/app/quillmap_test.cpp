@@ -1,0 +1,328 @@
+// quillmap, run as a separate program the way scripts use it.
+#include "statement/languages.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Quillmap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillmap_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    outcome run(const std::string& args) {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::string command = std::string("'") + QUILLMAP + "' " + args + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = read_file(out);
+        o.err = read_file(err);
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(Quillmap, PrintsTheStatementXmlOfAFile) {
+    const fs::path file = write("f.cpp", "if (a) x = 1; else y = 2;");
+    const outcome o = run("xml '" + file.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13<statement>20-20"
+                     "<code/>20-25</statement>25-25</if>25-25</statement>30-30\x01");
+}
+
+TEST_F(Quillmap, ConvertsALineRangeAndShowsItReadably) {
+    const fs::path file = write("f.java", "void f() {\n  a();\n  return;\n}\n");
+    const outcome o = run("xml '" + file.string() + "' --lines 2-3 --readable");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-2\n<code/>3-6\n<return/>10-16\n</statement>20-20\n\\1\n");
+}
+
+TEST_F(Quillmap, LanguageFromTheOptionOrStandardInput) {
+    const fs::path file = write("notes", "x = 1;");
+    EXPECT_EQ(run("xml '" + file.string() + "'").status, 2);
+    const outcome o = run("xml '" + file.string() + "' --lang C/C++");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "<statement>1-1<code/>1-6</statement>11-11\x01");
+    const outcome piped = run("xml - --lang java < '" + file.string() + "'");
+    EXPECT_EQ(piped.out, o.out);
+}
+
+TEST_F(Quillmap, ConversionErrorsGiveFileLineColumnAndMessage) {
+    const fs::path file = write("bad.cpp", "int f() {\n  a();\n  if x) b();\n}\n");
+    const outcome o = run("xml '" + file.string() + "' --lines 2-3");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, file.string() + ":3:7: here should be \"()\" \n");
+}
+
+TEST_F(Quillmap, BadCommandLinesAndFiles) {
+    const fs::path file = write("f.cpp", "x();");
+    struct row {
+        std::string args;
+        int status;
+        const char* says;
+    } rows[] = {
+        {"", 2, "expected a command"},
+        {"xml", 2, "expected a command"},
+        {"draw '" + file.string() + "'", 2, "unknown command"},
+        {"xml '" + (dir_ / "missing.cpp").string() + "'", 2, "cannot read"},
+        {"xml '" + file.string() + "' --lang klingon", 2, "unknown language"},
+        {"xml '" + file.string() + "' --lang Python", 2, "has no flowchart converter"},
+        {"xml '" + file.string() + "' --lines 3-2", 2, "--lines"},
+        {"xml '" + file.string() + "' --lines 5-9", 2, "has no lines"},
+        {"xml '" + file.string() + "' --frobnicate", 2, "unknown option"},
+    };
+    for (const auto& r : rows) {
+        const outcome o = run(r.args);
+        EXPECT_EQ(o.status, r.status) << r.args;
+        EXPECT_NE(o.err.find(r.says), std::string::npos) << r.args << ": " << o.err;
+    }
+    const outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: quillmap"), std::string::npos);
+}
+
+TEST_F(Quillmap, ChartsTheSamples) {
+    // The routine each sample opens at, from its body's "{" line or first line
+    // to its closing "}".
+    const std::pair<const char*, const char*> samples[] = {{"c++.cpp", "158-222"},
+                                                           {"java.java", "36-87"}};
+    for (const auto& [sample, lines] : samples) {
+        const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "' --lines " + lines);
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        for (const char* tag : {"<if>", "<switch>", "<dowhile>", "<try>", "<for>", "<whiledo>"})
+            EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
+    }
+}
+
+TEST_F(Quillmap, PrintsTablesAndScripts) {
+    const fs::path file = write("f.cpp", "if (a) x = 1; else y = 2;");
+    const outcome tables = run("tables '" + file.string() + "'");
+    EXPECT_EQ(tables.status, 0) << tables.err;
+    EXPECT_EQ(tables.out, "colcount 6 rowcount 9 coloffset 98\n"
+                          "cell 100 1 start 1-2\n"
+                          "cell 100 3 if 1-7\n"
+                          "cell 99 4 code 8-13\n"
+                          "cell 101 4 code 20-25\n"
+                          "cell 100 6 end 30-30\n"
+                          "connector 100 1 Alignbottom 100 3 Aligntop connector\n"
+                          "connector 100 3 Alignleft 99 4 Aligntop trueline\n"
+                          "connector 99 4 Alignbottom 100 6 Aligntop connector\n"
+                          "connector 100 3 Alignright 101 4 Aligntop falseline\n"
+                          "connector 101 4 Alignbottom 100 6 Aligntop connector\n"
+                          "cells 5 connectors 5\n");
+    const outcome script = run("script '" + file.string() + "'");
+    EXPECT_EQ(script.status, 0);
+    EXPECT_EQ(script.out.rfind("colcount6rowcount8script98(100,1,p_start,1-2)(100,2,p_if,1-7)", 0), 0u);
+    // level 1 shows the outermost statements with compound statements closed
+    const outcome closed = run("script '" + file.string() + "' --level 1 --readable");
+    EXPECT_EQ(closed.out, "colcount4rowcount7script99\n(100,1,p_start,1-2)\n(100,2,p_if2,1-25)\n"
+                          "(100,3,P_downarrow,1-25)\n(100,4,p_end,30-30)\n\\1\n");
+    EXPECT_EQ(run("script '" + file.string() + "' --level 0").status, 2);
+    EXPECT_EQ(run("png '" + file.string() + "'").status, 2); // no -o
+}
+
+#ifdef QUILLMAP_DRAWS
+TEST_F(Quillmap, DrawsPngAndSvg) {
+    const fs::path file = write("f.cpp", "while (a) { if (b) continue; c(); }");
+    const fs::path png = dir_ / "chart.png", small = dir_ / "small.png", svg = dir_ / "chart.svg";
+    EXPECT_EQ(run("png '" + file.string() + "' -o '" + png.string() + "'").status, 0);
+    EXPECT_EQ(run("png '" + file.string() + "' --small -o '" + small.string() + "'").status, 0);
+    EXPECT_EQ(run("svg '" + file.string() + "' -o '" + svg.string() + "'").status, 0);
+    const std::string png_bytes = read_file(png);
+    ASSERT_GT(png_bytes.size(), 24u);
+    EXPECT_EQ(png_bytes.substr(1, 3), "PNG");
+    EXPECT_LT(read_file(small).size(), png_bytes.size());
+    EXPECT_NE(read_file(svg).find("<svg"), std::string::npos);
+}
+#endif
+
+#ifdef QUILLMAP_BOXES
+TEST_F(Quillmap, DrawsTheBoxDiagram) {
+    const fs::path file = write("f.cpp", "int f(int a) {\n"
+                                         "    a = a + 1; // one more\n"
+                                         "    if (a > 2) return a;\n"
+                                         "    return 0;\n"
+                                         "}\n");
+    const fs::path png = dir_ / "boxes", bmp = dir_ / "boxes.BMP", svg = dir_ / "boxes.svg";
+    const std::string lines = " --lines 2-4 --boxes --name f";
+    outcome o = run("png '" + file.string() + "'" + lines + " -o '" + png.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string png_bytes = read_file(png);
+    ASSERT_GT(png_bytes.size(), 25u);
+    EXPECT_EQ(png_bytes.substr(1, 3), "PNG"); // no extension: PNG
+    EXPECT_EQ(png_bytes[24], 8);              // 8 bits per pixel
+    o = run("png '" + file.string() + "'" + lines + " --text comments -o '" + bmp.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read_file(bmp).substr(0, 2), "BM");
+    o = run("svg '" + file.string() + "'" + lines + " --text code -o '" + svg.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string svg_text = read_file(svg);
+    EXPECT_NE(svg_text.find("<svg"), std::string::npos);
+
+    o = run("png '" + file.string() + "' --boxes --text none -o x.png");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("--text wants all, code or comments"), std::string::npos);
+    o = run("png '" + file.string() + "'" + lines + " -o '" + (dir_ / "no/such/x.png").string() +
+            "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("Cannot write"), std::string::npos);
+}
+#endif
+
+TEST_F(Quillmap, ChartsTheWholeShellAndSqlSamplesInEachOfTheirLanguages) {
+    // These samples are converted whole; each must show loops, branches and jumps.
+    const std::pair<const char*, const char*> samples[] = {
+        {"bash.bash", "Bourne Shell/sh/bash"}, {"ksh.ksh", "Korn shell/ksh/pdksh"},
+        {"psh.psh", "POSIX shell"},           {"csh.csh", "C shell/csh/tcsh"},
+        {"plsql.sql", "PL/SQL"},              {"tsql.sql", "T-SQL"},
+        {"sqr.sqr", "PeopleSoft SQR"},
+    };
+    const auto has_any = [](const std::string& text, std::initializer_list<const char*> tags) {
+        for (const char* tag : tags)
+            if (text.find(tag) != std::string::npos) return true;
+        return false;
+    };
+    for (const auto& [sample, language] : samples) {
+        const std::string file = std::string("'") + QUILL_SAMPLES + "/" + sample + "'";
+        const outcome o = run("xml " + file + " --lang '" + language + "'");
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        EXPECT_TRUE(has_any(o.out, {"<for>", "<whiledo>", "<untildo>", "<loop>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<if>", "<switch>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<break/>", "<continue/>", "<goto/>", "<exit/>", "<return/>"}))
+            << sample;
+        // the language also follows from the file's extension (and, for .sql, its text)
+        EXPECT_EQ(run("xml " + file).out, o.out) << sample;
+    }
+}
+
+// Samples that open with the whole file marked: every line converts, and the
+// chart shows their loops, branches and jumps.
+TEST_F(Quillmap, ChartsTheWholeFileSamples) {
+    const std::pair<const char*, std::vector<const char*>> samples[] = {
+        {"foxpro.prg",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<break/>", "<continue/>", "<return/>"}},
+        {"PowerScript.pb",
+         {"<if>", "<switch>", "<for>", "<whiledo>", "<dountil>", "<except>", "<goto/>",
+          "<label/>", "<break/>", "<continue/>", "<return/>", "<exit/>"}},
+        {"perl.pm",
+         {"<if>", "<for>", "<whiledo>", "<untildo>", "<dowhile>", "<label/>", "<continue/>",
+          "<break/>", "<return/>", "<exit/>"}},
+    };
+    for (const auto& [sample, tags] : samples) {
+        const outcome o = run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "'");
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        for (const char* tag : tags)
+            EXPECT_NE(o.out.find(tag), std::string::npos) << sample << " " << tag;
+    }
+}
+
+// Samples the editor converts as a whole ("Mark all"), and the Delphi sample's
+// routine at its start line 55: each shows loops, branches and jumps. The
+// language follows from the file, so vb.bas must read as Visual Basic and
+// qb.bas as QBasic.
+TEST_F(Quillmap, ChartsTheBasicAndPascalSamples) {
+    const std::pair<const char*, const char*> samples[] = {
+        {"vb.bas", ""},        {"VBScript.vbs", ""}, {"vbnet.vb", ""},
+        {"qb.bas", ""},        {"delphi.pas", " --lines 56-142"},
+    };
+    const auto has_any = [](const std::string& xml, std::initializer_list<const char*> tags) {
+        for (const char* tag : tags)
+            if (xml.find(tag) != std::string::npos) return true;
+        return false;
+    };
+    for (const auto& [sample, lines] : samples) {
+        const outcome o =
+            run(std::string("xml '") + QUILL_SAMPLES + "/" + sample + "'" + lines);
+        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        EXPECT_TRUE(has_any(o.out, {"<for>", "<whiledo>", "<dowhile>", "<dountil>", "<loop>"}))
+            << sample;
+        EXPECT_TRUE(has_any(o.out, {"<if>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<switch>"})) << sample;
+        EXPECT_TRUE(has_any(o.out, {"<goto/>", "<exit/>", "<break/>", "<continue/>", "<return/>"}))
+            << sample;
+    }
+    // Both ".bas" samples find their language from their text.
+    const auto text_of = [](const char* name) {
+        std::ifstream in(std::string(QUILL_SAMPLES) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(quill::language_list[quill::language_of_file(".bas", text_of("vb.bas"), -1)].name,
+              "Visual Basic/VBA");
+    EXPECT_EQ(quill::language_list[quill::language_of_file(".bas", text_of("qb.bas"), -1)].name,
+              "Qbasic/Basic");
+}
+
+TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
+    // Each sample as the Sample menu marks it (the whole file, or the C#
+    // routine's body from its "{" to its "}"), with the loops, branches and
+    // jumps it must show.
+    struct row {
+        const char* sample;
+        const char* lines;
+        std::vector<std::string_view> tags;
+    } rows[] = {
+        {"Fortran.f90", "", {"<for>", "<whiledo>", "<loop>", "<if>", "<switch>", "<goto/>", "<exit/>"}},
+        {"Fortran.f", "", {"<for>", "<loop>", "<if>", "<goto/>", "<exit/>", "<label/>"}},
+        {"c#.cs", "36-154",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<return/>",
+          "<break/>", "<continue/>"}},
+        {"js.js", "",
+         {"<function/>", "<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>",
+          "<break/>", "<continue/>"}},
+        {"php.php", "",
+         {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<exit/>",
+          "<break/>", "<continue/>"}},
+    };
+    for (const auto& r : rows) {
+        std::string args = std::string("xml '") + QUILL_SAMPLES + "/" + r.sample + "'";
+        if (*r.lines != '\0') args += std::string(" --lines ") + r.lines;
+        const outcome o = run(args);
+        EXPECT_EQ(o.status, 0) << r.sample << ": " << o.err;
+        for (const std::string_view tag : r.tags)
+            EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
+    }
+}

@@ -1,0 +1,302 @@
+#include "boxview/flowchartpage.h"
+
+#include "export/boxtexts.h"
+#include "tests/support/chart_fixture.h"
+#include "boxview/codebox.h"
+#include "editor/colourings.h"
+#include "editor/mysynedit.h"
+#include "layout/xmls2script.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+namespace {
+
+// A routine whose body, lines 2 to 6, is the marked region.
+constexpr std::string_view routine_header = "void update_counter(int a) {\n";
+constexpr std::string_view routine_body = "    // count up\n"
+                                          "    a = a + 1;\n"
+                                          "    if (a > 2) {\n"
+                                          "        return a; // big\n"
+                                          "    }\n";
+
+// A document as the flowchart driver leaves it after making the chart of the
+// lines first..last of `text`.
+void make_chart(TMySynEdit& doc, std::string_view text, int first, int last,
+                std::string_view region) {
+    doc.load_text(text);
+    doc.chart = fixtures::converted_chart(region);
+    doc.set_colouring(HighlighterOfIndex(doc.chart.language_index));
+    doc.set_bookmark(TMySynEdit::begin_mark, 1, first);
+    doc.set_bookmark(TMySynEdit::end_mark, 1, last);
+    txml2script engine;
+    ASSERT_TRUE(engine.load_document(doc.chart));
+    doc.chart.chart_level = 0;
+    doc.chart.grid_script = engine.build_script(0);
+}
+
+void make_routine_chart(TMySynEdit& doc) {
+    make_chart(doc, std::string(routine_header) + std::string(routine_body) + "}\n", 2, 6,
+               routine_body);
+}
+
+TMySynEdit* box(TFlowchartBoxPage& page, const TMySynEdit& doc, int col, int row) {
+    return page.module()->box_at(&doc, col - doc.chart.box_tables.col_offset, row);
+}
+
+std::string text_of(const TMySynEdit* b) {
+    return b != nullptr ? b->text().toStdString() : "(no box)";
+}
+
+void click(TConnectPanel* panel, QWidget* target) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPoint at(2, 2);
+        QMouseEvent event(t, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    (void)panel;
+}
+
+struct page_fixture {
+    TFlowchartBoxPage page;
+    page_fixture() { page.resize(600, 400); }
+};
+
+} // namespace
+
+TEST(BoxDiagram, BoxesLinesAndTables) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+
+    const layout_tables& tables = doc.chart.box_tables;
+    EXPECT_EQ(tables.cells.size(), 7u);
+    EXPECT_EQ(tables.connectors.size(), 6u);
+    EXPECT_EQ(tables.col_count, 5);
+    EXPECT_EQ(tables.row_count, 14);
+    EXPECT_EQ(tables.col_offset, 99);
+
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 1)), "Start");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 3)), "a = a + 1;");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 5)), "if (a > 2)");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 11)), "Flowchart END");
+    EXPECT_EQ(box(f.page, doc, 100, 3)->chart.highlight_range, "21-30");
+
+    // Seven cells and the two corner dots of the false line around the return.
+    TConnectPanel* panel = f.page.panel();
+    EXPECT_EQ(panel->managed_objects().size(), 9u);
+    TMySynEdit* test = box(f.page, doc, 100, 5);
+    TMySynEdit* corner = box(f.page, doc, 101, 5);
+    TMySynEdit* junction = box(f.page, doc, 101, 10);
+    TMySynEdit* below_junction = box(f.page, doc, 100, 10);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_NE(below_junction, nullptr);
+    EXPECT_EQ(corner->size(), QSize(dot_box_size, dot_box_size));
+    EXPECT_EQ(below_junction->size(), QSize(dot_box_size, dot_box_size));
+
+    struct line {
+        QWidget *from, *to;
+        int line_style, arrow_style;
+    };
+    const int thick = TConnectPanel::thick_line, closed = TConnectPanel::closed_arrow;
+    const int thin = TConnectPanel::thin_line, open = TConnectPanel::open_arrow;
+    const std::vector<line> expected = {
+        {box(f.page, doc, 100, 1), box(f.page, doc, 100, 3), thick, closed},
+        {box(f.page, doc, 100, 3), test, thick, closed},
+        {test, box(f.page, doc, 100, 7), thick, closed}, // true line
+        {box(f.page, doc, 100, 9), box(f.page, doc, 100, 11), thick, closed},
+        {test, corner, thin, open}, // false line, bent at (101, 5)
+        {corner, junction, thin, open},
+        {junction, below_junction, thin, open}, // and at (100, 10)
+        {below_junction, box(f.page, doc, 100, 11), thin, open},
+    };
+    const auto& lines = panel->connections();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].from, expected[i].from) << "line " << i;
+        EXPECT_EQ(lines[i].to, expected[i].to) << "line " << i;
+        EXPECT_EQ(lines[i].line, expected[i].line_style) << "line " << i;
+        EXPECT_EQ(lines[i].arrow, expected[i].arrow_style) << "line " << i;
+    }
+}
+
+TEST(BoxDiagram, BoxSizesAndPlaces) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QStringLiteral("update_counter"), 0));
+    const layout_tables& t = doc.chart.box_tables;
+    const box_grid grid =
+        size_box_grid(t.cells, compose_box_texts(doc.chart, t.cells, 2, 0, "update_counter"),
+                      t.col_count, t.row_count, t.col_offset);
+    TMySynEdit* start = box(f.page, doc, 100, 1);
+    TMySynEdit* code = box(f.page, doc, 100, 3);
+    EXPECT_EQ(text_of(start), "update_counter");
+    // Both one line high; widths follow the longest line, 14 and 10 characters.
+    EXPECT_EQ(start->height(), code->height());
+    const double advance = (start->width() - 8) / 14.0;
+    EXPECT_NEAR(code->width() - 8, advance * 10, 1.0);
+    EXPECT_GT(advance, 4.0);
+    // Each box is centred on its column and row.
+    for (const TMySynEdit* b : {start, code}) {
+        const layout_cell& cell = b == start ? t.cells[0] : t.cells[1];
+        const int c = cell.col - t.col_offset;
+        EXPECT_EQ(b->x(), grid.col_centre[c] - b->width() / 2);
+        EXPECT_EQ(b->y(), grid.row_centre[cell.row] - b->height() / 2);
+    }
+    EXPECT_NE(start->frameStyle(), int(QFrame::NoFrame)); // the start is framed
+    EXPECT_EQ(code->frameStyle(), int(QFrame::NoFrame));
+    EXPECT_TRUE(start->isReadOnly());
+}
+
+TEST(BoxDiagram, CommentsOnlyTexts) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 2));
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 1)), "Start\r\nLine 2-2");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 3)), "Code\r\nLine 3-3");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 7)), "Return\r\nLine 5-5");
+    EXPECT_EQ(text_of(box(f.page, doc, 100, 9)), "Code\r\nLine 5-5\r\n// big");
+}
+
+TEST(BoxDiagram, LoopBackThroughADotAboveTheTest) {
+    page_fixture f;
+    TMySynEdit doc;
+    const std::string body = "    do {\n        a();\n    } while (b);\n";
+    make_chart(doc, "void f() {\n" + body + "}\n", 2, 4, body);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    // The body's call at (100, 3), the test below it at (100, 5), the back
+    // line's dot at (99, 5) and the bend at (99, 3).
+    const layout_tables& t = doc.chart.box_tables;
+    const auto cell_at = [&](int col, int row) {
+        for (const auto& c : t.cells)
+            if (c.col == col && c.row == row) return int(c.kind);
+        return -1;
+    };
+    ASSERT_EQ(cell_at(100, 3), skCode);
+    ASSERT_EQ(cell_at(100, 5), skWhile);
+    ASSERT_EQ(cell_at(99, 5), skDot);
+    ASSERT_EQ(cell_at(99, 3), -1);
+    TMySynEdit* call = box(f.page, doc, 100, 3);
+    TMySynEdit* dot = box(f.page, doc, 99, 5);
+    TMySynEdit* bend = box(f.page, doc, 99, 3);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(bend->size(), QSize(dot_box_size, dot_box_size));
+    int into_bend = 0, out_of_bend = 0;
+    for (const auto& c : f.page.panel()->connections()) {
+        into_bend += c.from == dot && c.to == bend;
+        out_of_bend += c.from == bend && c.to == call;
+    }
+    EXPECT_EQ(into_bend, 1);
+    EXPECT_EQ(out_of_bend, 1);
+}
+
+TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
+    page_fixture f;
+    TMySynEdit doc, other;
+    make_routine_chart(doc);
+    make_routine_chart(other);
+    doc.chart.highlight_range = "36-46";
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    TConnectPanel* panel = f.page.panel();
+    EXPECT_EQ(panel->first_selected(), box(f.page, doc, 100, 5));
+
+    std::vector<std::pair<TMySynEdit*, QString>> clicks;
+    QObject::connect(&f.page, &TFlowchartBoxPage::box_clicked,
+                     [&](TMySynEdit* d, QString r) { clicks.emplace_back(d, r); });
+    click(panel, box(f.page, doc, 100, 3));
+    EXPECT_EQ(doc.chart.highlight_range, "21-30");
+    EXPECT_TRUE(clicks.empty()); // told once the click has been delivered
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].first, &doc);
+    EXPECT_EQ(clicks[0].second, QStringLiteral("21-30"));
+    EXPECT_EQ(doc.chart.highlight_range, "21-30");
+    EXPECT_EQ(panel->first_selected(), box(f.page, doc, 100, 3));
+
+    // A corner dot has no range: the click selects it and asks for nothing.
+    click(panel, box(f.page, doc, 101, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // Another document's highlight never picks this document's boxes.
+    other.chart.highlight_range = "36-46";
+    panel->deselect_all();
+    f.page.select_highlighted(&other);
+    EXPECT_EQ(panel->first_selected(), nullptr);
+    EXPECT_EQ(f.page.module()->box_at(&other, 1, 5), nullptr);
+    doc.chart.highlight_range = "57-65";
+    f.page.select_highlighted(&doc);
+    EXPECT_EQ(panel->first_selected(), box(f.page, doc, 100, 7));
+
+    // After clearing, the grid holds no boxes.
+    f.page.clear();
+    EXPECT_EQ(f.page.module()->box_at(&doc, 1, 5), nullptr);
+    f.page.select_highlighted(&doc);
+    EXPECT_TRUE(panel->managed_objects().empty());
+}
+
+TEST(BoxDiagram, SelectingScrollsTheBoxNearTheTopLeft) {
+    page_fixture f;
+    f.page.resize(200, 150);
+    f.page.show();
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    QScrollBar* h = f.page.horizontalScrollBar();
+    QScrollBar* v = f.page.verticalScrollBar();
+    for (const auto& [col, row] : {std::pair{100, 9}, std::pair{100, 11}, std::pair{100, 1}}) {
+        TMySynEdit* b = box(f.page, doc, col, row);
+        f.page.module()->selectshape(b);
+        EXPECT_EQ(f.page.panel()->first_selected(), b);
+        EXPECT_EQ(h->value(), std::min(h->maximum(), std::max(0, b->x() - 50))) << row;
+        EXPECT_EQ(v->value(), std::min(v->maximum(), std::max(0, b->y() - 50))) << row;
+    }
+    EXPECT_GT(v->maximum(), 0);
+}
+
+TEST(BoxDiagram, ClickHandlerMayRebuild) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    int rebuilt = 0;
+    QObject::connect(&f.page, &TFlowchartBoxPage::box_clicked,
+                     [&](TMySynEdit* d, QString) { rebuilt += f.page.build(d, 0, QString(), 0); });
+    QPointer<TMySynEdit> clicked = box(f.page, doc, 100, 3);
+    click(f.page.panel(), clicked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_TRUE(clicked.isNull()); // freed by the rebuild, after its click
+    // The rebuild selects the clicked cell's new box.
+    EXPECT_EQ(f.page.panel()->first_selected(), box(f.page, doc, 100, 3));
+}
+
+TEST(BoxDiagram, NothingToShow) {
+    page_fixture f;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    EXPECT_FALSE(f.page.panel()->managed_objects().empty());
+
+    // No chart: the diagram empties.
+    doc.chart.grid_script.clear();
+    EXPECT_FALSE(f.page.build(&doc, 0, QString(), 0));
+    EXPECT_TRUE(f.page.panel()->managed_objects().empty());
+
+    // A closed document's boxes are never looked up.
+    auto closing = std::make_unique<TMySynEdit>();
+    make_routine_chart(*closing);
+    ASSERT_TRUE(f.page.build(closing.get(), 0, QString(), 0));
+    closing.reset();
+    EXPECT_EQ(f.page.module()->built_for(), nullptr);
+}

@@ -1,0 +1,213 @@
+#include "converters/cpp2xmls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace quill;
+
+namespace {
+
+parser_result convert(std::string_view code) {
+    Tcppsparser parser;
+    parser_result result;
+    parser.run(result, code);
+    return result;
+}
+
+std::string xml_of(std::string_view code) {
+    const parser_result result = convert(code);
+    EXPECT_TRUE(result.ok) << code << ": " << result.message;
+    EXPECT_TRUE(check_statement_xml(result.xml)) << result.xml;
+    return result.xml;
+}
+
+} // namespace
+
+TEST(CppConverter, ConditionWithAndWithoutElse) {
+    EXPECT_EQ(xml_of("if (a) x = 1; else y = 2;"),
+              "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13<statement>20-20"
+              "<code/>20-25</statement>25-25</if>25-25</statement>30-30\x01");
+    EXPECT_EQ(xml_of("if (a) x = 1;"),
+              "<statement>1-2<if>1-7<statement>8-8<code/>8-13</statement>13-13</if>13-13"
+              "</statement>18-18\x01");
+}
+
+TEST(CppConverter, SwitchWithCaseAndDefault) {
+    EXPECT_EQ(xml_of("switch (x) { case 1: a(); break; default: b(); }"),
+              "<statement>1-6<switch>1-10<case/>14-20<statement>22-22<code/>22-25<break/>27-32"
+              "</statement>34-40<else/>34-41<statement>43-43<code/>43-46</statement>48-48"
+              "</switch>48-48</statement>53-53\x01");
+}
+
+// Code text, expected statement XML (without the end marker).
+TEST(CppConverter, StatementForms) {
+    struct row {
+        const char* code;
+        const char* xml;
+    } rows[] = {
+        // two plain statements make one code item
+        {"a = 1;\nb = 2;", "<statement>1-1<code/>1-13</statement>16-16"},
+        // a call directly followed by a braced block: the block is flattened
+        {"f() { g(); }", "<statement>1-1<code/>1-10</statement>17-17"},
+        // a case label that is an identifier
+        {"switch (k) { case FOO: x(); }",
+         "<statement>1-6<switch>1-10<case/>14-22<statement>24-24<code/>24-27</statement>29-29"
+         "</switch>29-29</statement>34-34"},
+        // leading blanks open the outermost list
+        {"  x = 1;", "<statement>1-2<code/>3-8</statement>13-13"},
+        // throw is drawn as a jump over the whole statement
+        {"throw 5;", "<statement>1-5<goto/>1-8</statement>13-13"},
+        {"return x + 1;", "<statement>1-6<return/>1-13</statement>18-18"},
+        {"exit(1);", "<statement>1-4<exit/>1-8</statement>13-13"},
+        {"while (i) continue;",
+         "<statement>1-5<whiledo>1-10<statement>11-18<continue/>11-19</statement>19-19"
+         "</whiledo>19-19</statement>24-24"},
+        {"for (;;) { x++; }",
+         "<statement>1-3<for>1-9<statement>12-12<code/>12-15</statement>17-17</for>17-17"
+         "</statement>22-22"},
+        {"do { x(); } while (y);",
+         "<statement>1-2<dowhile>1-2<statement>6-6<code/>6-9</statement>11-11"
+         "</dowhile>13-22</statement>27-27"},
+        {"again: x(); goto again;",
+         "<statement>1-6<label/>1-6<code/>8-11<goto/>13-23</statement>28-28"},
+        // try with two handlers; "</try>" is the last handler's end
+        {"try { a(); } catch (E e) { b(); } catch (...) { }",
+         "<statement>1-3<try>1-3<statement>7-7<code/>7-10</statement>12-12<catch/>14-24"
+         "<statement>28-28<code/>28-31</statement>33-33<catch/>35-45<statement>49-49"
+         "</statement>49-49</try>49-49</statement>54-54"},
+        // structured exception handling
+        {"__try { a(); } __finally { b(); }",
+         "<statement>1-5<try>1-5<statement>9-9<code/>9-12</statement>14-14<finally/>16-24"
+         "<statement>28-28<code/>28-31</statement>33-33</try>33-33</statement>38-38"},
+        // a catch outside a try stands alone
+        {"catch (E e) { x(); }",
+         "<statement>1-5<except>1-11<statement>15-15<code/>15-18</statement>20-20</except>20-20"
+         "</statement>25-25"},
+        // comments after a statement join its code item
+        {"x(); // note\ny();", "<statement>1-1<code/>1-17</statement>20-20"},
+        // else if is an else branch holding a conditional
+        {"if (a) x(); else if (b) y(); else z();",
+         "<statement>1-2<if>1-7<statement>8-8<code/>8-11</statement>11-11<statement>18-19"
+         "<if>18-24<statement>25-25<code/>25-28</statement>28-28<statement>35-35<code/>35-38"
+         "</statement>38-38</if>38-38</statement>38-38</if>38-38</statement>43-43"},
+        // bare braces do not open a nested list, nor end a code item
+        {"{ a(); } { b(); }", "<statement>1-1<code/>3-15</statement>22-22"},
+        // a header line included by mistake: the body's "}" ends the list
+        {"void f()\n{\n  a = 1;\n}\nx = 2;\n", "<statement>1-4<code/>1-19</statement>21-21"},
+        // pointers, members and arithmetic read as words
+        {"p->next = *q; a.b = i-1;", "<statement>1-7<code/>1-24</statement>29-29"},
+        // a Java finally after the catch clauses becomes plain code
+        {"try { a(); } catch (E e) { } finally { c(); }",
+         "<statement>1-3<try>1-3<statement>7-7<code/>7-10</statement>12-12<catch/>14-24"
+         "<statement>28-28</statement>28-28</try>28-28<code/>30-43</statement>50-50"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(xml_of(r.code), std::string(r.xml) + end_marker) << r.code;
+}
+
+// Code text, error code, error position.
+TEST(CppConverter, Errors) {
+    struct row {
+        const char* code;
+        int error;
+        int position;
+    } rows[] = {
+        {"if x = 1;", 25, 5}, // no parenthesised condition
+        {"while x;", 25, 8},
+        {"catch x;", 25, 8},
+        {"if (a) x = 1", 37, 18},              // body without its ";"
+        {"do { x(); } until (a);", 9, 18},     // no "while" after a do body
+        {"do : x(); case 1;", 24, 15},         // a do body ending at a case label
+        {"switch (a) { x = 1; }", 16, 15},     // not a branch inside a switch
+        {"switch (a) { case 1: x();", 11, 31}, // a branch that reaches the end
+        {"if (a) x(); else", 29, 22},          // a single-statement body at the end
+        {"x", 28, 7},                          // a plain statement at the end
+        {"foo()", 28, 11},
+        {"x = \"abc;", 37, 15}, // unterminated string swallows the ";"
+        {"break", 37, 11},
+    };
+    for (const auto& r : rows) {
+        const parser_result result = convert(r.code);
+        EXPECT_FALSE(result.ok) << r.code;
+        EXPECT_EQ(result.message, message_of_error(r.error)) << r.code;
+        EXPECT_EQ(result.error_position, r.position) << r.code;
+        EXPECT_GE(result.error_length, 5);
+    }
+}
+
+TEST(CppConverter, TokenReader) {
+    struct row {
+        const char* code;
+        int pos;
+        std::uint8_t kind;
+        int len;
+    } rows[] = {
+        {"\"a\\\"b\" x", 1, tkString, 6}, // escaped quote
+        {"'\\\\' x", 1, tkString, 4},     // escaped backslash
+        {"\"abc", 1, tkUnclosed, 8},      // runs over the line breaks to the end marker
+        {"#include <x>\nx;", 1, tkDirective, 12},
+        {"/* a ( */ x", 1, tkComment, 9},
+        {"/* a", 1, tkOpenComment, 8},
+        {"// a\\\r\nb\r\nx", 1, tkComment, 8}, // a backslash continues the comment
+        {"// a\nx", 1, tkComment, 4},
+        {"(a, \")\", (b), /*)*/ c) x", 1, tkParenGroup, 22},
+        {"(a (b)", 1, tkUnclosed, 10},
+        {"std::cout", 4, tkScope, 2},
+        {"lbl /* c */ : x", 1, tkLabel, 13},
+        {"a::b", 1, tkIdent, 1},
+        {"p->next", 1, tkIdent, 7},
+        {"9", 1, tkSymbol, 1},
+        {"whilex", 1, tkIdent, 6},
+        {"__leave;", 1, tkGoto, 7},
+    };
+    for (const auto& r : rows) {
+        Tcppsparser p;
+        parser_result result;
+        p.run(result, r.code);
+        p.token_pos = r.pos;
+        p.read_token();
+        EXPECT_EQ(p.token_kind, r.kind) << r.code;
+        EXPECT_EQ(p.token_len, r.len) << r.code;
+        EXPECT_EQ(p.token_pos, r.pos) << r.code;
+    }
+}
+
+TEST(CppConverter, CommentAndCodeTextsSplitTheRegion) {
+    const parser_result result = convert("a(); /* x */ b(); // y\nc();");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.code_text, std::string("a();         b();     \nc();\n\n\x01"));
+    EXPECT_EQ(result.comment_text, std::string("     /* x */      // y\n    \n\n\x01"));
+}
+
+// Nesting far beyond real code stops with an error instead of exhausting the stack.
+TEST(CppConverter, ExtremeNestingFailsCleanly) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "if (a) ";
+    deep += "x();";
+    const parser_result result = convert(deep);
+    EXPECT_FALSE(result.ok);
+
+    std::string fine;
+    for (int i = 0; i < 500; ++i)
+        fine += "while (a) { ";
+    fine += "x();";
+    for (int i = 0; i < 500; ++i)
+        fine += " }";
+    const parser_result ok = convert(fine);
+    EXPECT_TRUE(ok.ok) << ok.message;
+    EXPECT_TRUE(check_statement_xml(ok.xml));
+
+    // Parentheses nest without limit: the group reader keeps a counter.
+    const std::string parens = "x = " + std::string(200000, '(') + std::string(200000, ')') + ";";
+    EXPECT_TRUE(convert(parens).ok);
+}
+
+TEST(CppConverter, AFailedBodyFailsTheRun) {
+    // The switch inside the loop body fails; its error is the run's error
+    // rather than a success with an unfinished statement list.
+    const parser_result result = convert("while (x) { switch (y) { ; } }");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, message_of_error(errNoCase));
+}

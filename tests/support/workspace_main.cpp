@@ -1,0 +1,20 @@
+// The tests of the desktop program's parts run on Qt's offscreen platform, with
+// the settings and desktop entries in a folder of their own.
+#include "workspace/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    quill::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillpad-tests"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

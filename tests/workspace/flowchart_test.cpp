@@ -1,0 +1,575 @@
+// The flowchart beside the code: the grid view and the driver that links it to
+// the editor, on real widgets with the real converters, layout engine and
+// procedure lexer.
+#include "workspace/collapsepanel.h"
+#include "explorer/codeexplorer.h"
+#include "boxview/connectpanel.h"
+#include "workspace/datamod.h"
+#include "boxview/flowchartpage.h"
+#include "workspace/explorerlink.h"
+#include "workspace/flowdriver.h"
+#include "flowchart/flowgrid.h"
+#include "layout/gridscript.h"
+#include "editor/mysynedit.h"
+#include "workspace/umainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+
+using namespace quill;
+
+namespace {
+
+struct recorded_prompts : TPrompts {
+    QStringList messages;
+    void message(QWidget*, const QString& text) override { messages << text; }
+    answer confirm(QWidget*, const QString&) override { return answer::no; }
+    QString image;
+    QString image_file(QWidget*, const QString&) override { return image; }
+};
+
+const QString sample = QStringLiteral(QUILL_SAMPLES "/c++.cpp");
+
+// ---- grid view ----------------------------------------------------------------------
+
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.resize(400, 300);
+        grid.set_painting(true, false);
+    }
+    QColor pixel(int column, int row, int dx, int dy) {
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect r = grid.cell_rect(column, row);
+        return image.pixelColor(r.left() + dx, r.top() + dy);
+    }
+    TFlowGrid grid;
+};
+
+TEST_F(Grid, PictureFolderDecidesTheSizeOfPicturesAndLabelText) {
+    EXPECT_EQ(grid.col_count(), 55);
+    EXPECT_EQ(grid.row_count(), 56);
+    EXPECT_EQ(grid.x, -1);
+    for (const auto& [folder, small] :
+         {std::pair{"/opt/q/photo2/", true}, {"/opt/q/photo1/", false}, {"/opt/photo2/x/", false}}) {
+        grid.set_path(QString::fromLatin1(folder));
+        EXPECT_EQ(grid.small_pictures(), small) << folder;
+    }
+    // A big label cell prints its text with a green frame; a small one shows the bitmap.
+    grid.set_path(QStringLiteral("/nowhere/photo1/"));
+    grid.set_cell(2, 2, QStringLiteral("p_label"));
+    grid.set_cell(3, 3, QStringLiteral("p_goto"));
+    grid.set_script("(2,2,retry:)");
+    EXPECT_EQ(pixel(2, 2, 0, 5), QColor(Qt::darkGreen));
+    EXPECT_EQ(pixel(3, 3, 0, 5), QColor(Qt::white)); // no label entry: blank
+    grid.set_path(QStringLiteral("/nowhere/photo2/"));
+    grid.set_cell_size(27, 21);
+    EXPECT_NE(pixel(3, 3, 0, 5), QColor(Qt::darkGreen));
+    EXPECT_NE(pixel(3, 3, 13, 10), QColor(Qt::white)); // the goto picture itself
+}
+
+TEST_F(Grid, ClicksRaiseTheEventOnlyForFilledCellsAndNeverSelect) {
+    grid.set_cell(1, 1, QStringLiteral("p_start"));
+    QSignalSpy clicks(&grid, &TFlowGrid::Oncellclick);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cell_rect(2, 2).center());
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cell_rect(1, 1).center());
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks[0][0].toInt(), 1);
+    EXPECT_EQ(clicks[0][1].toInt(), 1);
+    EXPECT_EQ(grid.x, -1); // only the handler marks a cell
+    EXPECT_FALSE(grid.select_cell(1, 1));
+}
+
+TEST_F(Grid, RedFrameStaysUntilMovedAndCellZeroIsBlank) {
+    grid.set_cell(0, 0, QStringLiteral("P_code"));
+    grid.set_cell(2, 1, QStringLiteral("P_code"));
+    grid.x = 2;
+    grid.y = 1;
+    EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::red));
+    EXPECT_EQ(pixel(0, 0, 30, 15), QColor(Qt::white));
+    // A new chart keeps the frame where it was.
+    grid.resize_and_clear(20, 20);
+    grid.set_cell(2, 1, QStringLiteral("p_if"));
+    EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::red));
+    grid.set_painting(false, true);
+    EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::white));
+}
+
+TEST_F(Grid, ScrollingCentringWheelAndResize) {
+    grid.resize_and_clear(0, 10); // ignored
+    EXPECT_EQ(grid.col_count(), 55);
+    grid.resize_and_clear(100, 200);
+    grid.set_cell(5, 5, QStringLiteral("p_end"));
+    grid.resize_and_clear(100, 200);
+    EXPECT_EQ(grid.cell(5, 5), QString());
+    const int cols = grid.visible_cols(), rows = grid.visible_rows();
+    grid.centre_on(50, 100);
+    EXPECT_EQ(grid.left_col(), 50 - cols / 2);
+    EXPECT_EQ(grid.top_row(), 100 - rows / 2);
+    grid.centre_on(1, 1);
+    EXPECT_EQ(grid.left_col(), 0);
+    EXPECT_EQ(grid.top_row(), 0);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), {}, {0, delta},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &event);
+    };
+    wheel(120);
+    EXPECT_EQ(grid.top_row(), 0);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(grid.top_row(), 2);
+    grid.set_top_row(200 - rows);
+    wheel(-120);
+    EXPECT_EQ(grid.top_row(), 200 - rows);
+    // Everything visible: centring leaves the view alone.
+    grid.resize_and_clear(3, 3);
+    grid.centre_on(2, 2);
+    EXPECT_EQ(grid.left_col(), 0);
+}
+
+// ---- driver -------------------------------------------------------------------------
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main = new TMainform;
+        auto owned = std::make_unique<recorded_prompts>();
+        prompts = owned.get();
+        main->set_prompts(std::move(owned));
+        new TeditorDataModule(main);
+        data = main->data();
+        main->resize(1200, 800);
+        main->show();
+        driver = main->driver();
+        grid = main->flowchart_grid();
+        // The routines come from the code explorer, which reads each opened file.
+    }
+    void TearDown() override {
+        for (int i = 0; i < main->EditorCount(); ++i)
+            main->EditorAt(i)->setModified(false);
+        delete main;
+    }
+    TMySynEdit* open_sample() {
+        TMySynEdit* ed = main->OpenFile(sample, 1);
+        main->TabChanged();
+        // The explorer reads the file on its thread; the user clicks once it is done.
+        while (main->explorer_link()->explorer()->is_updating())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return ed;
+    }
+    // A click in the editor at a line, as the user makes it.
+    void click_line(TMySynEdit* ed, int line, int column = 5) {
+        ed->set_caret(column, line);
+        driver->editor_click(ed);
+    }
+    // The first grid cell that shows `name`.
+    bool find_cell(const char* name, int& column, int& row) {
+        for (row = 0; row < grid->row_count(); ++row)
+            for (column = 0; column < grid->col_count(); ++column)
+                if (grid->cell_name(column, row) == name) return true;
+        return false;
+    }
+    // The start picture sits in row 1.
+    bool shows_chart() {
+        int column, row;
+        return find_cell("p_start", column, row) && row == 1;
+    }
+    std::string region(TMySynEdit* ed) {
+        marked_region r;
+        return TFlowDriver::region_of(ed, r) ? r.text : std::string();
+    }
+
+    TMainform* main = nullptr;
+    TeditorDataModule* data = nullptr;
+    TFlowDriver* driver = nullptr;
+    TFlowGrid* grid = nullptr;
+    recorded_prompts* prompts = nullptr;
+};
+
+TEST_F(Driver, ClickInAFunctionChartsItAndCellsAndCodeFollowEachOther) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    // The body between its braces is marked and charted at the document's level.
+    int column, line;
+    ASSERT_TRUE(ed->bookmark(TMySynEdit::begin_mark, column, line));
+    EXPECT_EQ(line, 158);
+    ASSERT_TRUE(ed->bookmark(TMySynEdit::end_mark, column, line));
+    EXPECT_EQ(line, 222);
+    EXPECT_EQ(ed->chart.function_name, "process_orders");
+    EXPECT_TRUE(shows_chart());
+    EXPECT_EQ(ed->chart.chart_level, 4);
+    EXPECT_GT(ed->chart.level_count, 3);
+    EXPECT_EQ(main->level_selector()->itemText(0), QStringLiteral("All"));
+    EXPECT_EQ(main->level_selector()->count(), ed->chart.level_count + 2);
+    EXPECT_EQ(main->level_selector()->currentIndex(), 4);
+    EXPECT_FALSE(main->right_panel()->collapsed());
+    EXPECT_GE(grid->width(), 200);
+
+    // A click on the while cell puts the band over the loop's test.
+    int c, r;
+    ASSERT_TRUE(find_cell("P_WHILE", c, r));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, r).center());
+    EXPECT_EQ(grid->x, c);
+    EXPECT_EQ(grid->y, r);
+    EXPECT_EQ(main->status_text(2), QStringLiteral("%1:%2").arg(c).arg(r));
+    EXPECT_EQ(ed->band_begin.line, 163);
+    EXPECT_EQ(ed->band_end.line, 163);
+    EXPECT_TRUE(data->highlighted_code_text.startsWith(QStringLiteral("while (index < orders.size())")))
+        << data->highlighted_code_text.toStdString();
+    marked_region mr;
+    ASSERT_TRUE(TFlowDriver::region_of(ed, mr, false));
+    const QString range = QString::fromStdString(ed->chart.highlight_range);
+    const int s = range.section(QLatin1Char('-'), 0, 0).toInt();
+    const int e = range.section(QLatin1Char('-'), 1, 1).toInt();
+    EXPECT_EQ(main->status_text(3), QStringLiteral("%1:%2").arg(s + mr.start_offset).arg(e + mr.start_offset));
+    EXPECT_EQ(ed->caret_line(), 163); // the caret follows the band
+    driver->copy_highlighted();
+    EXPECT_EQ(QApplication::clipboard()->text(), data->highlighted_code_text);
+
+    // A click in the code inside the region selects its cell without moving the caret.
+    ed->set_caret(9, 171);
+    driver->editor_click(ed);
+    EXPECT_EQ(ed->caret_line(), 171);
+    EXPECT_EQ(ed->caret_column(), 9);
+    ASSERT_GE(grid->x, 0);
+    const QString picture = grid->cell(grid->x, grid->y);
+    EXPECT_TRUE(picture == QStringLiteral("p_label")) << picture.toStdString();
+    EXPECT_EQ(ed->band_begin.line, 171);
+}
+
+TEST_F(Driver, LevelsFromSelectorMenuAndRefresh) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    const std::string level4 = ed->chart.grid_script;
+    // The selector's "1" lays out level 2: only the outermost statements.
+    main->level_selector()->setCurrentIndex(2);
+    emit main->level_selector()->activated(2);
+    EXPECT_EQ(ed->chart.chart_level, 2);
+    EXPECT_NE(ed->chart.grid_script, level4);
+    int c, r;
+    EXPECT_FALSE(find_cell("p_if", c, r));
+    EXPECT_TRUE(find_cell("p_whiledo", c, r));
+    // The popup's entries: "Expand level &1" .. up to the level count, the current one checked.
+    QMenu* popup = main->flowchart_popup();
+    QAction* level3 = nullptr;
+    int visible = 0;
+    for (QAction* a : popup->actions()) {
+        if (a->text().startsWith(QStringLiteral("Expand level"))) {
+            if (a->isVisible()) ++visible;
+            if (a->text() == QStringLiteral("Expand level &3")) level3 = a;
+            if (a->text() == QStringLiteral("Expand level &1")) {
+                EXPECT_TRUE(a->isChecked());
+            }
+        }
+    }
+    EXPECT_EQ(visible, ed->chart.level_count);
+    ASSERT_NE(level3, nullptr);
+    level3->trigger();
+    EXPECT_EQ(ed->chart.chart_level, 4);
+    EXPECT_EQ(ed->chart.grid_script, level4);
+    // Refresh keeps the level, but never above the level count + 1.
+    driver->make_chart(choice_refresh, true);
+    EXPECT_EQ(ed->chart.chart_level, 4);
+    ed->chart.chart_level = 40;
+    driver->make_chart(choice_refresh, true);
+    EXPECT_EQ(ed->chart.chart_level, ed->chart.level_count + 1);
+    // "All" through the menu entry.
+    for (QAction* a : popup->actions())
+        if (a->text() == QStringLiteral("&Expand All Flowchart levels")) a->trigger();
+    EXPECT_EQ(ed->chart.chart_level, 0);
+}
+
+TEST_F(Driver, ExpandingAHighlightedBoxSelectsTheFirstCellInsideIt) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    driver->make_chart(2, true); // level "1": the loop is one collapsed box
+    int c, r;
+    ASSERT_TRUE(find_cell("p_whiledo", c, r));
+    driver->cell_click(c, r);
+    const std::string box = ed->chart.highlight_range;
+    driver->make_chart(choice_all, true);
+    // The first cell of the expanded loop lies inside the box's range.
+    const std::string now = ed->chart.highlight_range;
+    EXPECT_NE(now, box);
+    const int bs = std::stoi(box), be = std::stoi(box.substr(box.find('-') + 1));
+    const int ns = std::stoi(now), ne = std::stoi(now.substr(now.find('-') + 1));
+    EXPECT_LE(bs, ns);
+    EXPECT_LE(ne, be);
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("P_WHILE"));
+}
+
+TEST_F(Driver, MarkingLinesByHandAndTheMessages) {
+    TMySynEdit* ed = open_sample();
+    // One mark only: no chart yet.
+    ed->set_caret(1, 159);
+    driver->mark_line(TMySynEdit::begin_mark);
+    EXPECT_TRUE(ed->chart.grid_script.empty());
+    // Setting the begin mark again on its line removes it.
+    driver->mark_line(TMySynEdit::begin_mark);
+    EXPECT_FALSE(ed->has_bookmark(TMySynEdit::begin_mark));
+    driver->mark_line(TMySynEdit::begin_mark);
+    ed->set_caret(1, 170);
+    driver->mark_line(TMySynEdit::end_mark);
+    EXPECT_FALSE(ed->chart.grid_script.empty());
+    EXPECT_EQ(region(ed).substr(0, 21), "    int processed = 0");
+    EXPECT_EQ(ed->chart.function_name, "process_orders");
+
+    // Begin and end on the same line: no region, and the user is told.
+    ed->set_caret(1, 170);
+    driver->mark_line(TMySynEdit::begin_mark); // moves the begin mark onto the end line
+    prompts->messages.clear();
+    driver->make_chart(choice_refresh, true);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].startsWith(QStringLiteral("Please use popup menu of editor")));
+    EXPECT_TRUE(ed->chart.grid_script.empty());
+    EXPECT_FALSE(shows_chart());
+
+    // No converter for the document's language.
+    ed->chart.converter_code = 0;
+    driver->make_chart(choice_refresh, true);
+    EXPECT_EQ(prompts->messages.last(),
+              QStringLiteral("Please select your programming language in combobox on toolbar "));
+    // An edit-only language closes the panel.
+    ed->chart.converter_code = 1;
+    ed->chart.language_index = 30;
+    driver->make_chart(choice_refresh, true);
+    EXPECT_EQ(main->status_text(4),
+              QStringLiteral(" This language does not support flowcharting feature yet"));
+    EXPECT_TRUE(main->right_panel()->collapsed());
+    // A closed panel and an internal request: only the status text.
+    ed->chart.language_index = 2;
+    driver->make_chart(choice_refresh, false);
+    EXPECT_EQ(main->status_text(4), QStringLiteral(" Auto Flowcharting feature is closed "));
+    EXPECT_TRUE(main->right_panel()->collapsed());
+}
+
+TEST_F(Driver, EditsRefreshLazilyAndTabsShowTheirOwnCharts) {
+    TMySynEdit* a = open_sample();
+    click_line(a, 170);
+    const std::string chart_a = a->chart.grid_script;
+    // Typing marks the chart stale; a press on the grid rebuilds it.
+    a->set_caret(1, 160);
+    a->insert(QStringLiteral("    if (x) y();\n"));
+    EXPECT_TRUE(a->chart.chart_stale);
+    EXPECT_EQ(a->chart.grid_script, chart_a);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(a->chart.chart_stale);
+    EXPECT_NE(a->chart.grid_script, chart_a);
+    const std::string edited_a = a->chart.grid_script;
+
+    // A second document with its own chart.
+    TMySynEdit* b = main->NewEditor();
+    main->LanguageChosen(2);
+    b->setText(QStringLiteral("void f()\n{\n  while (a) b();\n}\n"));
+    b->set_bookmark(TMySynEdit::begin_mark, 1, 2);
+    b->set_bookmark(TMySynEdit::end_mark, 1, 4);
+    driver->make_chart(choice_all, true);
+    const std::string chart_b = b->chart.grid_script;
+    EXPECT_NE(chart_b, edited_a);
+
+    // Back to the first: its stored chart comes back without a conversion.
+    a->chart.statement_xml = "kept";
+    main->document_tabs()->setCurrentWidget(a);
+    main->TabChanged();
+    EXPECT_EQ(a->chart.statement_xml, "kept");
+    EXPECT_EQ(a->chart.grid_script, edited_a);
+    EXPECT_TRUE(shows_chart());
+    EXPECT_EQ(main->language_selector()->currentIndex(), 2);
+    grid_header header;
+    ASSERT_TRUE(read_grid_header(edited_a, header));
+    EXPECT_EQ(grid->col_count(), header.col_count);
+    EXPECT_EQ(grid->row_count(), header.row_count);
+    main->document_tabs()->setCurrentWidget(b);
+    main->TabChanged();
+    ASSERT_TRUE(read_grid_header(chart_b, header));
+    EXPECT_EQ(grid->row_count(), header.row_count);
+}
+
+TEST_F(Driver, ConversionErrorShowsMessageStatusAndBand) {
+    TMySynEdit* ed = main->NewEditor();
+    main->LanguageChosen(2);
+    ed->setText(QStringLiteral("void f()\n{\n  a = 1;\n  while (a {\n  c();\n}\n"));
+    ed->set_bookmark(TMySynEdit::begin_mark, 1, 3);
+    ed->set_bookmark(TMySynEdit::end_mark, 1, 6);
+    prompts->messages.clear();
+    driver->make_chart(choice_refresh, true);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].startsWith(QStringLiteral("There are errors.\r\n")));
+    const QString message = prompts->messages[0].mid(19);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(main->status_text(4), QLatin1Char(' ') + message);
+    // The band sits at the error, inside the region.
+    EXPECT_GE(ed->band_begin.line, 3);
+    EXPECT_LE(ed->band_end.line, 7);
+    EXPECT_NE(ed->band_end.line, 0);
+}
+
+TEST_F(Driver, GutterClicksSetAndRemoveBookmarks) {
+    TMySynEdit* ed = main->NewEditor();
+    ed->setText(QStringLiteral("a\nb\nc\nd\n"));
+    driver->gutter_click(ed, 2);
+    driver->gutter_click(ed, 3);
+    int column, line;
+    ASSERT_TRUE(ed->bookmark(0, column, line));
+    EXPECT_EQ(line, 2);
+    ASSERT_TRUE(ed->bookmark(1, column, line));
+    EXPECT_EQ(line, 3);
+    driver->gutter_click(ed, 2); // removes bookmark 0 only
+    EXPECT_FALSE(ed->has_bookmark(0));
+    EXPECT_TRUE(ed->has_bookmark(1));
+    // A line with the begin mark: nothing is set and the mark stays.
+    ed->set_bookmark(TMySynEdit::begin_mark, 1, 4);
+    driver->gutter_click(ed, 4);
+    EXPECT_FALSE(ed->has_bookmark(0));
+    EXPECT_TRUE(ed->has_bookmark(TMySynEdit::begin_mark));
+}
+
+TEST_F(Driver, MarkAllChartsTheWholeTextAndParseSelection) {
+    TMySynEdit* ed = main->NewEditor();
+    main->LanguageChosen(2);
+    ed->setText(QStringLiteral("a = 1;\nwhile (a) {\n  a--;\n}\nb();\n"));
+    driver->mark_all();
+    driver->mark_all(); // twice keeps the marks
+    int column, line;
+    ASSERT_TRUE(ed->bookmark(TMySynEdit::begin_mark, column, line));
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(region(ed), ed->text_bytes());
+    int c, r;
+    EXPECT_TRUE(find_cell("P_WHILE", c, r));
+    // Parse the selection of lines 2 to 4: only the loop.
+    ed->setSelection(1, 0, 3, 1);
+    driver->parse_selection(false);
+    EXPECT_EQ(region(ed), "while (a) {\n  a--;\n}\n");
+    EXPECT_TRUE(find_cell("P_WHILE", c, r));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Driver, CommandsMenusShortcutsAndStates) {
+    // The Flowchart menu in its order, with its keys.
+    QMenu* chart = nullptr;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->text() == QStringLiteral("Flow&chart")) chart = a->menu();
+    ASSERT_NE(chart, nullptr);
+    QStringList captions;
+    for (QAction* a : chart->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text() + a->shortcut().toString());
+    EXPECT_EQ(captions.join(QLatin1Char('|')),
+              QStringLiteral("&Mark begin line of code|Mar&k end line of code|"
+                             "G&oto begin line of code" "Alt+A|Goto e&nd line of code" "Alt+S|"
+                             "Mark all code in editor|-|Highlight related flowchart" "F4|-|"
+                             "Parse highlighted co&de" "Ctrl+D|Parse &selected code" "Ctrl+Q|-|"
+                             "Create or Refresh &flowchart " "F2"));
+    EXPECT_EQ(data->action(QStringLiteral("CopyHighlighted"))->shortcut().toString(),
+              QStringLiteral("Ctrl+W"));
+
+    // States follow the document: marks, selection, band and caret.
+    TMySynEdit* ed = open_sample();
+    main->UpdateCommandStates();
+    auto on = [this](const char* name) { return data->action(QString::fromLatin1(name))->isEnabled(); };
+    EXPECT_TRUE(on("MarkBegin"));
+    EXPECT_FALSE(on("GotoBegin"));
+    EXPECT_FALSE(on("CopyHighlighted"));
+    EXPECT_FALSE(on("ParseSelected"));
+    ed->setSelection(10, 0, 12, 0);
+    main->UpdateCommandStates();
+    EXPECT_TRUE(on("ParseSelected"));
+
+    // A real click in the text charts the routine under it.
+    ed->setSelection(0, 0, 0, 0);
+    ed->setFirstVisibleLine(160);
+    const long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 169) + 6;
+    const QPoint at(int(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos)),
+                    int(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos)) + 3);
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ed->caret_line(), 170);
+    EXPECT_TRUE(shows_chart());
+    main->UpdateCommandStates();
+    EXPECT_TRUE(on("GotoBegin"));
+    EXPECT_TRUE(on("HighlightRelated"));
+    EXPECT_TRUE(data->action(QStringLiteral("MarkBegin"))->isChecked());
+    EXPECT_TRUE(on("ParseHighlighted") || ed->band_begin.line == ed->band_end.line);
+    // The Goto commands and the refresh key.
+    data->action(QStringLiteral("GotoEnd"))->trigger();
+    EXPECT_EQ(ed->caret_line(), 222);
+    ed->chart.chart_stale = true;
+    data->action(QStringLiteral("MakeChart"))->trigger();
+    EXPECT_FALSE(ed->chart.chart_stale);
+    // Outside the marks the highlight command is off.
+    ed->set_caret(1, 100);
+    main->UpdateCommandStates();
+    EXPECT_FALSE(on("HighlightRelated"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    TFlowchartBoxPage* page = main->box_page();
+    // Display mode 1 brings the box page to front, built in that text mode.
+    emit main->display_selector()->activated(1);
+    EXPECT_EQ(main->flowchart_tabs()->currentIndex(), 0);
+    EXPECT_EQ(ed->chart.display_text_mode, 1);
+    EXPECT_EQ(page->module()->built_for(), ed);
+    EXPECT_GT(page->panel()->managed_objects().size(), 10);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 1);
+    // Mode 4 goes back to the grid with big pictures; the selector follows the page.
+    emit main->display_selector()->activated(4);
+    EXPECT_EQ(main->flowchart_tabs()->currentIndex(), 1);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 4);
+    main->flowchart_tabs()->setCurrentIndex(0);
+    EXPECT_EQ(main->display_selector()->currentIndex(), 1);
+
+    // A click in the code inside the region selects that code's box.
+    ed->set_caret(9, 163);
+    driver->highlight_related();
+    QWidget* selected = page->panel()->first_selected();
+    ASSERT_NE(selected, nullptr);
+    // A click on another box highlights its code and the grid's cell of it.
+    int c, r;
+    ASSERT_TRUE(find_cell("p_label", c, r));
+    driver->cell_click(c, r);
+    const std::string label_range = ed->chart.highlight_range;
+    page->select_highlighted(ed);
+    QWidget* label_box = page->panel()->first_selected();
+    ASSERT_NE(label_box, nullptr);
+    driver->cell_click(1, 1);
+    QTest::mouseClick(label_box, Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(ed->chart.highlight_range, label_range);
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("p_label"));
+    EXPECT_EQ(ed->band_begin.line, 171);
+
+    // The picture of the diagram.
+    QTemporaryDir dir;
+    prompts->image = dir.filePath(QStringLiteral("chart.PNG"));
+    main->UpdateCommandStates();
+    ASSERT_TRUE(data->action(QStringLiteral("ExportImage"))->isEnabled());
+    data->action(QStringLiteral("ExportImage"))->trigger();
+    QImage image(prompts->image);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), page->panel()->size());
+    EXPECT_EQ(image.depth(), 8);
+}
+
+} // namespace
