@@ -522,8 +522,16 @@ void TClass::BeforeRemove(TClass& sender) {
 
 void TClass::BeforeEntityChange(TClass& sender) {
     trace_ancestor("AncestorEntityChange", sender);
-    Fire(mt::mtBeforeEntityChange);
-    Fire(mt::mtAfterEntityChange);
+    if (relaying_) return;
+    relaying_ = true;
+    try {
+        Fire(mt::mtBeforeEntityChange);
+        Fire(mt::mtAfterEntityChange);
+    } catch (...) {
+        relaying_ = false;
+        throw;
+    }
+    relaying_ = false;
 }
 
 void TInterface::notify(IModelListener& l, TListenerMethodType m, TModelEntity* info) {

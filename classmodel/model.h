@@ -321,6 +321,9 @@ private:
 
     TClass* ancestor_ = nullptr;
     std::vector<TInterface*> implements_;
+    // Set while a change of the ancestor is passed on, so that a cycle of
+    // ancestors passes it round once.
+    bool relaying_ = false;
 };
 
 class TInterface : public TClassifier {
