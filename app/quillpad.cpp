@@ -1,11 +1,13 @@
 // Quillpad, the desktop program: the main window, its data module and the
 // event loop.
+#include "classdiagram/tracewindow.h"
 #include "workspace/application.h"
 #include "workspace/datamod.h"
 #include "workspace/umainform.h"
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // "-traceon" shows the class-diagram module's trace lines in a window.
+    const std::unique_ptr<quill::TTraceWindow> trace_window =
+        quill::open_trace_window_if_asked(arguments);
     main_window->set_arguments(arguments);
     main_window->setAttribute(Qt::WA_DeleteOnClose);
     main_window->show();
