@@ -455,3 +455,6 @@ private:
 };
 
 } // namespace quill
+
+// Iterators come with the model: its entities hand them out.
+#include "classmodel/iterators.h"
