@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils)
+          qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
+          libzip-dev default-jdk-headless)
 
 missing=()
 for p in "${packages[@]}"; do
