@@ -19,8 +19,12 @@ namespace {
 
 constexpr int packages = 20;
 
-std::string package_of(int i) { return "gen.p" + std::to_string(i % packages); }
-std::string class_of(int i) { return "C" + std::to_string(i); }
+std::string package_of(int i) {
+    return "gen.p" + std::to_string(i % packages);
+}
+std::string class_of(int i) {
+    return "C" + std::to_string(i);
+}
 
 fs::path make_folder(const char* name) {
     std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
@@ -43,12 +47,13 @@ std::string java_source(int i, int count) {
                     class_of(base) + " implements Runnable {\n";
     for (int f = 0; f < 10; ++f) {
         const int other = (i + f * 13) % count;
-        s += "    /** Field " + std::to_string(f) + ". */\n    private " + package_of(other) +
-             "." + class_of(other) + " field" + std::to_string(f) + " = null;\n";
+        s += "    /** Field " + std::to_string(f) + ". */\n    private " + package_of(other) + "." +
+             class_of(other) + " field" + std::to_string(f) + " = null;\n";
     }
     for (int m = 0; m < 10; ++m) {
         s += "    // Operation " + std::to_string(m) + "\n    public List<String> op" +
-             std::to_string(m) + "(int a, String[] b, Map<String, Integer> c) {\n"
+             std::to_string(m) +
+             "(int a, String[] b, Map<String, Integer> c) {\n"
              "        for (int k = 0; k < a; ++k) { if (b[k] == null) { return null; } }\n"
              "        return new ArrayList<>();\n    }\n";
     }
@@ -152,7 +157,8 @@ const generated& files() {
     return g;
 }
 
-template <class Importer> void import_all(benchmark::State& state, const std::vector<std::string>& list) {
+template <class Importer>
+void import_all(benchmark::State& state, const std::vector<std::string>& list) {
     std::size_t classifiers = 0;
     for (auto _ : state) {
         TObjectModel model;

@@ -19,8 +19,8 @@ TProgressWindow::TProgressWindow(QWidget* owner, const QString& caption, int ste
 }
 
 void TProgressWindow::centre() {
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen()
-                                                : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     QRect frame = frameGeometry();
     frame.moveCenter(screen->geometry().center());

@@ -31,13 +31,18 @@ TTraceWindow::TTraceWindow()
     }
 }
 
-TTraceWindow::~TTraceWindow() { set_trace_sink(nullptr); }
+TTraceWindow::~TTraceWindow() {
+    set_trace_sink(nullptr);
+}
 
-void TTraceWindow::add_line(const QString& line) { text_->appendPlainText(line); }
+void TTraceWindow::add_line(const QString& line) {
+    text_->appendPlainText(line);
+}
 
 std::unique_ptr<TTraceWindow> open_trace_window_if_asked(const QStringList& arguments) {
     std::vector<std::string> args;
-    for (const QString& a : arguments) args.push_back(a.toStdString());
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
     if (!trace_switch_given(args)) {
         set_trace_sink(nullptr);
         return nullptr;

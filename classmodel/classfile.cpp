@@ -23,7 +23,9 @@ public:
     }
     std::uint16_t u2() {
         need(2);
-        const auto b = [this](std::size_t i) { return static_cast<std::uint8_t>(bytes_[pos_ + i]); };
+        const auto b = [this](std::size_t i) {
+            return static_cast<std::uint8_t>(bytes_[pos_ + i]);
+        };
         const std::uint16_t v = static_cast<std::uint16_t>((b(0) << 8) | b(1));
         pos_ += 2;
         return v;
@@ -176,12 +178,24 @@ class_file read_class_file(std::string_view bytes) {
             // the slot stays empty. After any other tag the rest cannot be read.
             std::size_t size = 0;
             switch (tag) {
-            case 15: size = 3; break; // method handle
-            case 16: size = 2; break; // method type
-            case 17: size = 4; break; // dynamic constant
-            case 18: size = 4; break; // invoke dynamic
-            case 19: size = 2; break; // module
-            case 20: size = 2; break; // package
+            case 15:
+                size = 3;
+                break; // method handle
+            case 16:
+                size = 2;
+                break; // method type
+            case 17:
+                size = 4;
+                break; // dynamic constant
+            case 18:
+                size = 4;
+                break; // invoke dynamic
+            case 19:
+                size = 2;
+                break; // module
+            case 20:
+                size = 2;
+                break; // package
             default:
                 throw model_error("Unknown constant pool tag " + std::to_string(tag) +
                                   " at entry " + std::to_string(i));
@@ -196,7 +210,8 @@ class_file read_class_file(std::string_view bytes) {
     f.this_class = in.u2();
     f.super_class = in.u2();
     const std::uint16_t interfaces = in.u2();
-    for (std::uint16_t i = 0; i < interfaces; ++i) f.interfaces.push_back(in.u2());
+    for (std::uint16_t i = 0; i < interfaces; ++i)
+        f.interfaces.push_back(in.u2());
     f.fields = read_members(in);
     f.methods = read_members(in);
     skip_attributes(in);
@@ -340,19 +355,36 @@ TClassifier* TClassFileParser::field_type(const std::string& d, std::size_t& pos
     entity_class kind = &is_instance<TDataType>;
     const char c = pos < d.size() ? d[pos] : '\0';
     switch (c) {
-    case 'B': name = "byte"; break;
-    case 'C': name = "char"; break;
-    case 'D': name = "double"; break;
-    case 'F': name = "float"; break;
-    case 'I': name = "int"; break;
-    case 'J': name = "long"; break;
-    case 'S': name = "short"; break;
-    case 'Z': name = "boolean"; break;
+    case 'B':
+        name = "byte";
+        break;
+    case 'C':
+        name = "char";
+        break;
+    case 'D':
+        name = "double";
+        break;
+    case 'F':
+        name = "float";
+        break;
+    case 'I':
+        name = "int";
+        break;
+    case 'J':
+        name = "long";
+        break;
+    case 'S':
+        name = "short";
+        break;
+    case 'Z':
+        name = "boolean";
+        break;
     case 'L': {
         std::size_t end = d.find(';', pos + 1);
         if (end == std::string::npos) end = d.size();
         name.reserve(end - pos);
-        for (std::size_t i = pos + 1; i < end; ++i) name += d[i] == '/' ? '.' : d[i];
+        for (std::size_t i = pos + 1; i < end; ++i)
+            name += d[i] == '/' ? '.' : d[i];
         pos = end;
         kind = nullptr;
         break;
@@ -365,7 +397,8 @@ TClassifier* TClassFileParser::field_type(const std::string& d, std::size_t& pos
         trace_line(std::string(class_name()) + " getfieldtype: " + d);
         return nullptr;
     }
-    for (std::size_t i = 0; i < dimensions; ++i) name += "[]";
+    for (std::size_t i = 0; i < dimensions; ++i)
+        name += "[]";
     return find_or_create(name, kind);
 }
 
@@ -400,7 +433,8 @@ TClassifier* TClassFileParser::find_or_create(const std::string& full_name, enti
         else
             c = &unknown.add_class(full_name);
     }
-    if (c == nullptr) throw model_error(std::string(class_name()) + " failed to locate " + full_name);
+    if (c == nullptr)
+        throw model_error(std::string(class_name()) + " failed to locate " + full_name);
     return c;
 }
 

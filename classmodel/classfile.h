@@ -42,7 +42,7 @@ enum constant_tag : std::uint8_t {
 
 struct constant_entry {
     std::uint8_t tag = ctNone;
-    std::string text;           // Utf8
+    std::string text;            // Utf8
     std::uint32_t value[2] = {}; // Integer, Float; Long and Double as high and low half
     std::uint16_t index[2] = {}; // Class, String; references; NameAndType
 };

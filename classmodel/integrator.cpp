@@ -89,7 +89,8 @@ void TFileProvider::refresh() {
 
 zip_archive& TFileProvider::archive(const std::string& path) {
     auto it = archives_.find(path);
-    if (it == archives_.end()) it = archives_.emplace(path, std::make_unique<zip_archive>(path)).first;
+    if (it == archives_.end())
+        it = archives_.emplace(path, std::make_unique<zip_archive>(path)).first;
     return *it->second;
 }
 
@@ -165,7 +166,8 @@ void TImportIntegrator::BuildModelFrom(const std::vector<std::string>& paths) {
         } catch (const model_error& e) {
             if (hooks_.show_message) hooks_.show_message(e.what(), {});
         }
-        for (const std::string& f : files) provider_.add_search_folder(folder_of(f));
+        for (const std::string& f : files)
+            provider_.add_search_folder(folder_of(f));
         std::unique_ptr<import_progress> progress;
         if (files.size() > 3 && hooks_.start_progress)
             progress = hooks_.start_progress(std::string(progress_caption),

@@ -33,7 +33,9 @@ std::size_t TModelIterator::count() const {
     return list_ != nullptr ? list_->size() : snapshot_.size();
 }
 
-bool TModelIterator::has_next() const { return position_ < count(); }
+bool TModelIterator::has_next() const {
+    return position_ < count();
+}
 
 TModelEntity& TModelIterator::next() {
     if (!has_next()) throw model_error(std::string(class_name()) + ".Next at end");

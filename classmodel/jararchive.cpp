@@ -45,7 +45,8 @@ std::vector<std::string> zip_archive::listing(const std::string& folder) const {
 
 std::string zip_archive::read(const std::string& name, std::size_t limit) const {
     const auto it = index_.find(name);
-    if (it == index_.end()) throw model_error("Cannot open " + path_ + "!/" + name + ": no such member");
+    if (it == index_.end())
+        throw model_error("Cannot open " + path_ + "!/" + name + ": no such member");
     const std::string where = path_ + "!/" + name;
     zip_stat_t st;
     zip_stat_init(&st);

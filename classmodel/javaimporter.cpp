@@ -4,7 +4,9 @@
 
 namespace quill {
 
-std::vector<import_file_type> TJavaImporter::file_types() const { return {{".java", "Java"}}; }
+std::vector<import_file_type> TJavaImporter::file_types() const {
+    return {{".java", "Java"}};
+}
 
 void TJavaImporter::ImportOneFile(const std::string& path) {
     std::optional<std::string> bytes = provider_.load(path);

@@ -16,7 +16,9 @@ bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || u >= 0x80;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool is_blank(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -43,7 +45,9 @@ std::string after_last_dot(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
-bool starts_with(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+bool starts_with(const std::string& s, char c) {
+    return !s.empty() && s[0] == c;
+}
 
 } // namespace
 
@@ -55,7 +59,8 @@ TJavaParser::TJavaParser(TObjectModel& model, needs_file_callback callback, int 
 void TJavaParser::skip_blanks_and_comments() {
     const std::size_t n = text_.size();
     for (;;) {
-        while (pos_ < n && is_blank(text_[pos_])) ++pos_;
+        while (pos_ < n && is_blank(text_[pos_]))
+            ++pos_;
         if (pos_ + 1 >= n || text_[pos_] != '/') return;
         if (text_[pos_ + 1] == '*') {
             std::size_t end = text_.find("*/", pos_ + 2);
@@ -143,7 +148,8 @@ void TJavaParser::next() {
         }
         if (token_.size() > 3 && token_.compare(token_.size() - 3, 3, "...") == 0)
             token_.replace(token_.size() - 3, 3, "[]");
-        while (i < n && (text_[i] == '[' || text_[i] == ']')) token_ += text_[i++];
+        while (i < n && (text_[i] == '[' || text_[i] == ']'))
+            token_ += text_[i++];
         pos_ = i;
         return;
     }
@@ -154,7 +160,8 @@ void TJavaParser::next() {
     }
     if (c == '[') {
         std::size_t i = pos_;
-        while (i < n && (text_[i] == '[' || text_[i] == ']')) ++i;
+        while (i < n && (text_[i] == '[' || text_[i] == ']'))
+            ++i;
         token_.assign(text_, start, i - start);
         pos_ = i;
         return;
@@ -227,7 +234,8 @@ void TJavaParser::parse(std::string_view bytes) {
         next();
         if (name == "static") {
             // A static import names members, not types.
-            while (!token_.empty() && token_ != ";") next();
+            while (!token_.empty() && token_ != ";")
+                next();
         } else if (token_ == "*") {
             package_imports_.push_back(before_last_dot(name));
             next();
@@ -319,7 +327,8 @@ void TJavaParser::parse_class(const std::string& outer) {
     }
     read_implements(c);
     if (token_ == "permits") {
-        while (!token_.empty() && token_ != "{") next();
+        while (!token_.empty() && token_ != "{")
+            next();
     }
     if (token_ == "{") {
         next();
@@ -407,7 +416,8 @@ void TJavaParser::parse_interface() {
         }
     }
     if (token_ == "permits") {
-        while (!token_.empty() && token_ != "{") next();
+        while (!token_.empty() && token_ != "{")
+            next();
     }
     if (token_ == "{") {
         next();
@@ -498,7 +508,8 @@ void TJavaParser::parse_operation(TClassifier& owner, const std::string& type,
     next();
     // A throws clause; a body (interfaces have one for default and static
     // operations).
-    while (!token_.empty() && token_ != ";" && token_ != "{") next();
+    while (!token_.empty() && token_ != ";" && token_ != "{")
+        next();
     if (token_ == "{") skip_block();
 }
 

@@ -33,9 +33,8 @@ int compare_folded(std::string_view a, std::string_view b) {
 
 void TDocumentation::set_description(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() &&
-           (text[i] == '\n' || text[i] == '\r' || text[i] == ' ' || text[i] == '*' ||
-            text[i] == '/' || text[i] == '_'))
+    while (i < text.size() && (text[i] == '\n' || text[i] == '\r' || text[i] == ' ' ||
+                               text[i] == '*' || text[i] == '/' || text[i] == '_'))
         ++i;
     description_.assign(text.substr(i));
 }
@@ -47,7 +46,8 @@ std::string TDocumentation::short_description() const {
     if (description_.size() <= limit) return description_;
     // Never cut a UTF-8 sequence in two.
     std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(description_[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(description_[end]) & 0xC0) == 0x80)
+        --end;
     return description_.substr(0, end);
 }
 
@@ -212,7 +212,9 @@ std::string TAbstractPackage::settings_file() const {
     return {};
 }
 
-TLogicPackage::~TLogicPackage() { packages_.clear(); }
+TLogicPackage::~TLogicPackage() {
+    packages_.clear();
+}
 
 void TLogicPackage::notify(IModelListener& l, TListenerMethodType m, TModelEntity* info) {
     notify_as(*this, l, m, info);
@@ -275,12 +277,14 @@ TUnitPackage* TLogicPackage::find_unit_package(std::string_view name, bool raise
     }
     if (own < packages_.size()) return static_cast<TUnitPackage*>(packages_.at(own));
     if (raise_when_missing)
-        throw model_error(std::string(class_name()) + ".FindUnitPackage failed: " +
-                          std::string(name));
+        throw model_error(std::string(class_name()) +
+                          ".FindUnitPackage failed: " + std::string(name));
     return nullptr;
 }
 
-TModelIterator TLogicPackage::packages() const { return TModelIterator(packages_); }
+TModelIterator TLogicPackage::packages() const {
+    return TModelIterator(packages_);
+}
 
 void TLogicPackage::collect_unit_packages(std::vector<TModelEntity*>& out) const {
     for (std::size_t i = 0; i < packages_.size(); ++i) {
@@ -304,7 +308,8 @@ TModelIterator TLogicPackage::all_classifiers() const {
     std::vector<TModelEntity*> classifiers;
     for (TModelEntity* u : units) {
         TModelIterator it = static_cast<TUnitPackage*>(u)->classifiers();
-        while (it.has_next()) classifiers.push_back(&it.next());
+        while (it.has_next())
+            classifiers.push_back(&it.next());
     }
     return TModelIterator(std::move(classifiers));
 }
@@ -384,13 +389,17 @@ TClassifier* TUnitPackage::find_classifier(std::string_view name, bool raise_whe
         if (TClassifier* c = p.find_own_classifier(name, compare_mode, kind)) return c;
     }
     if (raise_when_missing)
-        throw model_error(std::string(class_name()) + ".FindClassifier failed: " +
-                          std::string(name));
+        throw model_error(std::string(class_name()) +
+                          ".FindClassifier failed: " + std::string(name));
     return nullptr;
 }
 
-TModelIterator TUnitPackage::classifiers() const { return TModelIterator(classifiers_); }
-TModelIterator TUnitPackage::unit_dependencies() const { return TModelIterator(dependencies_); }
+TModelIterator TUnitPackage::classifiers() const {
+    return TModelIterator(classifiers_);
+}
+TModelIterator TUnitPackage::unit_dependencies() const {
+    return TModelIterator(dependencies_);
+}
 
 TUnitDependency::TUnitDependency(TModelEntity* owner, TUnitPackage& package)
     : TModelEntity(owner, package.name()), package_(&package) {}
@@ -401,7 +410,9 @@ void TUnitDependency::notify(IModelListener& l, TListenerMethodType m, TModelEnt
 
 // ---- classifiers --------------------------------------------------------------
 
-TClassifier::~TClassifier() { features_.clear(); }
+TClassifier::~TClassifier() {
+    features_.clear();
+}
 
 template <class F> F& TClassifier::add_feature(std::unique_ptr<F> feature) {
     F& f = static_cast<F&>(features_.push(std::move(feature)));
@@ -415,7 +426,9 @@ template <class F> F& TClassifier::add_feature(std::unique_ptr<F> feature) {
     return f;
 }
 
-TModelIterator TClassifier::features() const { return TModelIterator(features_); }
+TModelIterator TClassifier::features() const {
+    return TModelIterator(features_);
+}
 
 TClass::~TClass() {
     if (!is_dying()) {
@@ -490,7 +503,8 @@ TModelIterator TClass::implements() const {
 namespace {
 const TLogicPackage* root_of(const TModelEntity& e) {
     const TModelEntity* top = &e;
-    while (top->owner() != nullptr) top = top->owner();
+    while (top->owner() != nullptr)
+        top = top->owner();
     return dynamic_cast<const TLogicPackage*>(top);
 }
 } // namespace
@@ -508,7 +522,9 @@ void TClass::trace_ancestor(const char* operation, const TClass& sender) const {
                sender.name());
 }
 
-void TClass::BeforeChange(TClass& sender) { trace_ancestor("AncestorChange", sender); }
+void TClass::BeforeChange(TClass& sender) {
+    trace_ancestor("AncestorChange", sender);
+}
 
 void TClass::BeforeAddChild(TClass& sender, TModelEntity&) {
     trace_ancestor("AncestorAddChild", sender);
@@ -516,8 +532,10 @@ void TClass::BeforeAddChild(TClass& sender, TModelEntity&) {
 
 void TClass::BeforeRemove(TClass& sender) {
     trace_ancestor("AncestorRemove", sender);
-    if (&sender == ancestor_) set_ancestor(nullptr);
-    else sender.remove_listener(this);
+    if (&sender == ancestor_)
+        set_ancestor(nullptr);
+    else
+        sender.remove_listener(this);
 }
 
 void TClass::BeforeEntityChange(TClass& sender) {
@@ -582,7 +600,9 @@ void TAttribute::set_type(TClassifier* type) {
     notify_change([&] { type_ = old; });
 }
 
-TOperation::~TOperation() { parameters_.clear(); }
+TOperation::~TOperation() {
+    parameters_.clear();
+}
 
 void TOperation::notify(IModelListener& l, TListenerMethodType m, TModelEntity* info) {
     notify_as(*this, l, m, info);
@@ -621,7 +641,9 @@ TParameter& TOperation::add_parameter(std::string name) {
     return p;
 }
 
-TModelIterator TOperation::parameters() const { return TModelIterator(parameters_); }
+TModelIterator TOperation::parameters() const {
+    return TModelIterator(parameters_);
+}
 
 void TParameter::notify(IModelListener& l, TListenerMethodType m, TModelEntity* info) {
     notify_as(*this, l, m, info);
@@ -636,9 +658,13 @@ void TParameter::set_type(TClassifier* type) {
 
 // ---- model --------------------------------------------------------------------
 
-TObjectModel::TObjectModel() { create_packages(); }
+TObjectModel::TObjectModel() {
+    create_packages();
+}
 
-TObjectModel::~TObjectModel() { free_packages(); }
+TObjectModel::~TObjectModel() {
+    free_packages();
+}
 
 void TObjectModel::create_packages() {
     root_ = std::make_unique<TLogicPackage>(nullptr);

@@ -101,8 +101,9 @@ protected:
     // Delivers one notification to one listener through this class's
     // listener types; entity classes without listener types raise.
     virtual void notify(IModelListener& listener, TListenerMethodType method, TModelEntity* info);
-    template <class E> void notify_as(E& self, IModelListener& listener, TListenerMethodType method,
-                                      TModelEntity* info);
+    template <class E>
+    void notify_as(E& self, IModelListener& listener, TListenerMethodType method,
+                   TModelEntity* info);
     // Raises "<class>.GetBeforeListener" or "<class>.GetAfterListener".
     [[noreturn]] void no_listener_types(TListenerMethodType method) const;
     // Called on the owner after a child's name changed.
@@ -171,7 +172,8 @@ public:
     }
     // Frees the entities from the last to the first.
     void clear() {
-        while (!items_.empty()) items_.pop_back();
+        while (!items_.empty())
+            items_.pop_back();
     }
 
 private:
@@ -373,7 +375,12 @@ private:
     TClassifier* type_ = nullptr;
 };
 
-enum class TOperationType : std::uint8_t { otConstructor = 0, otDestructor, otProcedure, otFunction };
+enum class TOperationType : std::uint8_t {
+    otConstructor = 0,
+    otDestructor,
+    otProcedure,
+    otFunction
+};
 
 class TOperation : public TFeature {
 public:

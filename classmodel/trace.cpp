@@ -11,9 +11,13 @@ std::function<void(std::string_view)>& sink() {
 }
 } // namespace
 
-void set_trace_sink(std::function<void(std::string_view)> s) { sink() = std::move(s); }
+void set_trace_sink(std::function<void(std::string_view)> s) {
+    sink() = std::move(s);
+}
 
-bool trace_enabled() { return static_cast<bool>(sink()); }
+bool trace_enabled() {
+    return static_cast<bool>(sink());
+}
 
 void trace_line(std::string_view line) {
     if (sink()) sink()(line);

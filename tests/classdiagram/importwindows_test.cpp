@@ -34,7 +34,8 @@ TEST(ProgressWindow, SizePlaceAndSteps) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowSystemMenuHint);
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2)
-        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.geometry().x() << "," << w.geometry().y() << " " << centre.x() << "," << centre.y();
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.geometry().x() << ","
+        << w.geometry().y() << " " << centre.x() << "," << centre.y();
     w.step();
     w.step();
     EXPECT_EQ(w.bar()->value(), 2);

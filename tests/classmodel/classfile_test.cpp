@@ -66,8 +66,10 @@ std::string make_class(const std::string& name, const std::string& super, std::u
     const std::uint16_t this_class = pool.class_entry(name);
     const std::uint16_t super_class = super.empty() ? 0 : pool.class_entry(super);
     std::vector<std::pair<std::uint16_t, std::uint16_t>> f, m;
-    for (const auto& [a, n, d] : fields) f.emplace_back(pool.utf8(n), pool.utf8(d));
-    for (const auto& [a, n, d] : methods) m.emplace_back(pool.utf8(n), pool.utf8(d));
+    for (const auto& [a, n, d] : fields)
+        f.emplace_back(pool.utf8(n), pool.utf8(d));
+    for (const auto& [a, n, d] : methods)
+        m.emplace_back(pool.utf8(n), pool.utf8(d));
     class_writer out;
     out.u4(0xCAFEBABE);
     out.u2(0);
@@ -99,7 +101,8 @@ std::string import_messages(TObjectModel& model, const std::vector<std::string>&
     TJavaClassImporter importer(model, recording_hooks(record));
     importer.BuildModelFrom(paths);
     std::string all;
-    for (const std::string& m : record.messages) all += m + "\n";
+    for (const std::string& m : record.messages)
+        all += m + "\n";
     return all;
 }
 
@@ -175,11 +178,12 @@ TEST_F(ClassFileImport, JarImportsItsClassesAsOneList) {
     EXPECT_EQ(import_messages(model, {jar}, record_), "");
     std::vector<std::string> found;
     TModelIterator it = model.root().all_classifiers();
-    while (it.has_next()) found.push_back(it.next().full_name());
+    while (it.has_next())
+        found.push_back(it.next().full_name());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"::Default::Plain", "::shapes::Base",
-                                               "::shapes::Circle", "::shapes::Circle$Inner",
-                                               "::shapes::Shape"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"::Default::Plain", "::shapes::Base", "::shapes::Circle",
+                                        "::shapes::Circle$Inner", "::shapes::Shape"}));
     EXPECT_EQ(record_.progress_windows, 1);
     EXPECT_EQ(record_.steps_per_window, 5);
     EXPECT_EQ(record_.progress_steps, 5);
@@ -193,13 +197,14 @@ TEST_F(ClassFileImport, JarImportsItsClassesAsOneList) {
 
 TEST_F(ClassFileImport, BadArchivesAndFilesAreReportedAndTheImportGoesOn) {
     const std::string not_zip = write("broken.jar", "this is no zip archive");
-    const std::string truncated = write("p/T.class", read_bytes(classes + "/Plain.class").substr(0, 40));
+    const std::string truncated =
+        write("p/T.class", read_bytes(classes + "/Plain.class").substr(0, 40));
     const std::string big = (dir_ / "Big.class").string();
     write("Big.class", "");
     std::filesystem::resize_file(big, max_code_file_size + 1);
     TObjectModel model;
-    const std::string messages = import_messages(
-        model, {not_zip, truncated, big, classes + "/shapes/Shape.class"}, record_);
+    const std::string messages =
+        import_messages(model, {not_zip, truncated, big, classes + "/shapes/Shape.class"}, record_);
     EXPECT_EQ(messages, not_zip + ": Cannot open archive " + not_zip + ": Not a zip archive\n" +
                             truncated + ": Unexpected end of file\n" + big + ": Cannot open " +
                             big + ": the file is larger than 64 MB\n");
@@ -262,7 +267,8 @@ TEST_F(ClassFileImport, LongAndDoubleTakeTwoPoolNumbers) {
     w.b += "X";
     w.u1(7); // 6 Class
     w.u2(5);
-    for (unsigned v : {1u, 6u, 0u, 0u, 0u, 0u, 0u}) w.u2(v);
+    for (unsigned v : {1u, 6u, 0u, 0u, 0u, 0u, 0u})
+        w.u2(v);
     const class_file f = read_class_file(w.b);
     EXPECT_EQ(f.pool[1].tag, ctLong);
     EXPECT_EQ(f.pool[2].tag, ctNone);
@@ -320,8 +326,8 @@ TEST(ClassFileReader, HostileFiles) {
          "package p\n  class A public\n    operation f(a : -) public procedure\n",
          "TClassFileParser getfieldtype: (Q)V"},
         {"too many array dimensions",
-         make_class("p/A", "", acc_public, {{acc_private, "x", std::string(300, '[') + "I"}}),
-         "", "package p\n  class A public\n    attribute x : - private\n",
+         make_class("p/A", "", acc_public, {{acc_private, "x", std::string(300, '[') + "I"}}), "",
+         "package p\n  class A public\n    attribute x : - private\n",
          "TClassFileParser getfieldtype: " + std::string(300, '[') + "I"},
         {"descriptor without its ;",
          make_class("p/A", "", acc_public, {{acc_protected, "x", "Ljava/lang/Str"}}), "",
@@ -366,7 +372,8 @@ TEST(ClassFileReader, NewerConstantsAreReadPast) {
     w.b += "p/Q";
     w.u1(7); // 4 Class
     w.u2(3);
-    for (unsigned v : {1u, 4u, 0u, 0u, 0u, 0u, 0u}) w.u2(v);
+    for (unsigned v : {1u, 4u, 0u, 0u, 0u, 0u, 0u})
+        w.u2(v);
     const class_file f = read_class_file(w.b);
     EXPECT_EQ(f.class_name(f.this_class), "p.Q");
     EXPECT_EQ(f.pool[1].tag, ctNone);
@@ -374,8 +381,8 @@ TEST(ClassFileReader, NewerConstantsAreReadPast) {
 
 TEST(ClassFileReader, ModifiedUtf8) {
     EXPECT_EQ(decode_modified_utf8("abc"), "abc");
-    EXPECT_EQ(decode_modified_utf8("\xC3\xA9"), "\xC3\xA9");              // é
-    EXPECT_EQ(decode_modified_utf8("\xC0\x80"), "\xEF\xBF\xBD");          // NUL
+    EXPECT_EQ(decode_modified_utf8("\xC3\xA9"), "\xC3\xA9");                         // é
+    EXPECT_EQ(decode_modified_utf8("\xC0\x80"), "\xEF\xBF\xBD");                     // NUL
     EXPECT_EQ(decode_modified_utf8("\xED\xA0\xBD\xED\xB8\x80"), "\xF0\x9F\x98\x80"); // pair
     EXPECT_EQ(decode_modified_utf8("\xFF"), "\xEF\xBF\xBD");
 }
@@ -388,14 +395,14 @@ TEST(ClassFileReader, VisibilityFromAccessFlags) {
         {acc_private, viPrivate},
         {acc_protected | acc_private, viPrivate},
         {acc_public | acc_private, viPublic}};
-    for (const auto& [flags, v] : cases) EXPECT_EQ(visibility_of(flags), v) << flags;
+    for (const auto& [flags, v] : cases)
+        EXPECT_EQ(visibility_of(flags), v) << flags;
 }
 
 TEST(Importers, ChosenByExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/a/B.java", "Java"},          {"/a/B.JAVA", "Java"},
-        {"/a/B.class", "Java Class"},   {"/a/lib.jar", "Java Class"},
-        {"/a.java/B", ""},              {"/a/B.txt", ""}};
+        {"/a/B.java", "Java"},        {"/a/B.JAVA", "Java"}, {"/a/B.class", "Java Class"},
+        {"/a/lib.jar", "Java Class"}, {"/a.java/B", ""},     {"/a/B.txt", ""}};
     for (const auto& [path, description] : cases) {
         const integrator_class* c = integrator_for(path);
         EXPECT_EQ(c != nullptr ? c->file_types.front().description : "", description) << path;

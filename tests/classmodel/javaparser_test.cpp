@@ -52,7 +52,8 @@ TEST(JavaParser, DeclarationsByTheRules) {
          "package p\n  class A public extends Base implements Runnable, java.io.Serializable\n"
          "    operation run(args : String[], n : int) : Object protected function abstract\n"
          "package <<Unknown>>\n  class Base private\n  interface Runnable private\n"
-         "  interface java.io.Serializable private\n  class Object private\n  class String[] private\n  class int private\n"},
+         "  interface java.io.Serializable private\n  class Object private\n  class String[] "
+         "private\n  class int private\n"},
         {"interface with constants and an ancestor",
          "package p; public interface I extends J, K { int MAX = 3; void go(long t); }",
          "package p\n  interface I public extends J\n"
@@ -65,7 +66,8 @@ TEST(JavaParser, DeclarationsByTheRules) {
          "    attribute v : int[] public\n    attribute s[] : String public\n"
          "    attribute o : Object public\n    attribute k : int public\n"
          "    attribute m : int public\n"
-         "package <<Unknown>>\n  class int[] private\n  class String private\n  class Object private\n  class int private\n"},
+         "package <<Unknown>>\n  class int[] private\n  class String private\n  class Object "
+         "private\n  class int private\n"},
         {"generics, annotations, varargs and enums",
          "package p; import static java.lang.Math.max; @Deprecated public class G<T extends"
          " Comparable<T>> extends java.util.ArrayList<T> { @SuppressWarnings(\"x\")"
@@ -86,7 +88,8 @@ TEST(JavaParser, DeclarationsByTheRules) {
          "    operation h() : int public function\n"
          "package <<Unknown>>\n  class int private\n"},
     };
-    for (const row& r : rows) EXPECT_EQ(model_of(r.source), r.model) << r.what;
+    for (const row& r : rows)
+        EXPECT_EQ(model_of(r.source), r.model) << r.what;
 }
 
 TEST(JavaParser, Imports) {
@@ -128,7 +131,8 @@ TEST(JavaParser, HostileSources) {
     nested_braces += std::string(100000, '{') + std::string(100000, '}') + " int after; }";
     std::string nested_generics = "class A { X" + std::string(100000, '<') + " y; int after; }";
     std::string nested_classes;
-    for (int i = 0; i < 300; ++i) nested_classes += "class C" + std::to_string(i) + " { ";
+    for (int i = 0; i < 300; ++i)
+        nested_classes += "class C" + std::to_string(i) + " { ";
     struct row {
         const char* what;
         std::string source;
@@ -192,7 +196,8 @@ TEST_F(JavaImport, FilesAreImportedOnceAndOpenedAsDocuments) {
 
 TEST_F(JavaImport, ErrorsAreShownPerFileAndTheImportGoesOn) {
     std::string deep;
-    for (int i = 0; i < 250; ++i) deep += "class D" + std::to_string(i) + " { ";
+    for (int i = 0; i < 250; ++i)
+        deep += "class D" + std::to_string(i) + " { ";
     std::vector<std::string> files = {
         write("a/One.java", "class One { }"), (dir_ / "a/Missing.java").string(),
         write("a/Deep.java", deep), write("a/Two.java", "class Two { }")};
@@ -214,8 +219,8 @@ TEST_F(JavaImport, ErrorsAreShownPerFileAndTheImportGoesOn) {
 TEST_F(JavaImport, CancelledProgressEndsTheImportUnlocked) {
     std::vector<std::string> files;
     for (int i = 0; i < 6; ++i)
-        files.push_back(write("F" + std::to_string(i) + ".java",
-                              "class F" + std::to_string(i) + " { }"));
+        files.push_back(
+            write("F" + std::to_string(i) + ".java", "class F" + std::to_string(i) + " { }"));
     record_.cancel_at_step = 2;
     TObjectModel model;
     TJavaImporter importer(model, recording_hooks(record_));
@@ -228,9 +233,9 @@ TEST_F(JavaImport, CancelledProgressEndsTheImportUnlocked) {
 TEST_F(JavaImport, TypesFromOtherFoldersAndPackages) {
     // Shape lies beside Circle under another package; Point only in a folder
     // the provider learns of through a located file.
-    const std::string circle = write("app/Circle.java",
-                                     "package app; import geo.Shape; import geo.*;"
-                                     " class Circle implements Shape { Point centre; Shape[] s; }");
+    const std::string circle =
+        write("app/Circle.java", "package app; import geo.Shape; import geo.*;"
+                                 " class Circle implements Shape { Point centre; Shape[] s; }");
     write("app/Shape.java", "package geo; public interface Shape { }");
     write("app/Point.java", "package geo; public class Point { }");
     TObjectModel model;

@@ -53,7 +53,8 @@ struct recorder : TBeforeListener<TClass>,
 
 std::vector<std::string> names(TModelIterator it) {
     std::vector<std::string> out;
-    while (it.has_next()) out.push_back(it.next().name());
+    while (it.has_next())
+        out.push_back(it.next().name());
     return out;
 }
 
@@ -154,7 +155,8 @@ TEST(ClassModel, RaisingBeforeListenerUndoesTheChange) {
     EXPECT_EQ(c.features().count(), 0u);
 
     // No after-notification followed the refused changes.
-    for (const std::string& h : rec.heard) EXPECT_EQ(h.rfind("after", 0), std::string::npos) << h;
+    for (const std::string& h : rec.heard)
+        EXPECT_EQ(h.rfind("after", 0), std::string::npos) << h;
 }
 
 TEST(ClassModel, RaisingBeforeListenerLeavesThePackageAsItWas) {
@@ -193,7 +195,8 @@ TEST(ClassModel, LockedModelSendsOneChangeWhenUnlocked) {
     TUnitPackage& p = model.root().add_unit_package("p");
     p.add_listener(&rec);
     model.lock();
-    for (int i = 0; i < 300; ++i) p.add_class("C" + std::to_string(i)).set_visibility(viPublic);
+    for (int i = 0; i < 300; ++i)
+        p.add_class("C" + std::to_string(i)).set_visibility(viPublic);
     EXPECT_TRUE(p.is_locked());
     model.unlock();
     EXPECT_EQ(rec.heard, (std::vector<std::string>{"before model Change", "after model Change"}));
@@ -297,7 +300,8 @@ TEST(ClassModel, IteratorsSortAndFilter) {
     TClass& c = model.root().add_unit_package("p").add_class("C");
     const std::vector<std::pair<std::string, TVisibility>> members = {
         {"zeta", viPublic}, {"Alpha", viPrivate}, {"beta", viPublic}, {"Gamma", viProtected}};
-    for (const auto& [n, v] : members) c.add_attribute(n).set_visibility(v);
+    for (const auto& [n, v] : members)
+        c.add_attribute(n).set_visibility(v);
     c.add_operation("op").set_visibility(viPublic);
 
     EXPECT_EQ(names(TModelIterator(c.features(), nullptr, TIteratorOrder::ioNone)),

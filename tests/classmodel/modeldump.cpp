@@ -11,7 +11,9 @@ const char* visibility_word(TVisibility v) {
     return v < 4 ? words[v] : "?";
 }
 
-std::string type_name(const TClassifier* c) { return c != nullptr ? c->name() : "-"; }
+std::string type_name(const TClassifier* c) {
+    return c != nullptr ? c->name() : "-";
+}
 
 void dump_feature(std::string& out, TModelEntity& f) {
     if (auto* a = dynamic_cast<TAttribute*>(&f)) {
@@ -55,7 +57,8 @@ void dump_package(std::string& out, const TUnitPackage& p) {
         if (!e.documentation.description().empty())
             out += "    doc \"" + e.documentation.description() + "\"\n";
         TModelIterator features = static_cast<TClassifier&>(e).features();
-        while (features.has_next()) dump_feature(out, features.next());
+        while (features.has_next())
+            dump_feature(out, features.next());
     }
 }
 
@@ -64,7 +67,8 @@ void dump_package(std::string& out, const TUnitPackage& p) {
 std::string dump_model(const TObjectModel& model, bool with_unknown) {
     std::string out;
     TModelIterator packages = model.root().all_unit_packages();
-    while (packages.has_next()) dump_package(out, packages.next_as<TUnitPackage>());
+    while (packages.has_next())
+        dump_package(out, packages.next_as<TUnitPackage>());
     if (with_unknown) dump_package(out, model.unknown());
     return out;
 }

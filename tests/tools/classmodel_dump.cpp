@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     TObjectModel model;
     const auto started = std::chrono::steady_clock::now();
     kind->create(model, hooks)->BuildModelFrom(files);
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - started).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     TModelIterator packages = model.root().all_unit_packages();
     while (packages.has_next()) {
         auto& p = packages.next_as<TUnitPackage>();
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
         while (classifiers.has_next()) {
             TModelEntity& c = classifiers.next();
             const std::string name = p.name() + "." + c.name();
-            const char* k = dynamic_cast<TClass*>(&c) ? "class"
-                            : dynamic_cast<TInterface*>(&c) ? "interface" : "datatype";
+            const char* k = dynamic_cast<TClass*>(&c)       ? "class"
+                            : dynamic_cast<TInterface*>(&c) ? "interface"
+                                                            : "datatype";
             std::printf("C\t%s\t%s\t%d\n", k, name.c_str(), c.visibility());
             TModelIterator features = static_cast<TClassifier&>(c).features();
             while (features.has_next()) {
