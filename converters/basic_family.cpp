@@ -137,16 +137,13 @@ void basic_parser::read_token() {
         return;
     }
     if (is_blank(c)) {
-        int p = pos + 1;
-        while (is_blank(ch(p)))
-            ++p;
         token_kind = tkSpace;
-        token_len = p - pos;
+        token_len = blanks_len(pos);
         return;
     }
     if (is_line_end(c)) {
         token_kind = tkNewLine;
-        token_len = is_line_end(ch(pos + 1)) ? 2 : 1;
+        token_len = line_end_len(pos);
         return;
     }
     if (c == '"') {
@@ -194,13 +191,8 @@ void basic_parser::read_token() {
     }
     if (c == '_') {
         if (dialect_ == dialect::qbasic) {
-            // A line continuation: the rest of the line and its line end are blank.
-            int p = pos + 1;
-            while (!is_line_end(ch(p)) && ch(p) != end_marker)
-                ++p;
-            if (is_line_end(ch(p))) p += is_line_end(ch(p + 1)) ? 2 : 1;
-            token_kind = tkSpace;
-            token_len = p - pos;
+            token_kind = tkSpace; // joins the next line
+            token_len = continuation_len(pos);
             return;
         }
         const char next = ch(pos + 1);
@@ -559,7 +551,9 @@ bool basic_parser::parse_block(bool top_level) {
         }
         case tkDo:
             flush();
-            if (!do_statement()) return false;
+            if (dialect_ == dialect::qbasic) do_seen = true;
+            if (!parse_do_loop(dialect_ == dialect::qbasic ? xkLoop : xkDoWhile, end_mode))
+                return false;
             break;
         case tkLoop: {
             // QBasic before any DO: LOOP opens an endless loop.
@@ -589,39 +583,6 @@ bool basic_parser::parse_block(bool top_level) {
     }
 }
 
-// DO on a line of its own: the loop kind follows from the LOOP that ends the
-// body, so the opening tag is put in front of the body once that is known.
-bool basic_parser::do_statement() {
-    if (dialect_ == dialect::qbasic) do_seen = true;
-    const int first = token_pos;
-    const int past = token_pos + token_len;
-    next_token();
-    if (token_kind != tkNewLine) {
-        set_error(errNoEnter);
-        return false;
-    }
-    const size_t body_at = xml.size();
-    if (!parse_block(false)) return false;
-    xml_kind open = xkDoWhile;
-    if (token_kind == tkLoop) {
-        open = dialect_ == dialect::qbasic ? xkLoop : xkDoWhile;
-    } else if (token_kind == tkLoopWhile) {
-        open = xkDoWhile;
-    } else if (token_kind == tkLoopUntil) {
-        open = xkDoUntil;
-    } else {
-        set_error(errNoLoop);
-        return false;
-    }
-    std::string head(tags[open]);
-    head += std::to_string(first);
-    head += '-';
-    head += std::to_string(past);
-    xml.insert(body_at, head);
-    open_item(tags[closing_of(open)]);
-    return close_item(statement_end_mode());
-}
-
 bool basic_parser::if_statement() {
     open_item(tags[xkIf]);
     if (dialect_ == dialect::qbasic) {
@@ -633,57 +594,7 @@ bool basic_parser::if_statement() {
         next_token();
         if (dialect_ == dialect::vb && token_kind == tkSemicolon) next_token();
     }
-    return token_kind == tkNewLine ? block_if() : single_line_if();
-}
-
-bool basic_parser::block_if() {
-    const auto branch_ended = [this] {
-        return token_kind == tkElse || token_kind == tkEndIf || token_kind == tkElseIf;
-    };
-    if (!parse_block(false)) return false;
-    if (!branch_ended()) {
-        set_error(errNoEndIf);
-        return false;
-    }
-    // Each ELSEIF opens a conditional inside the false branch of the one before.
-    int else_ifs = 0;
-    while (token_kind == tkElseIf) {
-        const int at = token_pos;
-        xml += tags[xkStatement];
-        append_number(at + 4);
-        xml += '-';
-        append_number(at + 6);
-        xml += tags[xkIf];
-        append_number(at + 4);
-        xml += '-';
-        if (!close_item(20)) return false;
-        next_token();
-        if (token_kind != tkNewLine) {
-            set_error(errNoEnter);
-            return false;
-        }
-        if (!parse_block(false)) return false;
-        if (!branch_ended()) {
-            set_error(errNoEndIf);
-            return false;
-        }
-        ++else_ifs;
-    }
-    if (token_kind == tkElse) {
-        next_token();
-        if (!parse_block(true)) return false;
-        if (token_kind != tkEndIf) {
-            set_error(errNoEndIf);
-            return false;
-        }
-    }
-    for (int i = 0; i < else_ifs; ++i) {
-        emit_item(tags[xkIfEnd]);
-        emit_item(tags[xkStatementEnd]);
-    }
-    emit_item(tags[xkIfEnd]);
-    next_token();
-    return true;
+    return token_kind == tkNewLine ? parse_block_if() : single_line_if();
 }
 
 // IF ... THEN with statements on the same line: the ELSE that belongs to this
@@ -777,35 +688,7 @@ bool basic_parser::select_statement() {
             next_token();
         } while (token_kind == tkNewLine);
     }
-    if (token_kind != tkCase) {
-        set_error(errNoCase);
-        return false;
-    }
-    while (token_kind == tkCase) {
-        open_item(tags[xkCase]);
-        if (!close_item(statement_end_mode())) return false;
-        if (!parse_block(false)) return false;
-    }
-    if (token_kind != tkEndSelect && token_kind != tkCaseElse) {
-        set_error(errNoEndSelect);
-        return false;
-    }
-    if (token_kind == tkCaseElse) {
-        emit_item(tags[xkElse]);
-        next_token();
-        if (token_kind != tkNewLine) {
-            set_error(errNoEnter);
-            return false;
-        }
-        if (!parse_block(false)) return false;
-        if (token_kind != tkEndSelect) {
-            set_error(errNoEndSelect);
-            return false;
-        }
-    }
-    emit_item(tags[xkSwitchEnd]);
-    next_token();
-    return true;
+    return parse_case_branches(statement_end_mode());
 }
 
 } // namespace quill

@@ -3,11 +3,11 @@
 // keyword table; the differences between the dialects are switches on `dialect`.
 #pragma once
 
-#include "statement/xmls.h"
+#include "converters/line_converter.h"
 
 namespace quill {
 
-class basic_parser : public tsparser {
+class basic_parser : public line_converter {
 public:
     void read_token() override;
     bool parse_block(bool top_level) override;
@@ -48,10 +48,8 @@ private:
     int statement_end_mode() const { return dialect_ == dialect::qbasic ? 5 : 17; }
 
     bool if_statement();
-    bool block_if();
     bool single_line_if();
     bool select_statement();
-    bool do_statement();
 
     dialect dialect_;
     int lookahead_depth_ = 0;

@@ -53,10 +53,11 @@ int brace_converter::space_len(int pos) const {
 bool brace_converter::skipped(std::uint8_t kind) const {
     switch (kind) {
     case tkSpace:
-    case tkComment:
     case tkDirective:
     case tkUnclosed:
         return true;
+    case tkComment:
+        return !rules_.c_family;
     case tkSymbol:
         return !rules_.php;
     case tkOther:
@@ -68,21 +69,111 @@ bool brace_converter::skipped(std::uint8_t kind) const {
     }
 }
 
-// A body that failed inside fails the statement, so a successful run never
-// carries an unfinished list.
+void brace_converter::next_list_token() {
+    if (rules_.c_family)
+        next_token_with_comments();
+    else
+        next_token();
+}
+
+bool brace_converter::body_step(std::uint8_t error) {
+    if (!parse_block(false)) return false;
+    if (at_body_end()) return true;
+    set_error(error);
+    return false;
+}
+
+// The open tag's range ends at the ")", or in the C family just before the
+// body's first token. A body that failed inside fails the statement, so a
+// successful run never carries an unfinished list.
 bool brace_converter::condition_step() {
     next_token();
     if (token_kind != tkParenGroup) {
         set_error(errNoParens);
         return false;
     }
-    append_number(token_pos + token_len - 1);
-    next_token();
-    if (!parse_block(false)) return false;
+    if (!rules_.c_family) {
+        append_number(token_end());
+        next_token();
+        return body_step(errNoSemicolon);
+    }
+    do {
+        next_token_with_comments();
+    } while (token_kind == tkComment);
+    append_number(token_pos - 1);
+    const bool body_ok = parse_block(false);
     if (!at_body_end()) {
         set_error(errNoSemicolon);
         return false;
     }
+    return body_ok;
+}
+
+// A name, optionally its argument list, and then a keyword or a brace is a
+// statement of its own (a macro call without ";"), ending before that token.
+int brace_converter::name_statement_end() {
+    next_token();
+    if (token_kind == tkParenGroup) next_token();
+    switch (token_kind) {
+    case tkEof:
+        return 0;
+    case tkSemicolon:
+        return token_end();
+    case tkCatch:
+    case tkBlockEnd:
+    case tkBlockBegin:
+    case tkDo:
+    case tkFor:
+    case tkIf:
+    case tkExit:
+    case tkBreak:
+    case tkReturn:
+    case tkContinue:
+    case tkLabel:
+    case tkGoto:
+    case tkSwitch:
+    case tkCase:
+    case tkDefault:
+        return token_pos - 1;
+    default:
+        return skip_to(rules_.statement_end_mode);
+    }
+}
+
+bool brace_converter::parse_try() {
+    open_item(tags[xkTry]);
+    close_item(29);
+    if (!parse_block(false)) return false;
+    // With no handler at all, "</try>" takes the guarded body's end.
+    int end_pos = token_pos, end_len = token_len;
+    next_token();
+    while (token_kind == tkCatch) {
+        open_item(tags[xkCatch]);
+        close_item(29);
+        if (!parse_block(false)) return false;
+        end_pos = token_pos;
+        end_len = token_len;
+        next_token();
+    }
+    xml += tags[xkTryEnd];
+    append_number(end_pos);
+    xml += '-';
+    append_number(end_pos + end_len - 1);
+    return true;
+}
+
+bool brace_converter::parse_try_block() {
+    open_item(tags[xkTry]);
+    close_item(29);
+    if (!parse_block(false)) return false;
+    next_token();
+    if (token_kind == tkCatch || token_kind == tkFinally) {
+        open_item(tags[token_kind == tkCatch ? xkCatch : xkFinally]);
+        close_item(29);
+        if (!parse_block(false)) return false;
+    }
+    emit_item(tags[xkTryEnd]);
+    next_token();
     return true;
 }
 
@@ -96,7 +187,7 @@ bool brace_converter::parse_block(bool top_level) {
     int pending = 0; // end of the open "<code/>" item, 0 when none is open
     if (!top_level) {
         if (token_kind == tkSpace || token_kind == tkBlockBegin) {
-            next_token();
+            next_list_token();
         } else if (token_kind == tkColon || token_kind == tkLabel) {
             case_body = true;
             next_token();
@@ -110,6 +201,11 @@ bool brace_converter::parse_block(bool top_level) {
             pending = 0;
         }
     };
+    const auto end_list = [&] {
+        flush();
+        emit_item(tags[xkStatementEnd]);
+        return true;
+    };
     const int end_mode = rules_.statement_end_mode;
 
     emit_item(tags[xkStatement]);
@@ -121,8 +217,7 @@ bool brace_converter::parse_block(bool top_level) {
         switch (token_kind) {
         case tkEof:
             if (!list_mode) set_error(errStatement);
-            flush();
-            emit_item(tags[xkStatementEnd]);
+            end_list();
             return list_mode;
         case tkBlockEnd:
             if (list_mode && depth > 0) {
@@ -130,23 +225,36 @@ bool brace_converter::parse_block(bool top_level) {
                 --depth;
                 break;
             }
-            flush();
-            emit_item(tags[xkStatementEnd]);
-            return true;
+            return end_list();
         case tkSemicolon:
-            if (!list_mode) {
-                flush();
-                emit_item(tags[xkStatementEnd]);
-                return true;
-            }
-            next_token();
+            if (!list_mode) return end_list();
+            next_list_token();
             break;
         case tkBlockBegin:
             next_token();
             ++depth;
             break;
+        case tkComment: // reached only in the C family
+            if (pending == 0) open_item(tags[xkCode]);
+            pending = token_end();
+            next_token_with_comments();
+            break;
         case tkTry:
+            if (rules_.c_family) {
+                flush();
+                if (!parse_try()) return false;
+                break;
+            }
+            next_token();
+            break;
+        case tkTryBlock:
+            flush();
+            if (!parse_try_block()) return false;
+            break;
         case tkFinally:
+            if (rules_.c_family) {
+                set_error(errStatement); // a "__finally" without "__try"
+            }
             next_token();
             break;
         case tkFunctionDef:
@@ -157,7 +265,8 @@ bool brace_converter::parse_block(bool top_level) {
         case tkIdent:
         case tkParenGroup:
             if (pending == 0) open_item(tags[xkCode]);
-            pending = skip_to(end_mode);
+            pending =
+                rules_.c_family && token_kind == tkIdent ? name_statement_end() : skip_to(end_mode);
             if (pending == 0) return false;
             break;
         case tkIf: {
@@ -172,18 +281,10 @@ bool brace_converter::parse_block(bool top_level) {
                 token_pos += 4;
                 token_len = 2;
                 token_kind = tkIf;
-                if (!parse_block(false)) return false;
-                if (!at_body_end()) {
-                    set_error(errNoSemicolon);
-                    return false;
-                }
+                if (!body_step(errNoSemicolon)) return false;
             } else if (token_kind == tkElse) {
                 next_token();
-                if (!parse_block(false)) return false;
-                if (!at_body_end()) {
-                    set_error(errNoSemicolon);
-                    return false;
-                }
+                if (!body_step(errNoSemicolon)) return false;
             } else {
                 token_pos = true_end;
                 token_kind = true_end_kind;
@@ -207,11 +308,7 @@ bool brace_converter::parse_block(bool top_level) {
             flush();
             emit_item(tags[xkDoWhile]);
             next_token();
-            if (!parse_block(false)) return false;
-            if (!at_body_end()) {
-                set_error(errNoCloseBrace);
-                return false;
-            }
+            if (!body_step(errNoCloseBrace)) return false;
             next_token();
             if (token_kind != tkWhile) {
                 set_error(errNoWhile);
@@ -244,11 +341,7 @@ bool brace_converter::parse_block(bool top_level) {
             break;
         case tkCase:
         case tkDefault:
-            if (case_body) {
-                flush();
-                emit_item(tags[xkStatementEnd]);
-                return true;
-            }
+            if (case_body) return end_list();
             next_token();
             break;
         case tkCatch:
@@ -259,7 +352,7 @@ bool brace_converter::parse_block(bool top_level) {
             } else {
                 next_token();
                 if (token_kind == tkParenGroup) {
-                    append_number(token_pos + token_len - 1);
+                    append_number(token_end());
                     next_token();
                 } else if (token_kind == tkBlockBegin) {
                     append_number(token_pos - 1);
@@ -267,11 +360,7 @@ bool brace_converter::parse_block(bool top_level) {
                     set_error(errNoParens);
                     return false;
                 }
-                if (!parse_block(false)) return false;
-                if (!at_body_end()) {
-                    set_error(errNoSemicolon);
-                    return false;
-                }
+                if (!body_step(errNoSemicolon)) return false;
             }
             emit_item(tags[xkExceptEnd]);
             token_kind = tkSemicolon;

@@ -1,8 +1,9 @@
 // The block parser shared by the converters of brace-structured languages
-// whose bodies are read the same way (C#, JavaScript, PHP): plain statements
-// run to their end token, "try" and "finally" are passed over so a guarded
-// block's statements stay in the enclosing list, and a "catch" becomes a
-// standalone handler.
+// (C/C++ and Java, C#, JavaScript, PHP), with the text measures their token
+// readers share. By default plain statements run to their end token, "try"
+// and "finally" are passed over so a guarded block's statements stay in the
+// enclosing list, and a "catch" becomes a standalone handler; `rules` holds
+// what a language does differently.
 #pragma once
 
 #include "statement/xmls.h"
@@ -23,6 +24,11 @@ protected:
         // PHP: "elseif" chains, a "catch" that needs a parenthesised group, and
         // its own set of skipped tokens.
         bool php = false;
+        // C, C++ and Java: comments belong to the plain code around them; a
+        // statement that starts with a name (and its argument list) ends before
+        // a keyword or brace that follows; "try" and "__try" blocks are guarded
+        // blocks with their handlers; a condition's tag runs up to the body.
+        bool c_family = false;
     };
     explicit brace_converter(rules r) : rules_(r) {}
 
@@ -42,10 +48,23 @@ protected:
 
 private:
     bool skipped(std::uint8_t kind) const;
+    // The next token inside a list: C-family lists keep comments as tokens.
+    void next_list_token();
     // The parenthesised condition and the body after "if", "for", "while" (and
-    // PHP's "catch"): the open tag's range ends at the ")".
+    // PHP's "catch").
     bool condition_step();
+    // The body of an "if", "else", loop or handler, which must end where a
+    // statement ends.
+    bool body_step(std::uint8_t error);
+    // C family: the end of a statement that starts with a name, or 0 when the
+    // text ends first.
+    int name_statement_end();
+    // C family: "try" with its "catch" handlers, and "__try" with its
+    // "__except" or "__finally" handler.
+    bool parse_try();
+    bool parse_try_block();
     bool at_body_end() const { return token_kind == tkBlockEnd || token_kind == tkSemicolon; }
+    int token_end() const { return token_pos + token_len - 1; }
 
     rules rules_;
 };

@@ -1,34 +1,27 @@
 // The converter for C, C++ and Java function bodies.
 #pragma once
 
-#include "statement/xmls.h"
+#include "converters/brace_converter.h"
 
 namespace quill {
 
-class Tcppsparser : public tsparser {
+class Tcppsparser : public brace_converter {
 public:
     Tcppsparser();
 
     void read_token() override;
-    bool parse_block(bool top_level) override;
 
 private:
-    // Lengths of the sub-tokens at pos; each gives 0 when the text there is not one.
-    int space_len(int pos) const;
+    // The word's length at pos, 0 when no word starts there.
     int word_len(int pos) const;
-    // A block comment's length, or -(length up to the end marker) when unterminated.
-    int block_comment_len(int pos) const;
-    int line_comment_len(int pos) const;
-    int directive_len(int pos) const;
-    // A string or character literal's length, or -(length up to the end marker).
-    int literal_len(int pos) const;
+    // A comment's length at pos, or 0 when none starts there; negative for an
+    // unterminated block comment, as the shared measures give it.
+    int comment_len(int pos) const;
     // A parenthesised group's length, or -(length up to the end marker).
     int paren_group_len(int pos) const;
     // Whether the first token after pos that is not blank, comment or directive
     // is a single ":"; `colon` gets its position.
     bool colon_follows(int pos, int& colon) const;
-
-    bool condition_step();
 };
 
 } // namespace quill

@@ -54,11 +54,6 @@ Tfoxproparser::Tfoxproparser() {
     set_keywords(foxpro_keywords, std::size(foxpro_keywords));
 }
 
-// A line end is one character, or two when another line-end character follows.
-int Tfoxproparser::line_end_len(int pos) const {
-    return is_line_end(ch(pos + 1)) ? 2 : 1;
-}
-
 // "*", "#" or "&&" to the end of the line; ";" before a carriage return carries
 // the comment over the line end.
 int Tfoxproparser::comment_len(int pos) const {
@@ -73,15 +68,6 @@ int Tfoxproparser::comment_len(int pos) const {
     }
 }
 
-// ";" joins the next line: the rest of this line and its line end are blank.
-int Tfoxproparser::continuation_len(int pos) const {
-    int p = pos + 1;
-    while (!is_line_end(ch(p)) && ch(p) != end_marker)
-        ++p;
-    if (is_line_end(ch(p))) p += line_end_len(p);
-    return p - pos;
-}
-
 int Tfoxproparser::word_len(int pos) const {
     int p = pos + 1;
     while (has_class(ch(p), ccWordPart))
@@ -94,9 +80,7 @@ int Tfoxproparser::word_len(int pos) const {
 // next word is measured here rather than read as a token, so a run of "DO"s
 // costs no recursion.
 void Tfoxproparser::read_do(int pos, int do_len) {
-    int blanks_end = pos + do_len;
-    while (is_blank(ch(blanks_end)))
-        ++blanks_end;
+    const int blanks_end = pos + do_len + blanks_len(pos + do_len);
     int p = blanks_end;
     for (;;) {
         const char c = ch(p);
@@ -135,11 +119,8 @@ void Tfoxproparser::read_token() {
         token_kind = tkEof;
         set_error(errUnexpectedEof);
     } else if (is_blank(c)) {
-        int p = pos + 1;
-        while (is_blank(ch(p)))
-            ++p;
         token_kind = tkSpace;
-        token_len = p - pos;
+        token_len = blanks_len(pos);
     } else if (is_line_end(c)) {
         token_kind = tkNewLine;
         token_len = line_end_len(pos);
@@ -161,7 +142,7 @@ void Tfoxproparser::read_token() {
     } else if (c == '&') {
         token_kind = tkOther; // macro substitution
     } else if (c == ';') {
-        token_kind = tkSpace;
+        token_kind = tkSpace; // joins the next line
         token_len = continuation_len(pos);
     } else if (c == '=' || c == '?') {
         token_kind = tkIdent; // the print and call commands start plain statements
@@ -255,7 +236,7 @@ bool Tfoxproparser::parse_block(bool top_level) {
             break;
         case tkSelect:
             flush();
-            if (!parse_do_case()) return false;
+            if (!parse_choice()) return false;
             break;
         case tkReturn:
             flush();
@@ -295,42 +276,6 @@ bool Tfoxproparser::parse_if() {
     }
     next_token();
     emit_item(tags[xkIfEnd]);
-    return true;
-}
-
-// DO CASE / CASE cond / lines ... [OTHERWISE / lines] / ENDCASE.
-bool Tfoxproparser::parse_do_case() {
-    open_item(tags[xkSwitch]);
-    close_item(18);
-    while (token_kind == tkNewLine)
-        next_token();
-    if (token_kind != tkCase) {
-        set_error(errNoCase);
-        return false;
-    }
-    while (token_kind == tkCase) {
-        open_item(tags[xkCase]);
-        close_item(18);
-        if (!parse_block(false)) return false;
-    }
-    if (token_kind == tkCaseElse) {
-        emit_item(tags[xkElse]);
-        next_token();
-        if (token_kind != tkNewLine) {
-            set_error(errNoEnter);
-            return false;
-        }
-        if (!parse_block(false)) return false;
-        if (token_kind != tkEndSelect) {
-            set_error(errNoEndChoose);
-            return false;
-        }
-    } else if (token_kind != tkEndSelect) {
-        set_error(errNoEndChoose);
-        return false;
-    }
-    emit_item(tags[xkSwitchEnd]);
-    next_token();
     return true;
 }
 

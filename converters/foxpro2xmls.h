@@ -1,11 +1,11 @@
 // The converter for FoxPro programs: line-oriented, statements end at line ends.
 #pragma once
 
-#include "statement/xmls.h"
+#include "converters/line_converter.h"
 
 namespace quill {
 
-class Tfoxproparser : public tsparser {
+class Tfoxproparser : public line_converter {
 public:
     Tfoxproparser();
 
@@ -14,16 +14,13 @@ public:
 
 private:
     // Lengths of the sub-tokens at pos.
-    int line_end_len(int pos) const;
     int comment_len(int pos) const;
-    int continuation_len(int pos) const;
     int word_len(int pos) const;
     // After "DO": the kind that "DO WHILE" or "DO CASE" makes, or tkIdent, and
     // the merged token's length.
     void read_do(int pos, int do_len);
 
     bool parse_if();
-    bool parse_do_case();
 };
 
 } // namespace quill

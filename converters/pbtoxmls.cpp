@@ -106,19 +106,6 @@ Tpbsparser::Tpbsparser() {
     set_keywords(pbs_keywords, std::size(pbs_keywords));
 }
 
-int Tpbsparser::line_end_len(int pos) const {
-    return is_line_end(ch(pos + 1)) ? 2 : 1;
-}
-
-// "&" joins the next line: the rest of this line and its line end are blank.
-int Tpbsparser::continuation_len(int pos) const {
-    int p = pos + 1;
-    while (!is_line_end(ch(p)) && ch(p) != end_marker)
-        ++p;
-    if (is_line_end(ch(p))) p += line_end_len(p);
-    return p - pos;
-}
-
 // A string ends at the next quote of its kind on the same line. "~" escapes the
 // character after it, so "~"" is a quote inside the string and "~~" a tilde.
 int Tpbsparser::string_len(int pos) const {
@@ -305,11 +292,8 @@ void Tpbsparser::read_token() {
         token_kind = tkEof;
         set_error(errUnexpectedEof);
     } else if (is_blank(c)) {
-        int p = pos + 1;
-        while (is_blank(ch(p)))
-            ++p;
         token_kind = tkSpace;
-        token_len = p - pos;
+        token_len = blanks_len(pos);
     } else if (is_line_end(c)) {
         token_kind = tkNewLine;
         token_len = line_end_len(pos);
@@ -319,7 +303,7 @@ void Tpbsparser::read_token() {
         token_len = std::abs(len);
         if (len < 0) set_error(errNoQuote);
     } else if (c == '&') {
-        token_kind = tkSpace;
+        token_kind = tkSpace; // joins the next line
         token_len = continuation_len(pos);
     } else if (c == '(') {
         int scanned = 1;
@@ -522,11 +506,11 @@ bool Tpbsparser::parse_block(bool top_level) {
         }
         case tkDo:
             flush();
-            if (!parse_do()) return false;
+            if (!parse_do_loop(xkUnknown, 17)) return false;
             break;
         case tkChooseCase:
             flush();
-            if (!parse_choose()) return false;
+            if (!parse_choice()) return false;
             break;
         case tkIf:
             flush();
@@ -542,137 +526,17 @@ bool Tpbsparser::parse_block(bool top_level) {
     }
 }
 
-// DO / body / LOOP UNTIL cond or LOOP WHILE cond: the opening tag depends on
-// the closing line, so it is put in front of the body once that is known.
-bool Tpbsparser::parse_do() {
-    const int do_pos = token_pos;
-    const int do_end = token_pos + token_len;
-    next_token();
-    if (token_kind != tkNewLine) {
-        set_error(errNoEnter);
-        return false;
-    }
-    const size_t body_at = xml.size();
-    if (!parse_block(false)) return false;
-    if (token_kind != tkLoopUntil && token_kind != tkLoopWhile) {
-        set_error(errNoLoop);
-        return false;
-    }
-    const bool until = token_kind == tkLoopUntil;
-    std::string head(tags[until ? xkDoUntil : xkDoWhile]);
-    head += std::to_string(do_pos);
-    head += '-';
-    head += std::to_string(do_end);
-    xml.insert(body_at, head);
-    open_item(tags[until ? xkDoUntilEnd : xkDoWhileEnd]);
-    close_item(17);
-    return true;
-}
-
-// CHOOSE CASE x / CASE ... / [CASE ELSE / ...] / END CHOOSE.
-bool Tpbsparser::parse_choose() {
-    open_item(tags[xkSwitch]);
-    close_item(18);
-    while (token_kind == tkNewLine)
-        next_token();
-    if (token_kind != tkCase) {
-        set_error(errNoCase);
-        return false;
-    }
-    while (token_kind == tkCase) {
-        open_item(tags[xkCase]);
-        close_item(18);
-        if (!parse_block(false)) return false;
-    }
-    if (token_kind == tkCaseElse) {
-        emit_item(tags[xkElse]);
-        next_token();
-        if (token_kind != tkNewLine) {
-            set_error(errNoEnter);
-            return false;
-        }
-        if (!parse_block(false)) return false;
-        if (token_kind != tkEndSelect) {
-            set_error(errNoEndChoose);
-            return false;
-        }
-    } else if (token_kind != tkEndSelect) {
-        set_error(errNoEndChoose);
-        return false;
-    }
-    emit_item(tags[xkSwitchEnd]);
-    next_token();
-    return true;
-}
-
 bool Tpbsparser::parse_if() {
     open_item(tags[xkIf]);
     if (!close_item(20)) return false;
     next_token();
-    const auto at_branch_end = [this] {
-        return token_kind == tkElse || token_kind == tkEndIf || token_kind == tkElseIf;
-    };
+    return token_kind == tkNewLine ? parse_block_if() : parse_single_line_if();
+}
 
-    if (token_kind == tkNewLine) {
-        // Block form: IF / ELSEIF ... / ELSE / END IF; each ELSEIF nests a
-        // conditional in the else branch of the one before.
-        if (!parse_block(false)) return false;
-        if (!at_branch_end()) {
-            set_error(errNoEndIf);
-            return false;
-        }
-        int elseifs = 0;
-        while (token_kind == tkElseIf) {
-            const int at = token_pos;
-            xml += tags[xkStatement];
-            append_number(at + 4);
-            xml += '-';
-            append_number(at + 6);
-            xml += tags[xkIf];
-            append_number(at + 4);
-            xml += '-';
-            if (!close_item(20)) return false;
-            next_token();
-            if (token_kind != tkNewLine) {
-                set_error(errNoEnter);
-                return false;
-            }
-            if (!parse_block(false)) return false;
-            if (!at_branch_end()) {
-                set_error(errNoEndIf);
-                return false;
-            }
-            ++elseifs;
-        }
-        if (token_kind == tkElse) {
-            next_token();
-            if (!parse_block(token_kind != tkNewLine)) return false;
-            if (token_kind != tkEndIf) {
-                set_error(errNoEndIf);
-                return false;
-            }
-        }
-        const int end_pos = token_pos, end_last = token_pos + token_len - 1;
-        const auto range = [&] {
-            append_number(end_pos);
-            xml += '-';
-            append_number(end_last);
-        };
-        for (int i = 0; i < elseifs; ++i) {
-            xml += tags[xkIfEnd];
-            range();
-            xml += tags[xkStatementEnd];
-            range();
-        }
-        xml += tags[xkIfEnd];
-        range();
-        next_token();
-        return true;
-    }
-
-    // Single-line form: IF cond THEN stmt [ELSE stmt]. The first ELSE of the
-    // line ends the then-part: it is turned into a separator for as long as
-    // that part is parsed, then put back.
+// IF cond THEN stmt [ELSE stmt] on one line. The first ELSE of the line ends
+// the then-part: it is turned into a separator for as long as that part is
+// parsed, then put back.
+bool Tpbsparser::parse_single_line_if() {
     const int first_pos = token_pos, first_len = token_len;
     const std::uint8_t first_kind = token_kind;
     int else_pos = 0;

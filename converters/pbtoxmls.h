@@ -2,11 +2,11 @@
 // ";" as a separator and embedded SQL that runs to its ";".
 #pragma once
 
-#include "statement/xmls.h"
+#include "converters/line_converter.h"
 
 namespace quill {
 
-class Tpbsparser : public tsparser {
+class Tpbsparser : public line_converter {
 public:
     Tpbsparser();
 
@@ -29,8 +29,6 @@ public:
 private:
     // Lengths of the sub-tokens at pos; a negative length -n marks an
     // unterminated one of n characters.
-    int line_end_len(int pos) const;
-    int continuation_len(int pos) const;
     int string_len(int pos) const;
     int block_comment_len(int pos) const;
     int line_comment_len(int pos) const;
@@ -44,8 +42,7 @@ private:
     std::uint8_t next_word_kind(int pos, int& word_end);
 
     bool parse_if();
-    bool parse_choose();
-    bool parse_do();
+    bool parse_single_line_if();
     // Whether the current OPEN or CLOSE keyword is a function call ("Open(w)").
     bool is_window_call() const;
 

@@ -1,8 +1,8 @@
 // The second walk of the layout engine: the grid script, a picture for every
 // grid cell, lines and arrows included.
 #include "layout/cellmap.h"
-#include "statement/languages.h"
 #include "layout/layout_walk.h"
+#include "statement/languages.h"
 
 #include <algorithm>
 #include <utility>
@@ -123,6 +123,15 @@ struct txml2script::script_walk : layout::walk_base<script_walk, script_canvas> 
         put(c, r + 1, P_downarrow);
         e.row = r + 2;
     }
+    void place(int c, int r, xml_kind k) {
+        const layout::single_cell look = layout::single_cell_of(k);
+        if (look.flows_down) {
+            box(c, r, look.pic);
+            return;
+        }
+        put(c, r, look.pic);
+        e.row = r + 2;
+    }
     void hline(int c1, int c2, int r) {
         for (int c = c1; c <= c2; ++c)
             put(c, r, P_hline);
@@ -154,10 +163,9 @@ struct txml2script::script_walk : layout::walk_base<script_walk, script_canvas> 
     }
 
     bool lay_list(int c, int r, int level) { return walk_base::lay_list(c, r, level, false); }
-    bool lay_items(int c, int r, int level, bool outermost);
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
-    bool lay_bottom_loop(int D, int F, int level, int& run_min, int& run_max);
+    bool lay_bottom_loop(int D, int F, int level, bool outermost, int& run_min, int& run_max);
     bool lay_branches(int D, int F, int level, bool is_try, int& run_min, int& run_max);
     void branch_bus(int D, int bus_row, int W, const std::vector<int>& rows);
 };
@@ -453,100 +461,6 @@ int txml2script::script_walk::edit_merge(int c, int r, bool left, bool same_row)
     return 1;
 }
 
-bool txml2script::script_walk::lay_items(int c, int r, int level, bool) {
-    e.col = c;
-    e.row = r;
-    int run_min = c, run_max = c;
-    if (level == 1) {
-        if (!e.collapse(xkStatementEnd)) {
-            e.set_status(lsNoListEnd);
-            return false;
-        }
-        box(c, r, p_statement);
-        e.min_col = e.max_col = c;
-        return true;
-    }
-    for (;;) {
-        e.advance();
-        const int F = e.row;
-        const xml_kind k = e.item_kind;
-        switch (k) {
-        case xkStatementEnd:
-            e.min_col = run_min;
-            e.max_col = run_max;
-            return true;
-        case xkCode:
-            box(c, F, P_code);
-            break;
-        case xkFunction:
-            box(c, F, P_function);
-            break;
-        case xkLabel:
-            box(c, F, p_label);
-            break;
-        case xkBreak:
-        case xkContinue:
-        case xkReturn:
-        case xkExit:
-        case xkGoto:
-            put(c, F,
-                k == xkBreak      ? P_break
-                : k == xkContinue ? P_continue
-                : k == xkReturn   ? P_return
-                : k == xkExit     ? P_exit
-                                  : p_goto);
-            e.row = F + 2;
-            break;
-        case xkExcept:
-            if (!e.collapse(xkExceptEnd)) {
-                e.set_status(lsNoExceptEnd);
-                return false;
-            }
-            box(c, F, p_except);
-            break;
-        case xkComment:
-        case xkUnknown:
-        case xkStray:
-            break;
-        case xkEnd:
-            e.set_status(lsEndInList);
-            return false;
-        default: {
-            if (!layout::is_compound(k)) {
-                e.set_status(lsOutOfPlace);
-                break;
-            }
-            if (level == 2) {
-                if (!e.collapse(closing_of(k))) {
-                    e.set_status(layout::collapse_failure(k));
-                    return false;
-                }
-                static constexpr std::pair<xml_kind, picture> collapsed[] = {
-                    {xkIf, p_if2},          {xkSwitch, p_switch2},  {xkFor, p_for2},
-                    {xkDoUntil, p_dountil}, {xkUntilDo, p_untildo}, {xkDoWhile, p_dowhile},
-                    {xkWhileDo, p_whiledo}, {xkLoop, p_loop2},      {xkTry, P_try2},
-                };
-                for (const auto& [x, p] : collapsed)
-                    if (x == k) box(c, F, p);
-                break;
-            }
-            bool ok = false;
-            if (k == xkIf)
-                ok = lay_if(c, F, level, run_min, run_max);
-            else if (k == xkFor || k == xkWhileDo || k == xkUntilDo)
-                ok = lay_top_loop(c, F, level, run_min, run_max);
-            else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
-                ok = lay_bottom_loop(c, F, level, run_min, run_max);
-            else
-                ok = lay_branches(c, F, level, k == xkTry, run_min, run_max);
-            if (!ok) return false;
-            e.col = c;
-            break;
-        }
-        }
-    }
-}
-
 bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int& run_max) {
     put(D, F, p_if);
     const int saved_pos = e.read_pos;
@@ -712,7 +626,8 @@ bool txml2script::script_walk::lay_top_loop(int D, int F, int level, int& run_mi
     return true;
 }
 
-bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, int& run_min,
+// The grid draws a loop's back line the same way for the outermost list.
+bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, bool, int& run_min,
                                                int& run_max) {
     const xml_kind k = e.item_kind;
     const picture T = k == xkDoUntil ? P_until : k == xkDoWhile ? P_WHILE : P_loop;

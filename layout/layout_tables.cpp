@@ -1,7 +1,7 @@
 // The first walk of the layout engine: cells and connectors.
 #include "layout/cellmap.h"
-#include "statement/languages.h"
 #include "layout/layout_walk.h"
+#include "statement/languages.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -118,117 +118,26 @@ struct txml2script::tables_walk : layout::walk_base<tables_walk, table_canvas> {
         canvas->connect(c1, r1, s1, c2, r2, s2, kind);
     }
     void down_connect(int c, int r) { connect(c, r, Alignbottom, c, r + 2, Aligntop, skConnector); }
+    void place(int c, int r, xml_kind k) {
+        const layout::single_cell look = layout::single_cell_of(k);
+        cell(c, r, look.shape);
+        if (look.flows_down) down_connect(c, r);
+        e.row = r + 2;
+    }
     void prepare_trial(table_canvas&, int, int, int) {}
     bool trial(int c, int r, int level, measure& m) { return walk_base::trial(c, r, level, 0, m); }
     bool check(int c, int r, int level) { return walk_base::check(c, r, level, 0); }
 
-    bool lay_items(int c, int r, int level, bool outermost);
     bool lay_if(int D, int F, int level, int& run_min, int& run_max);
     bool lay_top_loop(int D, int F, int level, int& run_min, int& run_max);
     bool lay_bottom_loop(int D, int F, int level, bool outermost, int& run_min, int& run_max);
+    bool lay_branches(int D, int F, int level, bool is_try, int& run_min, int& run_max) {
+        return is_try ? lay_try(D, F, level, run_min, run_max)
+                      : lay_switch(D, F, level, run_min, run_max);
+    }
     bool lay_switch(int D, int F, int level, int& run_min, int& run_max);
     bool lay_try(int D, int F, int level, int& run_min, int& run_max);
 };
-
-bool txml2script::tables_walk::lay_items(int c, int r, int level, bool outermost) {
-    e.col = c;
-    e.row = r;
-    int run_min = c, run_max = c;
-    if (level == 1) {
-        if (!e.collapse(xkStatementEnd)) {
-            e.set_status(lsNoListEnd);
-            return false;
-        }
-        cell(c, r, skStatement);
-        down_connect(c, r);
-        e.row = r + 2;
-        e.min_col = e.max_col = c;
-        return true;
-    }
-    for (;;) {
-        e.advance();
-        const int F = e.row;
-        const xml_kind k = e.item_kind;
-        switch (k) {
-        case xkStatementEnd:
-            e.min_col = run_min;
-            e.max_col = run_max;
-            return true;
-        case xkCode:
-        case xkFunction:
-        case xkLabel:
-            cell(c, F, k == xkCode ? skCode : k == xkFunction ? skFunction : skLabel);
-            down_connect(c, F);
-            e.row = F + 2;
-            break;
-        case xkBreak:
-        case xkContinue:
-        case xkReturn:
-        case xkExit:
-        case xkGoto:
-            cell(c, F,
-                 k == xkBreak      ? skBreak
-                 : k == xkContinue ? skContinue
-                 : k == xkReturn   ? skReturn
-                 : k == xkExit     ? skExit
-                                   : skGoto);
-            e.row = F + 2;
-            break;
-        case xkExcept:
-            if (!e.collapse(xkExceptEnd)) {
-                e.set_status(lsNoExceptEnd);
-                return false;
-            }
-            cell(c, F, skCatch);
-            down_connect(c, F);
-            e.row = F + 2;
-            break;
-        case xkComment:
-        case xkUnknown:
-        case xkStray:
-            break;
-        case xkEnd:
-            e.set_status(lsEndInList);
-            return false;
-        default: {
-            if (!layout::is_compound(k)) {
-                e.set_status(lsOutOfPlace);
-                break;
-            }
-            if (level == 2) {
-                if (!e.collapse(closing_of(k))) {
-                    e.set_status(layout::collapse_failure(k));
-                    return false;
-                }
-                static constexpr std::pair<xml_kind, shape_kind> collapsed[] = {
-                    {xkIf, skIf2},          {xkSwitch, skSwitch2},  {xkFor, skFor2},
-                    {xkDoUntil, skDoUntil}, {xkUntilDo, skUntilDo}, {xkDoWhile, skDoWhile},
-                    {xkWhileDo, skWhileDo}, {xkLoop, skLoop2},      {xkTry, skTry2},
-                };
-                for (const auto& [x, s] : collapsed)
-                    if (x == k) cell(c, F, s);
-                down_connect(c, F);
-                e.row = F + 2;
-                break;
-            }
-            bool ok = false;
-            if (k == xkIf)
-                ok = lay_if(c, F, level, run_min, run_max);
-            else if (k == xkFor || k == xkWhileDo || k == xkUntilDo)
-                ok = lay_top_loop(c, F, level, run_min, run_max);
-            else if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
-                ok = lay_bottom_loop(c, F, level, outermost, run_min, run_max);
-            else if (k == xkSwitch)
-                ok = lay_switch(c, F, level, run_min, run_max);
-            else
-                ok = lay_try(c, F, level, run_min, run_max);
-            if (!ok) return false;
-            e.col = c;
-            break;
-        }
-        }
-    }
-}
 
 bool txml2script::tables_walk::lay_if(int D, int F, int level, int& run_min, int& run_max) {
     cell(D, F, skIf);

@@ -1,10 +1,11 @@
 // What the two layout walks (tables and grid script) share: level rules,
-// failure statuses, and the memory of trial layouts.
+// failure statuses, the memory of trial layouts, and the dispatch over the
+// items of a statement list.
 #pragma once
 
 #include "layout/cellmap.h"
-#include "statement/stmtxml.h"
 #include "layout/xmls2script.h"
+#include "statement/stmtxml.h"
 
 #include <charconv>
 #include <cstdint>
@@ -25,6 +26,57 @@ inline int inner_level(int level) {
 }
 
 bool is_compound(xml_kind k);
+
+// How each walk draws an item that takes a single cell: a plain item, a jump, a
+// standalone handler, a collapsed list or a collapsed compound statement.
+struct single_cell {
+    shape_kind shape;
+    picture pic;
+    bool flows_down; // false for jumps: nothing follows them in the column
+};
+
+constexpr single_cell single_cell_of(xml_kind k) {
+    switch (k) {
+    case xkStatement:
+        return {skStatement, p_statement, true};
+    case xkCode:
+        return {skCode, P_code, true};
+    case xkFunction:
+        return {skFunction, P_function, true};
+    case xkLabel:
+        return {skLabel, p_label, true};
+    case xkExcept:
+        return {skCatch, p_except, true};
+    case xkBreak:
+        return {skBreak, P_break, false};
+    case xkContinue:
+        return {skContinue, P_continue, false};
+    case xkReturn:
+        return {skReturn, P_return, false};
+    case xkExit:
+        return {skExit, P_exit, false};
+    case xkGoto:
+        return {skGoto, p_goto, false};
+    case xkIf:
+        return {skIf2, p_if2, true};
+    case xkSwitch:
+        return {skSwitch2, p_switch2, true};
+    case xkFor:
+        return {skFor2, p_for2, true};
+    case xkDoUntil:
+        return {skDoUntil, p_dountil, true};
+    case xkUntilDo:
+        return {skUntilDo, p_untildo, true};
+    case xkDoWhile:
+        return {skDoWhile, p_dowhile, true};
+    case xkWhileDo:
+        return {skWhileDo, p_whiledo, true};
+    case xkLoop:
+        return {skLoop2, p_loop2, true};
+    default:
+        return {skTry2, P_try2, true}; // xkTry
+    }
+}
 
 // Status when a collapsed compound statement has no closing tag.
 std::uint8_t collapse_failure(xml_kind opening);
@@ -78,8 +130,11 @@ private:
 };
 
 // What both walks do the same way: reading the next list, trial layouts and
-// their memory, the check that a list lays out, and the nesting guard. Derived
-// supplies lay_items(c, r, level, outermost) and prepare_trial(canvas, c, r, above).
+// their memory, the check that a list lays out, the nesting guard, and the
+// dispatch over a list's items. Derived supplies place(c, r, kind) for an item
+// that takes a single cell, lay_if, lay_top_loop, lay_bottom_loop and
+// lay_branches for expanded compound statements, and prepare_trial(canvas, c,
+// r, above).
 template <class Derived, class Canvas> struct walk_base {
     walk_base(txml2script& engine, Canvas* main) : e(engine), canvas(main) {}
 
@@ -163,11 +218,93 @@ template <class Derived, class Canvas> struct walk_base {
         if (known != nullptr) {
             skip_to_end(*known);
         } else {
-            ok = static_cast<Derived*>(this)->lay_items(c, r, level, outermost);
+            ok = lay_items(c, r, level, outermost);
             if (ok && dry) memo.remember_success(start, level, {0, 0, 0, e.read_pos, e.payload});
         }
         --nesting;
         return ok;
+    }
+
+    // The items of a list up to its "</statement>". At level 1 the list is one
+    // cell; at level 2 each compound statement in it is.
+    bool lay_items(int c, int r, int level, bool outermost) {
+        Derived& walk = *static_cast<Derived*>(this);
+        e.col = c;
+        e.row = r;
+        if (level == 1) {
+            if (!e.collapse(xkStatementEnd)) {
+                e.set_status(lsNoListEnd);
+                return false;
+            }
+            walk.place(c, r, xkStatement);
+            e.min_col = e.max_col = c;
+            return true;
+        }
+        int run_min = c, run_max = c;
+        for (;;) {
+            e.advance();
+            const int F = e.row;
+            const xml_kind k = e.item_kind;
+            switch (k) {
+            case xkStatementEnd:
+                e.min_col = run_min;
+                e.max_col = run_max;
+                return true;
+            case xkCode:
+            case xkFunction:
+            case xkLabel:
+            case xkBreak:
+            case xkContinue:
+            case xkReturn:
+            case xkExit:
+            case xkGoto:
+                walk.place(c, F, k);
+                break;
+            case xkExcept:
+                if (!e.collapse(xkExceptEnd)) {
+                    e.set_status(lsNoExceptEnd);
+                    return false;
+                }
+                walk.place(c, F, k);
+                break;
+            case xkComment:
+            case xkUnknown:
+            case xkStray:
+                break;
+            case xkEnd:
+                e.set_status(lsEndInList);
+                return false;
+            default:
+                if (!is_compound(k)) {
+                    e.set_status(lsOutOfPlace);
+                    break;
+                }
+                if (level == 2) {
+                    if (!e.collapse(closing_of(k))) {
+                        e.set_status(collapse_failure(k));
+                        return false;
+                    }
+                    walk.place(c, F, k);
+                    break;
+                }
+                if (!lay_compound(c, F, level, outermost, run_min, run_max)) return false;
+                e.col = c;
+                break;
+            }
+        }
+    }
+
+    // An expanded compound statement at column D, row F; run_min and run_max
+    // take in the columns it reaches.
+    bool lay_compound(int D, int F, int level, bool outermost, int& run_min, int& run_max) {
+        Derived& walk = *static_cast<Derived*>(this);
+        const xml_kind k = e.item_kind;
+        if (k == xkIf) return walk.lay_if(D, F, level, run_min, run_max);
+        if (k == xkFor || k == xkWhileDo || k == xkUntilDo)
+            return walk.lay_top_loop(D, F, level, run_min, run_max);
+        if (k == xkDoUntil || k == xkDoWhile || k == xkLoop)
+            return walk.lay_bottom_loop(D, F, level, outermost, run_min, run_max);
+        return walk.lay_branches(D, F, level, k == xkTry, run_min, run_max);
     }
 };
 

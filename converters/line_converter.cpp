@@ -1,0 +1,153 @@
+#include "converters/line_converter.h"
+
+#include <string>
+
+namespace quill {
+
+namespace {
+
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+int line_converter::blanks_len(int pos) const {
+    int p = pos;
+    while (ch(p) == ' ' || ch(p) == '\t')
+        ++p;
+    return p - pos;
+}
+
+int line_converter::line_end_len(int pos) const {
+    return is_line_end(ch(pos + 1)) ? 2 : 1;
+}
+
+int line_converter::continuation_len(int pos) const {
+    int p = pos + 1;
+    while (!is_line_end(ch(p)) && ch(p) != end_marker)
+        ++p;
+    if (is_line_end(ch(p))) p += line_end_len(p);
+    return p - pos;
+}
+
+bool line_converter::parse_choice() {
+    open_item(tags[xkSwitch]);
+    close_item(18);
+    while (token_kind == tkNewLine)
+        next_token();
+    return parse_case_branches(18);
+}
+
+bool line_converter::parse_case_branches(int head_mode) {
+    if (token_kind != tkCase) {
+        set_error(errNoCase);
+        return false;
+    }
+    while (token_kind == tkCase) {
+        open_item(tags[xkCase]);
+        if (!close_item(head_mode)) return false;
+        if (!parse_block(false)) return false;
+    }
+    if (token_kind == tkCaseElse) {
+        emit_item(tags[xkElse]);
+        next_token();
+        if (token_kind != tkNewLine) {
+            set_error(errNoEnter);
+            return false;
+        }
+        if (!parse_block(false)) return false;
+    }
+    if (token_kind != tkEndSelect) {
+        set_error(errNoEndSelect);
+        return false;
+    }
+    emit_item(tags[xkSwitchEnd]);
+    next_token();
+    return true;
+}
+
+bool line_converter::parse_block_if() {
+    const auto branch_ended = [this] {
+        return token_kind == tkElse || token_kind == tkEndIf || token_kind == tkElseIf;
+    };
+    if (!parse_block(false)) return false;
+    if (!branch_ended()) {
+        set_error(errNoEndIf);
+        return false;
+    }
+    int else_ifs = 0;
+    while (token_kind == tkElseIf) {
+        // The nested conditional's list and tag start at the "IF" of "ELSEIF".
+        const int at = token_pos;
+        xml += tags[xkStatement];
+        append_number(at + 4);
+        xml += '-';
+        append_number(at + 6);
+        xml += tags[xkIf];
+        append_number(at + 4);
+        xml += '-';
+        if (!close_item(20)) return false;
+        next_token();
+        if (token_kind != tkNewLine) {
+            set_error(errNoEnter);
+            return false;
+        }
+        if (!parse_block(false)) return false;
+        if (!branch_ended()) {
+            set_error(errNoEndIf);
+            return false;
+        }
+        ++else_ifs;
+    }
+    if (token_kind == tkElse) {
+        next_token();
+        if (!parse_block(true)) return false;
+        if (token_kind != tkEndIf) {
+            set_error(errNoEndIf);
+            return false;
+        }
+    }
+    // Every conditional of the chain closes over END IF.
+    for (int i = 0; i < else_ifs; ++i) {
+        emit_item(tags[xkIfEnd]);
+        emit_item(tags[xkStatementEnd]);
+    }
+    emit_item(tags[xkIfEnd]);
+    next_token();
+    return true;
+}
+
+// The opening tag depends on the closing line, so it is put in front of the
+// body once that is known.
+bool line_converter::parse_do_loop(xml_kind plain_loop, int end_mode) {
+    const int first = token_pos;
+    const int past = token_pos + token_len;
+    next_token();
+    if (token_kind != tkNewLine) {
+        set_error(errNoEnter);
+        return false;
+    }
+    const size_t body_at = xml.size();
+    if (!parse_block(false)) return false;
+    xml_kind open = xkUnknown;
+    if (token_kind == tkLoopWhile)
+        open = xkDoWhile;
+    else if (token_kind == tkLoopUntil)
+        open = xkDoUntil;
+    else if (token_kind == tkLoop)
+        open = plain_loop;
+    if (open == xkUnknown) {
+        set_error(errNoLoop);
+        return false;
+    }
+    std::string head(tags[open]);
+    head += std::to_string(first);
+    head += '-';
+    head += std::to_string(past);
+    xml.insert(body_at, head);
+    open_item(tags[closing_of(open)]);
+    return close_item(end_mode);
+}
+
+} // namespace quill
