@@ -42,12 +42,6 @@ constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 bool has_class(char c, std::uint8_t cls) {
     return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-bool is_line_end(char c) {
-    return c == '\r' || c == '\n';
-}
 bool is_digit(char c) {
     return has_class(c, ccDigit);
 }
@@ -128,24 +122,9 @@ int basic_parser::comment_len(int pos) const {
 void basic_parser::read_token() {
     tsparser::read_token();
     if (token_pos == 1) no_else_from_ = no_else_to_ = 0; // a new text
+    if (read_blank_token()) return;
     const int pos = token_pos;
     const char c = ch(pos);
-    if (c == end_marker) {
-        token_kind = tkEof;
-        token_len = 1;
-        set_error(errUnexpectedEof);
-        return;
-    }
-    if (is_blank(c)) {
-        token_kind = tkSpace;
-        token_len = blanks_len(pos);
-        return;
-    }
-    if (is_line_end(c)) {
-        token_kind = tkNewLine;
-        token_len = line_end_len(pos);
-        return;
-    }
     if (c == '"') {
         bool closed = false;
         token_len = string_len(pos, closed);
@@ -311,19 +290,8 @@ void basic_parser::merge_keyword() {
 }
 
 bool basic_parser::is_terminator(std::uint8_t kind, int open_tries) const {
+    if (closes_list(kind)) return true;
     switch (kind) {
-    case tkEof:
-    case tkEndWhile:
-    case tkElse:
-    case tkEndSelect:
-    case tkCaseElse:
-    case tkCase:
-    case tkNext:
-    case tkEndIf:
-    case tkElseIf:
-    case tkLoopUntil:
-    case tkLoopWhile:
-        return true;
     case tkLoop:
         return dialect_ != dialect::qbasic || do_seen;
     case tkEndLoop:
@@ -343,12 +311,6 @@ bool basic_parser::parse_block(bool top_level) {
 
     int pending = 0;    // end of the open "<code/>" item, 0 when none is open
     int open_tries = 0; // VB.NET: Try statements of this block not yet ended
-    const auto flush = [&] {
-        if (pending > 0) {
-            append_number(pending);
-            pending = 0;
-        }
-    };
     const int end_mode = statement_end_mode();
 
     emit_item(tags[xkStatement]);
@@ -361,11 +323,8 @@ bool basic_parser::parse_block(bool top_level) {
 
     for (;;) {
         const std::uint8_t kind = token_kind;
-        if (is_terminator(kind, open_tries) || (kind == tkNewLine && single_line)) {
-            flush();
-            emit_item(tags[xkStatementEnd]);
-            return true;
-        }
+        if (is_terminator(kind, open_tries) || (kind == tkNewLine && single_line))
+            return end_list(pending);
         switch (kind) {
         case tkNewLine:
         case tkSpace:
@@ -382,20 +341,19 @@ bool basic_parser::parse_block(bool top_level) {
                 if (kind == tkNumber) {
                     // A GOTO target after THEN or ELSE; otherwise a line number.
                     if (single_line) {
-                        flush();
+                        close_code(pending);
                         emit_item(tags[xkGoto]);
                     }
                     next_token();
                     break;
                 }
-                if (pending == 0) open_item(tags[xkCode]);
-                pending = skip_to(5);
+                if (!add_code(pending, 5)) return false;
                 break;
             }
             const token_state next = peek_next();
             if (next.kind == tkSemicolon) {
                 // "name:" is a jump label
-                flush();
+                close_code(pending);
                 xml += tags[xkLabel];
                 append_number(token_pos);
                 xml += '-';
@@ -414,11 +372,10 @@ bool basic_parser::parse_block(bool top_level) {
         }
         case tkLabel:
             if (dialect_ != dialect::qbasic) {
-                set_error(errStatement);
-                next_token();
+                skip_stray_token();
                 break;
             }
-            flush();
+            close_code(pending);
             emit_item(tags[xkLabel]);
             next_token();
             break;
@@ -436,7 +393,7 @@ bool basic_parser::parse_block(bool top_level) {
         }
         case tkExit:
         case tkQuit:
-            flush();
+            close_code(pending);
             if (dialect_ == dialect::vb) {
                 open_item(tags[xkExit]);
                 if (!close_item(17)) return false;
@@ -446,24 +403,23 @@ bool basic_parser::parse_block(bool top_level) {
             }
             break;
         case tkBreak:
-            flush();
+            close_code(pending);
             emit_item(tags[xkBreak]);
             next_token();
             break;
         case tkContinue:
             if (dialect_ != dialect::vbnet) {
-                set_error(errStatement);
-                next_token();
+                skip_stray_token();
                 break;
             }
             // Continue For / Do / While: the element takes the whole statement,
             // so that the loop word does not start a statement of its own.
-            flush();
+            close_code(pending);
             open_item(tags[xkContinue]);
             if (!close_item(17)) return false;
             break;
         case tkReturn:
-            flush();
+            close_code(pending);
             if (dialect_ == dialect::vbnet) {
                 open_item(tags[xkReturn]);
                 if (!close_item(17)) return false;
@@ -473,13 +429,13 @@ bool basic_parser::parse_block(bool top_level) {
             }
             break;
         case tkGoto:
-            flush();
+            close_code(pending);
             open_item(tags[xkGoto]);
             if (!close_item(end_mode)) return false;
             break;
         case tkExitIf: {
             // EXIT IF c: a conditional whose branch is a break.
-            flush();
+            close_code(pending);
             const token_state exit = save();
             next_token();
             open_item(tags[xkIf]);
@@ -499,11 +455,10 @@ bool basic_parser::parse_block(bool top_level) {
         case tkCatch:
             // Reached only in VB.NET with a Try of this block open.
             if (dialect_ != dialect::vbnet) {
-                set_error(errStatement);
-                next_token();
+                skip_stray_token();
                 break;
             }
-            flush();
+            close_code(pending);
             if (kind == tkCatch) {
                 open_item(tags[xkExcept]);
                 if (!close_item(17)) return false;
@@ -520,44 +475,29 @@ bool basic_parser::parse_block(bool top_level) {
             next_token();
             break;
         case tkFor:
-            flush();
-            open_item(tags[xkFor]);
-            if (!close_item(end_mode)) return false;
-            if (!parse_block(false)) return false;
-            if (token_kind != tkNext) {
-                set_error(errNoNext);
-                return false;
-            }
-            open_item(tags[xkForEnd]);
-            if (!close_item(end_mode)) return false;
-            next_token();
+            close_code(pending);
+            if (!parse_for_next(end_mode)) return false;
             break;
         case tkWhile:
         case tkDoWhile:
         case tkDoUntil: {
             if (kind != tkWhile && dialect_ == dialect::qbasic) do_seen = true;
-            flush();
-            open_item(tags[kind == tkDoUntil ? xkUntilDo : xkWhileDo]);
-            if (!close_item(end_mode)) return false;
-            if (!parse_block(false)) return false;
-            const std::uint8_t wanted = kind == tkWhile ? tkEndWhile : tkLoop;
-            if (token_kind != wanted) {
-                set_error(kind == tkWhile ? errNoWend : errNoLoop);
+            close_code(pending);
+            const bool wend = kind == tkWhile; // WHILE ... WEND
+            if (!parse_loop(kind == tkDoUntil ? xkUntilDo : xkWhileDo, end_mode,
+                            wend ? tkEndWhile : tkLoop, wend ? errNoWend : errNoLoop))
                 return false;
-            }
-            emit_item(tags[kind == tkDoUntil ? xkUntilDoEnd : xkWhileDoEnd]);
-            next_token();
             break;
         }
         case tkDo:
-            flush();
+            close_code(pending);
             if (dialect_ == dialect::qbasic) do_seen = true;
             if (!parse_do_loop(dialect_ == dialect::qbasic ? xkLoop : xkDoWhile, end_mode))
                 return false;
             break;
         case tkLoop: {
             // QBasic before any DO: LOOP opens an endless loop.
-            flush();
+            close_code(pending);
             emit_item(tags[xkLoop]);
             next_token();
             if (!parse_block(false)) return false;
@@ -566,18 +506,15 @@ bool basic_parser::parse_block(bool top_level) {
             break;
         }
         case tkIf:
-            flush();
+            close_code(pending);
             if (!if_statement()) return false;
             break;
         case tkSelect:
-            flush();
+            close_code(pending);
             if (!select_statement()) return false;
             break;
-        default:
-            // SUB, FUNCTION, a string, a stray THEN: noted and skipped; a later
-            // successful end of the run replaces the error.
-            set_error(errStatement);
-            next_token();
+        default: // SUB, FUNCTION, a string, a stray THEN
+            skip_stray_token();
             break;
         }
     }
@@ -647,21 +584,10 @@ bool basic_parser::single_line_if() {
                     return false;
                 }
             } else {
-                // The ELSE is turned into a line end for as long as the true
-                // branch is parsed, so that its statements stop there.
-                char& at = source[static_cast<size_t>(else_pos) - 1];
-                const char original = at;
-                at = '\r';
-                const bool ok = parse_block(false);
-                const bool at_else = token_kind == tkNewLine && token_pos == else_pos;
-                at = original;
+                // The ELSE reads as a line end while the true branch is parsed.
+                const bool ok = parse_then_part(else_pos, '\r', tkNewLine);
                 no_else_from_ = no_else_to_ = 0; // the line is whole again
                 if (!ok) return false;
-                if (!at_else) {
-                    set_error(errStatement);
-                    return false;
-                }
-                token_len = 4;
             }
             next_token();
         }

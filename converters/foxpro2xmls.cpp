@@ -1,6 +1,6 @@
 #include "converters/foxpro2xmls.h"
 
-#include <array>
+#include "converters/char_classes.h"
 
 namespace quill {
 
@@ -15,37 +15,19 @@ constexpr keyword_entry foxpro_keywords[] = {
 };
 
 enum char_class : std::uint8_t {
-    ccBlank = 1,     // blank, tab
-    ccWordStart = 2, // letters, "_"
-    ccWordPart = 4,  // letters, digits, "#", "$", "%", "-", ".", ":", "]", "_"
+    ccWordStart = 1,
+    ccWordPart = 2,
 };
 
-constexpr std::array<std::uint8_t, 256> make_char_classes() {
-    std::array<std::uint8_t, 256> t{};
-    t[' '] |= ccBlank;
-    t['\t'] |= ccBlank;
-    t['_'] |= ccWordStart | ccWordPart;
-    for (unsigned char c : {'#', '$', '%', '-', '.', ':', ']'})
-        t[c] |= ccWordPart;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] |= ccWordPart;
-    for (int c = 'a'; c <= 'z'; ++c) {
-        t[c] |= ccWordStart | ccWordPart;
-        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
-    }
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+constexpr char_class_table char_classes = {
+    {ascii_letters, ccWordStart | ccWordPart},
+    {"_", ccWordStart | ccWordPart},
+    {ascii_digits, ccWordPart},
+    {"#$%-.:]", ccWordPart},
+};
 
 bool has_class(char c, std::uint8_t cls) {
-    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
-}
-bool is_blank(char c) {
-    return has_class(c, ccBlank);
-}
-bool is_line_end(char c) {
-    return c == '\n' || c == '\r';
+    return char_classes.has(c, cls);
 }
 
 } // namespace
@@ -112,19 +94,11 @@ void Tfoxproparser::read_do(int pos, int do_len) {
 
 void Tfoxproparser::read_token() {
     tsparser::read_token();
+    if (read_blank_token()) return;
     const int pos = token_pos;
     const char c = ch(pos);
     token_len = 1;
-    if (c == end_marker) {
-        token_kind = tkEof;
-        set_error(errUnexpectedEof);
-    } else if (is_blank(c)) {
-        token_kind = tkSpace;
-        token_len = blanks_len(pos);
-    } else if (is_line_end(c)) {
-        token_kind = tkNewLine;
-        token_len = line_end_len(pos);
-    } else if (c == '"' || c == '\'') {
+    if (c == '"' || c == '\'') {
         int p = pos + 1;
         while (ch(p) != c && !is_line_end(ch(p)) && ch(p) != end_marker)
             ++p;
@@ -165,97 +139,62 @@ bool Tfoxproparser::parse_block(bool top_level) {
 
     const bool single_line = !top_level && token_kind != tkNewLine;
     int pending = 0; // end of the open "<code/>" item, 0 when none is open
-    const auto flush = [&] {
-        if (pending > 0) {
-            append_number(pending);
-            pending = 0;
-        }
-    };
 
     emit_item(tags[xkStatement]);
     for (;;) {
+        if (closes_list(token_kind) || token_kind == tkEnd) return end_list(pending);
         switch (token_kind) {
-        case tkEof:
-        case tkEndWhile:
-        case tkElse:
-        case tkEnd:
-        case tkEndSelect:
-        case tkCaseElse:
-        case tkCase:
-        case tkNext:
-        case tkEndIf:
-            flush();
-            emit_item(tags[xkStatementEnd]);
-            return true;
-        case tkNewLine:
-            if (single_line) {
-                flush();
-                emit_item(tags[xkStatementEnd]);
-                return true;
-            }
-            next_token();
-            break;
         case tkSpace:
         case tkComment:
         case tkOther:
         case tkOpenString:
             next_token();
             break;
+        case tkNewLine:
+            if (single_line) return end_list(pending);
+            next_token();
+            break;
         case tkIdent:
-            if (pending == 0) open_item(tags[xkCode]);
-            pending = skip_to(18);
+            if (!add_code(pending, 18)) return false;
             break;
         case tkFor:
-            flush();
-            open_item(tags[xkFor]);
-            close_item(18);
-            if (!parse_block(false)) return false;
-            if (token_kind != tkNext) {
-                set_error(errNoNext);
-                return false;
-            }
-            open_item(tags[xkForEnd]);
-            close_item(18);
-            next_token();
-            break;
         case tkDoWhile:
-            flush();
-            open_item(tags[xkWhileDo]);
-            close_item(18);
-            if (!parse_block(false)) return false;
-            if (token_kind != tkEndWhile) {
-                set_error(errNoWend);
-                return false;
-            }
-            emit_item(tags[xkWhileDoEnd]);
-            next_token();
-            break;
-        case tkIf:
-            flush();
-            if (!parse_if()) return false;
-            break;
-        case tkSelect:
-            flush();
-            if (!parse_choice()) return false;
+            close_code(pending);
+            if (!parse_compound()) return false;
             break;
         case tkReturn:
-            flush();
+            close_code(pending);
             open_item(tags[xkReturn]);
             close_item(18);
             break;
         case tkBreak:
         case tkContinue:
-            flush();
+            close_code(pending);
             emit_item(tags[token_kind == tkBreak ? xkBreak : xkContinue]);
             next_token();
             break;
-        default:
-            // A lone WHILE, a string at the start of a line: noted and skipped;
-            // a later successful end of the run replaces the error.
-            set_error(errStatement);
-            next_token();
+        case tkIf:
+        case tkSelect:
+            close_code(pending);
+            if (!parse_compound()) return false;
+            break;
+        default: // a lone WHILE, a string at the start of a line
+            skip_stray_token();
             break;
         }
+    }
+}
+
+bool Tfoxproparser::parse_compound() {
+    switch (token_kind) {
+    case tkIf:
+        return parse_if();
+    case tkSelect:
+        return parse_choice();
+    case tkFor:
+        return parse_for_next(18);
+    default:
+        return parse_loop(xkWhileDo, 18, tkEndWhile, errNoWend); // DO WHILE
     }
 }
 

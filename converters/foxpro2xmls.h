@@ -20,6 +20,8 @@ private:
     // the merged token's length.
     void read_do(int pos, int do_len);
 
+    // FOR, DO WHILE, DO CASE or IF at the current token.
+    bool parse_compound();
     bool parse_if();
 };
 

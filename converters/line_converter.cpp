@@ -4,17 +4,9 @@
 
 namespace quill {
 
-namespace {
-
-bool is_line_end(char c) {
-    return c == '\n' || c == '\r';
-}
-
-} // namespace
-
 int line_converter::blanks_len(int pos) const {
     int p = pos;
-    while (ch(p) == ' ' || ch(p) == '\t')
+    while (is_blank(ch(p)))
         ++p;
     return p - pos;
 }
@@ -29,6 +21,92 @@ int line_converter::continuation_len(int pos) const {
         ++p;
     if (is_line_end(ch(p))) p += line_end_len(p);
     return p - pos;
+}
+
+bool line_converter::read_blank_token() {
+    const int pos = token_pos;
+    const char c = ch(pos);
+    if (c == end_marker) {
+        token_kind = tkEof;
+        token_len = 1;
+        set_error(errUnexpectedEof);
+    } else if (is_blank(c)) {
+        token_kind = tkSpace;
+        token_len = blanks_len(pos);
+    } else if (is_line_end(c)) {
+        token_kind = tkNewLine;
+        token_len = line_end_len(pos);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool line_converter::closes_list(std::uint8_t kind) {
+    switch (kind) {
+    case tkEof:
+    case tkEndWhile:
+    case tkElse:
+    case tkEndSelect:
+    case tkCaseElse:
+    case tkCase:
+    case tkNext:
+    case tkEndIf:
+    case tkElseIf:
+    case tkLoopUntil:
+    case tkLoopWhile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void line_converter::skip_stray_token() {
+    set_error(errStatement);
+    next_token();
+}
+
+bool line_converter::parse_loop(xml_kind open, int head_mode, std::uint8_t end_kind, int missing) {
+    open_item(tags[open]);
+    if (!close_item(head_mode)) return false;
+    if (!parse_block(false)) return false;
+    if (token_kind != end_kind) {
+        set_error(missing);
+        return false;
+    }
+    emit_item(tags[closing_of(open)]);
+    next_token();
+    return true;
+}
+
+bool line_converter::parse_for_next(int mode) {
+    open_item(tags[xkFor]);
+    if (!close_item(mode)) return false;
+    if (!parse_block(false)) return false;
+    if (token_kind != tkNext) {
+        set_error(errNoNext);
+        return false;
+    }
+    open_item(tags[xkForEnd]);
+    if (!close_item(mode)) return false;
+    next_token();
+    return true;
+}
+
+bool line_converter::parse_then_part(int else_pos, char separator, std::uint8_t separator_kind) {
+    char& at = source[static_cast<size_t>(else_pos) - 1];
+    const char original = at;
+    at = separator;
+    const bool ok = parse_block(false);
+    const bool at_else = token_kind == separator_kind && token_pos == else_pos;
+    at = original;
+    if (!ok) return false;
+    if (!at_else) {
+        set_error(errStatement);
+        return false;
+    }
+    token_len = 4; // the ELSE again
+    return true;
 }
 
 bool line_converter::parse_choice() {

@@ -11,6 +11,9 @@ namespace quill {
 
 class line_converter : public tsparser {
 protected:
+    static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+    static bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
     // Lengths of the texts at pos.
     // A run of blanks and tabs.
     int blanks_len(int pos) const;
@@ -19,6 +22,40 @@ protected:
     // A continuation mark joins the next line: the rest of this line and its
     // line end count as blank.
     int continuation_len(int pos) const;
+    // Reads the end of the text, a run of blanks or a line end at token_pos;
+    // false when the text there is none of them.
+    bool read_blank_token();
+
+    // Consecutive plain statements of a list make one "<code/>" item: `pending`
+    // holds its end while it is open (0 when none is), and the end is written
+    // once something else follows.
+    void close_code(int& pending) {
+        if (pending > 0) {
+            append_number(pending);
+            pending = 0;
+        }
+    }
+    // Adds the plain statement at the current token, up to skip mode `mode`,
+    // to the open "<code/>" item, opening one if none is; false when the
+    // statement does not end.
+    bool add_code(int& pending, int mode) {
+        if (pending == 0) open_item(tags[xkCode]);
+        pending = skip_to(mode);
+        return pending > 0;
+    }
+    // Ends a list at the current token.
+    bool end_list(int& pending) {
+        close_code(pending);
+        emit_item(tags[xkStatementEnd]);
+        return true;
+    }
+
+    // Whether a token of this kind ends a statement list in every language
+    // of the family; the construct that owns the list checks which one came.
+    static bool closes_list(std::uint8_t kind);
+    // A token that starts no statement: noted and skipped; a later successful
+    // end of the run replaces the error.
+    void skip_stray_token();
 
     // A choice whose head runs to the line end (DO CASE, CHOOSE CASE), with
     // its branches.
@@ -35,6 +72,16 @@ protected:
     // decides the loop kind: LOOP WHILE, LOOP UNTIL, or a plain LOOP where
     // `plain_loop` is not xkUnknown. The closing line runs to `end_mode`.
     bool parse_do_loop(xml_kind plain_loop, int end_mode);
+    // A loop whose head runs to `head_mode` and whose body ends at `end_kind`
+    // (else the error `missing`); the closing tag covers that token.
+    bool parse_loop(xml_kind open, int head_mode, std::uint8_t end_kind, int missing);
+    // FOR ... NEXT, with the head and the NEXT line each running to `mode`.
+    bool parse_for_next(int mode);
+    // The true branch of a single-line IF whose ELSE stands at else_pos: the
+    // ELSE is turned into a `separator` character, which the reader reads as
+    // `separator_kind`, for as long as the branch is parsed, so that its
+    // statements stop there. The ELSE is then the current token.
+    bool parse_then_part(int else_pos, char separator, std::uint8_t separator_kind);
 };
 
 } // namespace quill

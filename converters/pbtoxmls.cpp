@@ -1,7 +1,8 @@
 #include "converters/pbtoxmls.h"
 
+#include "converters/char_classes.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace quill {
@@ -62,38 +63,20 @@ constexpr std::string_view operators2[] = {
 constexpr std::string_view operators1 = "+-*/^,.<=>";
 
 enum char_class : std::uint8_t {
-    ccBlank = 1,     // blank, tab
-    ccWordStart = 2, // letters, "_"
-    ccWordPart = 4,  // letters, digits, "#", "$", "%", "-", ".", "_" (":" has a rule of its own)
-    ccDigit = 8,
+    ccWordStart = 1,
+    ccWordPart = 2, // ":" has a rule of its own
+    ccDigit = 4,
 };
 
-constexpr std::array<std::uint8_t, 256> make_char_classes() {
-    std::array<std::uint8_t, 256> t{};
-    t[' '] |= ccBlank;
-    t['\t'] |= ccBlank;
-    t['_'] |= ccWordStart | ccWordPart;
-    for (unsigned char c : {'#', '$', '%', '-', '.'})
-        t[c] |= ccWordPart;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] |= ccWordPart | ccDigit;
-    for (int c = 'a'; c <= 'z'; ++c) {
-        t[c] |= ccWordStart | ccWordPart;
-        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
-    }
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+constexpr char_class_table char_classes = {
+    {ascii_letters, ccWordStart | ccWordPart},
+    {"_", ccWordStart | ccWordPart},
+    {ascii_digits, ccWordPart | ccDigit},
+    {"#$%-.", ccWordPart},
+};
 
 bool has_class(char c, std::uint8_t cls) {
-    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
-}
-bool is_blank(char c) {
-    return has_class(c, ccBlank);
-}
-bool is_line_end(char c) {
-    return c == '\n' || c == '\r';
+    return char_classes.has(c, cls);
 }
 
 char upper(char c) {
@@ -285,19 +268,11 @@ void Tpbsparser::read_token() {
         else_search_from_ = 0;
         else_search_stop_ = 0;
     }
+    if (read_blank_token()) return;
     const char c = ch(pos);
     token_len = 1;
     int len = 0;
-    if (c == end_marker) {
-        token_kind = tkEof;
-        set_error(errUnexpectedEof);
-    } else if (is_blank(c)) {
-        token_kind = tkSpace;
-        token_len = blanks_len(pos);
-    } else if (is_line_end(c)) {
-        token_kind = tkNewLine;
-        token_len = line_end_len(pos);
-    } else if (c == '"' || c == '\'') {
+    if (c == '"' || c == '\'') {
         len = string_len(pos);
         token_kind = len > 0 ? tkString : tkOpenString;
         token_len = std::abs(len);
@@ -375,36 +350,14 @@ bool Tpbsparser::parse_block(bool top_level) {
     const bool single_line = !top_level && token_kind != tkNewLine;
     int pending = 0;    // end of the open "<code/>" item, 0 when none is open
     int open_tries = 0; // TRY statements of this block whose END TRY is to come
-    const auto flush = [&] {
-        if (pending > 0) {
-            append_number(pending);
-            pending = 0;
-        }
-    };
-    const auto end_list = [&] {
-        flush();
-        emit_item(tags[xkStatementEnd]);
-        return true;
-    };
 
     emit_item(tags[xkStatement]);
     for (;;) {
+        if (closes_list(token_kind) || token_kind == tkLoop) return end_list(pending);
         switch (token_kind) {
-        case tkEof:
-        case tkElse:
-        case tkEndSelect:
-        case tkCaseElse:
-        case tkCase:
-        case tkNext:
-        case tkEndIf:
-        case tkElseIf:
-        case tkLoop:
-        case tkLoopUntil:
-        case tkLoopWhile:
-            return end_list();
         case tkCatch: {
-            if (open_tries == 0) return end_list();
-            flush();
+            if (open_tries == 0) return end_list(pending);
+            close_code(pending);
             open_item(tags[xkExcept]);
             close_item(17);
             if (!parse_block(false)) return false;
@@ -418,7 +371,7 @@ bool Tpbsparser::parse_block(bool top_level) {
             break;
         }
         case tkEndTry:
-            if (open_tries == 0) return end_list();
+            if (open_tries == 0) return end_list(pending);
             next_token();
             --open_tries;
             break;
@@ -428,7 +381,7 @@ bool Tpbsparser::parse_block(bool top_level) {
             break;
         case tkSemicolon:
         case tkNewLine:
-            if (single_line) return end_list();
+            if (single_line) return end_list(pending);
             next_token();
             break;
         case tkSpace:
@@ -444,9 +397,7 @@ bool Tpbsparser::parse_block(bool top_level) {
         case tkSqlStatement:
         case tkClose:
             if (!is_window_call()) {
-                if (pending == 0) open_item(tags[xkCode]);
-                pending = skip_to(19);
-                if (pending == 0) return false;
+                if (!add_code(pending, 19)) return false;
                 break;
             }
             [[fallthrough]]; // Open(w) and Close(w) are calls, not SQL
@@ -455,8 +406,7 @@ bool Tpbsparser::parse_block(bool top_level) {
         case tkDestroy:
         case tkPost:
         case tkConstant:
-            if (pending == 0) open_item(tags[xkCode]);
-            pending = skip_to(17);
+            if (!add_code(pending, 17)) return false;
             break;
         case tkExit:
         case tkBreak:
@@ -466,63 +416,47 @@ bool Tpbsparser::parse_block(bool top_level) {
                                   : token_kind == tkBreak ? xkBreak
                                   : token_kind == tkLabel ? xkLabel
                                                           : xkContinue;
-            flush();
+            close_code(pending);
             emit_item(tags[item]);
             next_token();
             break;
         }
         case tkReturn:
         case tkGoto:
-            flush();
+            close_code(pending);
             open_item(tags[token_kind == tkReturn ? xkReturn : xkGoto]);
             close_item(17);
             break;
         case tkFor:
-            flush();
-            open_item(tags[xkFor]);
-            close_item(18);
-            if (!parse_block(false)) return false;
-            if (token_kind != tkNext) {
-                set_error(errNoNext);
-                return false;
-            }
-            emit_item(tags[xkForEnd]);
-            next_token();
-            break;
         case tkDoWhile:
-        case tkDoUntil: {
-            const bool is_while = token_kind == tkDoWhile;
-            flush();
-            open_item(tags[is_while ? xkWhileDo : xkUntilDo]);
-            close_item(18);
-            if (!parse_block(false)) return false;
-            if (token_kind != tkLoop) {
-                set_error(errNoLoop);
-                return false;
-            }
-            emit_item(tags[is_while ? xkWhileDoEnd : xkUntilDoEnd]);
-            next_token();
-            break;
-        }
+        case tkDoUntil:
         case tkDo:
-            flush();
-            if (!parse_do_loop(xkUnknown, 17)) return false;
-            break;
         case tkChooseCase:
-            flush();
-            if (!parse_choice()) return false;
-            break;
         case tkIf:
-            flush();
-            if (!parse_if()) return false;
+            close_code(pending);
+            if (!parse_compound()) return false;
             break;
-        default:
-            // A lone END, THEN, CHOOSE or AND: noted and skipped; a later
-            // successful end of the run replaces the error.
-            set_error(errStatement);
-            next_token();
+        default: // a lone END, THEN, CHOOSE or AND
+            skip_stray_token();
             break;
         }
+    }
+}
+
+bool Tpbsparser::parse_compound() {
+    switch (token_kind) {
+    case tkFor:
+        return parse_loop(xkFor, 18, tkNext, errNoNext);
+    case tkDoWhile:
+        return parse_loop(xkWhileDo, 18, tkLoop, errNoLoop);
+    case tkDoUntil:
+        return parse_loop(xkUntilDo, 18, tkLoop, errNoLoop);
+    case tkDo:
+        return parse_do_loop(xkUnknown, 17);
+    case tkChooseCase:
+        return parse_choice();
+    default:
+        return parse_if();
     }
 }
 
@@ -564,18 +498,7 @@ bool Tpbsparser::parse_single_line_if() {
     token_len = first_len;
     token_kind = first_kind;
     if (else_pos > 0) {
-        char& else_char = source[static_cast<size_t>(else_pos) - 1];
-        const char saved = else_char;
-        else_char = ';';
-        const bool then_ok = parse_block(false);
-        const bool at_else = token_pos == else_pos && token_kind == tkSemicolon;
-        else_char = saved;
-        if (!then_ok) return false;
-        if (!at_else) {
-            set_error(errStatement);
-            return false;
-        }
-        token_len = 4;
+        if (!parse_then_part(else_pos, ';', tkSemicolon)) return false;
         next_token();
     }
     if (!parse_block(false)) return false;

@@ -463,40 +463,16 @@ int txml2script::script_walk::edit_merge(int c, int r, bool left, bool same_row)
 
 bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int& run_max) {
     put(D, F, p_if);
-    const int saved_pos = e.read_pos;
-    const std::string saved_payload = e.payload;
-    const auto restore = [&] {
-        e.read_pos = saved_pos;
-        e.read_item();
-        e.payload = saved_payload;
-    };
+    const read_mark start = mark();
     const int inner = layout::inner_level(level);
-    if (!next_list()) return false;
-    // The true list's extent matters only when a false list follows.
-    const int true_start = e.read_pos;
-    if (!check(D - 1, F + 1, inner, no_picture)) return false;
-    e.advance();
     measure t;
-    if (e.item_kind != xkIfEnd) {
-        // A false list follows, or the walk fails here: either way the walk
-        // goes on from the state the full trial of the true list leaves.
-        e.read_pos = true_start;
-        e.read_item();
-        if (!trial(D - 1, F + 1, inner, no_picture, t)) return false;
-        e.advance();
-    }
+    if (!read_true_list(D - 1, F + 1, inner, no_picture, t)) return false;
     if (e.item_kind == xkIfEnd) {
-        restore();
+        go_back(start);
         put(D, F + 1, P_truearrow);
         e.advance();
-        if (!lay_list(D, F + 2, inner)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
-        e.advance();
-        if (e.item_kind != xkIfEnd) {
-            e.set_status(lsNoIfEnd);
-            return false;
-        }
+        if (!lay_nested(D, F + 2, inner, run_min, run_max)) return false;
+        if (!closed(xkIf)) return false;
         const int R = e.row, M = e.max_col;
         edit_cell(D, R - 1, 0, 0);
         run_max = std::max(run_max, M + 1);
@@ -512,17 +488,13 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
         e.row = R;
         return true;
     }
-    if (e.item_kind != xkStatement) {
-        e.set_status(lsNoIfEnd);
-        return false;
-    }
     measure f;
     if (!trial(D + 1, F + 1, inner, p_rightdownturnarrow, f)) return false;
     const int Mt = D - 1 + t.max_rel, It = F + 1 + t.rows;
     const int Mf = D + 1 + f.min_rel, If = F + 1 + f.rows;
     int V = std::max(If - 1, It - 1);
     if (F >= V) V = F + 1;
-    restore();
+    go_back(start);
     const int Ct = 2 * D - Mt - 2, Cf = 2 * D - Mf + 2;
 
     if (Ct == D - 1) {
@@ -533,9 +505,7 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
         put(Ct, F, p_leftdownturnarrow);
     }
     e.advance();
-    if (!lay_list(Ct, F + 1, inner)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
+    if (!lay_nested(Ct, F + 1, inner, run_min, run_max)) return false;
     int R = e.row;
     const bool true_reaches = edit_cell(Ct, R - 1, 1, V) != 0;
     if (true_reaches && R != V + 1) {
@@ -552,9 +522,7 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
         put(Cf, F, p_rightdownturnarrow);
     }
     if (!next_list()) return false;
-    if (!lay_list(Cf, F + 1, inner)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
+    if (!lay_nested(Cf, F + 1, inner, run_min, run_max)) return false;
     R = e.row;
     const bool false_reaches = edit_cell(Cf, R - 1, 2, V) != 0;
     if (false_reaches && R != V + 1) {
@@ -563,11 +531,7 @@ bool txml2script::script_walk::lay_if(int D, int F, int level, int& run_min, int
         hline(D + 1, Cf - 1, V);
     }
 
-    e.advance();
-    if (e.item_kind != xkIfEnd) {
-        e.set_status(lsNoIfEnd);
-        return false;
-    }
+    if (!closed(xkIf)) return false;
     if (true_reaches && false_reaches)
         put(D, V, p_threearrow);
     else if (true_reaches)
@@ -583,20 +547,11 @@ bool txml2script::script_walk::lay_top_loop(int D, int F, int level, int& run_mi
     const xml_kind k = e.item_kind;
     const bool until = k == xkUntilDo;
     const picture T = k == xkFor ? P_for : k == xkWhileDo ? P_WHILE : P_until;
-    const std::uint8_t missing = k == xkFor       ? lsNoForEnd
-                                 : k == xkWhileDo ? lsNoWhileDoEnd
-                                                  : lsNoUntilDoEnd;
     put(D, F, T);
     put(D, F + 1, until ? P_falsearrow : P_truearrow);
     if (!next_list()) return false;
-    if (!lay_list(D, F + 2, layout::inner_level(level))) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
-    e.advance();
-    if (e.item_kind != closing_of(k)) {
-        e.set_status(missing);
-        return false;
-    }
+    if (!lay_nested(D, F + 2, layout::inner_level(level), run_min, run_max)) return false;
+    if (!closed(k)) return false;
     const int R = e.row, m = e.min_col, M = e.max_col;
     if (edit_cell(D, R - 1, 3, 0) != 0) {
         run_min = std::min(run_min, m - 1);
@@ -644,15 +599,8 @@ bool txml2script::script_walk::lay_bottom_loop(int D, int F, int level, bool, in
     }
     const bool start_above = entry == 3;
     if (!next_list()) return false;
-    if (!lay_list(D, body_row, layout::inner_level(level))) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
-    e.advance();
-    if (e.item_kind != closing_of(k)) {
-        if (k == xkDoUntil) e.set_status(lsNoDoUntilEnd);
-        if (k == xkDoWhile) e.set_status(lsNoDoWhileEnd);
-        return false;
-    }
+    if (!lay_nested(D, body_row, layout::inner_level(level), run_min, run_max)) return false;
+    if (!closed(k)) return false;
     const int R = e.row, m = e.min_col;
     put(D, R, T);
     if (m == D) {
@@ -693,9 +641,7 @@ bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try
     if (is_try) {
         put(D, F, P_try);
         if (!next_list()) return false;
-        if (!lay_list(D, F + 1, inner)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
+        if (!lay_nested(D, F + 1, inner, run_min, run_max)) return false;
         W = std::max(D, e.max_col);
         bus_row = e.row;
         put(D, bus_row, P_leftturn);
@@ -725,9 +671,7 @@ bool txml2script::script_walk::lay_branches(int D, int F, int level, bool is_try
             : k == xkCatch ? p_except
                            : p_finally);
         if (!next_list()) return false;
-        if (!lay_list(D, Rb + 2, inner)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
+        if (!lay_nested(D, Rb + 2, inner, run_min, run_max)) return false;
         W = std::max(W, e.max_col);
         const int R = e.row;
         if (own_end_marks && canvas->occupied(D, R - 1)) e.row = R + 1;
@@ -767,12 +711,7 @@ void txml2script::script_walk::branch_bus(int D, int bus_row, int W, const std::
 }
 
 std::string txml2script::build_script(int level) {
-    prepare_xml();
-    status = lsOk;
-    read_pos = 1;
-    read_item();
-    if (item_kind != xkStatement) {
-        set_status(lsNoList);
+    if (!start_walk()) {
         script.clear();
         return {};
     }

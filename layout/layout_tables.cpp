@@ -141,40 +141,16 @@ struct txml2script::tables_walk : layout::walk_base<tables_walk, table_canvas> {
 
 bool txml2script::tables_walk::lay_if(int D, int F, int level, int& run_min, int& run_max) {
     cell(D, F, skIf);
-    const int saved_pos = e.read_pos;
-    const std::string saved_payload = e.payload;
-    const auto restore = [&] {
-        e.read_pos = saved_pos;
-        e.read_item();
-        e.payload = saved_payload;
-    };
+    const read_mark start = mark();
     const int inner = layout::inner_level(level);
-    if (!next_list()) return false;
-    // The true list's extent matters only when a false list follows.
-    const int true_start = e.read_pos;
-    if (!check(D - 1, F + 1, inner)) return false;
-    e.advance();
     measure t;
-    if (e.item_kind != xkIfEnd) {
-        // A false list follows, or the walk fails here: either way the walk
-        // goes on from the state the full trial of the true list leaves.
-        e.read_pos = true_start;
-        e.read_item();
-        if (!trial(D - 1, F + 1, inner, t)) return false;
-        e.advance();
-    }
+    if (!read_true_list(D - 1, F + 1, inner, 0, t)) return false;
     if (e.item_kind == xkIfEnd) {
-        restore();
+        go_back(start);
         connect(D, F, Alignbottom, D, F + 2, Aligntop, skTrueLine);
         e.advance();
-        if (!lay_list(D, F + 2, inner, false)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
-        e.advance();
-        if (e.item_kind != xkIfEnd) {
-            e.set_status(lsNoIfEnd);
-            return false;
-        }
+        if (!lay_nested(D, F + 2, inner, run_min, run_max)) return false;
+        if (!closed(xkIf)) return false;
         const int R = e.row, M = e.max_col;
         run_max = std::max(run_max, M + 1);
         cell(M + 1, R - 1, skDot);
@@ -183,37 +159,25 @@ bool txml2script::tables_walk::lay_if(int D, int F, int level, int& run_min, int
         e.row = R;
         return true;
     }
-    if (e.item_kind != xkStatement) {
-        e.set_status(lsNoIfEnd);
-        return false;
-    }
     measure f;
     if (!trial(D + 1, F + 1, inner, f)) return false;
     const int Mt = D - 1 + t.max_rel, Lt = F + t.rows;
     const int Mf = D + 1 + f.min_rel, Lf = F + f.rows;
     const int G = std::max(Lt, Lf);
-    restore();
+    go_back(start);
     const int Ct = 2 * D - Mt - 2, Cf = 2 * D - Mf + 2;
 
     connect(D, F, Alignleft, Ct, F + 1, Aligntop, skTrueLine);
     e.advance();
-    if (!lay_list(Ct, F + 1, inner, false)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
+    if (!lay_nested(Ct, F + 1, inner, run_min, run_max)) return false;
     canvas->redirect(Ct, e.row, D, G + 1, Aligntop);
 
     connect(D, F, Alignright, Cf, F + 1, Aligntop, skFalseLine);
     if (!next_list()) return false;
-    if (!lay_list(Cf, F + 1, inner, false)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
+    if (!lay_nested(Cf, F + 1, inner, run_min, run_max)) return false;
     canvas->redirect(Cf, e.row, D, G + 1, Aligntop);
 
-    e.advance();
-    if (e.item_kind != xkIfEnd) {
-        e.set_status(lsNoIfEnd);
-        return false;
-    }
+    if (!closed(xkIf)) return false;
     e.col = D;
     e.row = G + 1;
     return true;
@@ -224,20 +188,11 @@ bool txml2script::tables_walk::lay_top_loop(int D, int F, int level, int& run_mi
     const shape_kind T = k == xkFor ? skFor : k == xkWhileDo ? skWhile : skUntil;
     const shape_kind E = k == xkUntilDo ? skFalseLine : skTrueLine;
     const shape_kind X = k == xkUntilDo ? skTrueLine : skFalseLine;
-    const std::uint8_t missing = k == xkFor       ? lsNoForEnd
-                                 : k == xkWhileDo ? lsNoWhileDoEnd
-                                                  : lsNoUntilDoEnd;
     cell(D, F, T);
     connect(D, F, Alignbottom, D, F + 2, Aligntop, E);
     if (!next_list()) return false;
-    if (!lay_list(D, F + 2, layout::inner_level(level), false)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
-    e.advance();
-    if (e.item_kind != closing_of(k)) {
-        e.set_status(missing);
-        return false;
-    }
+    if (!lay_nested(D, F + 2, layout::inner_level(level), run_min, run_max)) return false;
+    if (!closed(k)) return false;
     const int R = e.row, m = e.min_col, M = e.max_col;
     if (canvas->redirect(D, R, m - 1, R - 1, Alignright)) {
         run_min = std::min(run_min, m - 1);
@@ -259,15 +214,8 @@ bool txml2script::tables_walk::lay_bottom_loop(int D, int F, int level, bool out
     const shape_kind B = k == xkDoUntil ? skFalseLine : k == xkDoWhile ? skTrueLine : skConnector;
     const shape_kind X = k == xkDoUntil ? skTrueLine : skFalseLine;
     if (!next_list()) return false;
-    if (!lay_list(D, F, layout::inner_level(level), false)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
-    e.advance();
-    if (e.item_kind != closing_of(k)) {
-        if (k == xkDoUntil) e.set_status(lsNoDoUntilEnd);
-        if (k == xkDoWhile) e.set_status(lsNoDoWhileEnd);
-        return false;
-    }
+    if (!lay_nested(D, F, layout::inner_level(level), run_min, run_max)) return false;
+    if (!closed(k)) return false;
     const int R = e.row, m = e.min_col;
     cell(D, R, T);
     if (m != D || (route_back_edges && outermost)) {
@@ -301,9 +249,7 @@ bool txml2script::tables_walk::lay_switch(int D, int F, int level, int& run_min,
         cell(D, Rb, e.item_kind == xkCase ? skCase : skDefault);
         down_connect(D, Rb);
         if (!next_list()) return false;
-        if (!lay_list(D, Rb + 2, layout::inner_level(level), false)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
+        if (!lay_nested(D, Rb + 2, layout::inner_level(level), run_min, run_max)) return false;
         W = std::max(W, e.max_col);
         if (!second_group) {
             const int R = e.row;
@@ -333,9 +279,7 @@ bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_min, in
     down_connect(D, F);
     if (!next_list()) return false;
     const int inner = layout::inner_level(level);
-    if (!lay_list(D, F + 2, inner, false)) return false;
-    run_min = std::min(run_min, e.min_col);
-    run_max = std::max(run_max, e.max_col);
+    if (!lay_nested(D, F + 2, inner, run_min, run_max)) return false;
     int W = std::max(D, e.max_col);
     const int C = e.row;
     cell(D, C, skDot);
@@ -353,9 +297,7 @@ bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_min, in
         cell(D, Rb, e.item_kind == xkCatch ? skCatch : skFinally);
         down_connect(D, Rb);
         if (!next_list()) return false;
-        if (!lay_list(D, Rb + 2, inner, false)) return false;
-        run_min = std::min(run_min, e.min_col);
-        run_max = std::max(run_max, e.max_col);
+        if (!lay_nested(D, Rb + 2, inner, run_min, run_max)) return false;
         W = std::max(W, e.max_col);
         const int R = e.row;
         cell(D, R, skSwitchEnd);
@@ -375,14 +317,7 @@ bool txml2script::tables_walk::lay_try(int D, int F, int level, int& run_min, in
 bool txml2script::build_tables(int level, bool route_back_edges) {
     cells.clear();
     connectors.clear();
-    prepare_xml();
-    status = lsOk;
-    read_pos = 1;
-    read_item();
-    if (item_kind != xkStatement) {
-        set_status(lsNoList);
-        return false;
-    }
+    if (!start_walk()) return false;
     table_canvas canvas(options.index_cells);
     tables_walk walk(*this, &canvas, route_back_edges);
     min_col = max_col = col = 100;

@@ -7,6 +7,7 @@
 #include "layout/xmls2script.h"
 #include "statement/stmtxml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -152,11 +153,59 @@ template <class Derived, class Canvas> struct walk_base {
         return false;
     }
 
-    // Puts the reader at the end of a list laid out before.
-    void skip_to_end(const measure& m) {
-        e.read_pos = m.end_read_pos;
+    // A place in the statement XML to come back to.
+    struct read_mark {
+        int pos;
+        std::string payload;
+    };
+    read_mark mark() const { return {e.read_pos, e.payload}; }
+    void go_back(const read_mark& m) { read_at(m.pos, m.payload); }
+    void read_at(int pos, const std::string& payload) {
+        e.read_pos = pos;
         e.read_item();
-        e.payload = m.end_payload;
+        e.payload = payload;
+    }
+
+    // Puts the reader at the end of a list laid out before.
+    void skip_to_end(const measure& m) { read_at(m.end_read_pos, m.end_payload); }
+
+    // Lays the list at the reader and widens the run of the enclosing list to
+    // the columns it reaches.
+    bool lay_nested(int c, int r, int level, int& run_min, int& run_max) {
+        if (!lay_list(c, r, level, false)) return false;
+        run_min = std::min(run_min, e.min_col);
+        run_max = std::max(run_max, e.max_col);
+        return true;
+    }
+
+    // Advances to the closing tag of compound statement k; without it the walk
+    // fails with the status of its missing end (a plain loop records none).
+    bool closed(xml_kind k) {
+        e.advance();
+        if (e.item_kind == closing_of(k)) return true;
+        if (k != xkLoop) e.set_status(collapse_failure(k));
+        return false;
+    }
+
+    // Reads the true list of a conditional, laid at (c, r), and advances to
+    // what follows it: the conditional's end or its false list. The list's
+    // extent `t` matters only when a false list follows, so only then is it
+    // measured.
+    bool read_true_list(int c, int r, int level, int above, measure& t) {
+        if (!next_list()) return false;
+        const int start = e.read_pos;
+        if (!check(c, r, level, above)) return false;
+        e.advance();
+        if (e.item_kind == xkIfEnd) return true;
+        // A false list follows, or the walk fails here: either way the walk
+        // goes on from the state the full trial of the true list leaves.
+        e.read_pos = start;
+        e.read_item();
+        if (!trial(c, r, level, above, t)) return false;
+        e.advance();
+        if (e.item_kind == xkIfEnd || e.item_kind == xkStatement) return true;
+        e.set_status(lsNoIfEnd);
+        return false;
     }
 
     // Lays the list at the reader on a canvas of its own, to learn its extent.

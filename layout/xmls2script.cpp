@@ -60,6 +60,16 @@ void txml2script::set_status(std::uint8_t code) {
     status_pos = read_pos;
 }
 
+bool txml2script::start_walk() {
+    prepare_xml();
+    status = lsOk;
+    read_pos = 1;
+    read_item();
+    if (item_kind == xkStatement) return true;
+    set_status(lsNoList);
+    return false;
+}
+
 void txml2script::prepare_xml() {
     size_t first = 0, last = xml.size();
     while (first < last && static_cast<unsigned char>(xml[first]) <= ' ')

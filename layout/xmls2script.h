@@ -92,6 +92,8 @@ public:
 
 private:
     void prepare_xml();
+    // Prepares the XML and reads its first item, which must open a list.
+    bool start_walk();
     void read_item();
     void advance();
     bool collapse(xml_kind closing);
