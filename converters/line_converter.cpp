@@ -26,19 +26,20 @@ int line_converter::continuation_len(int pos) const {
 bool line_converter::read_blank_token() {
     const int pos = token_pos;
     const char c = ch(pos);
-    if (c == end_marker) {
-        token_kind = tkEof;
-        token_len = 1;
-        set_error(errUnexpectedEof);
-    } else if (is_blank(c)) {
+    if (is_blank(c)) {
         token_kind = tkSpace;
         token_len = blanks_len(pos);
-    } else if (is_line_end(c)) {
+        return true;
+    }
+    if (is_line_end(c)) {
         token_kind = tkNewLine;
         token_len = line_end_len(pos);
-    } else {
-        return false;
+        return true;
     }
+    if (c != end_marker) return false;
+    token_kind = tkEof;
+    token_len = 1;
+    set_error(errUnexpectedEof);
     return true;
 }
 
@@ -66,27 +67,25 @@ void line_converter::skip_stray_token() {
     next_token();
 }
 
-bool line_converter::parse_loop(xml_kind open, int head_mode, std::uint8_t end_kind, int missing) {
+bool line_converter::parse_loop_body(xml_kind open, int head_mode, std::uint8_t end_kind,
+                                     int missing) {
     open_item(tags[open]);
     if (!close_item(head_mode)) return false;
     if (!parse_block(false)) return false;
-    if (token_kind != end_kind) {
-        set_error(missing);
-        return false;
-    }
+    if (token_kind == end_kind) return true;
+    set_error(missing);
+    return false;
+}
+
+bool line_converter::parse_loop(xml_kind open, int head_mode, std::uint8_t end_kind, int missing) {
+    if (!parse_loop_body(open, head_mode, end_kind, missing)) return false;
     emit_item(tags[closing_of(open)]);
     next_token();
     return true;
 }
 
 bool line_converter::parse_for_next(int mode) {
-    open_item(tags[xkFor]);
-    if (!close_item(mode)) return false;
-    if (!parse_block(false)) return false;
-    if (token_kind != tkNext) {
-        set_error(errNoNext);
-        return false;
-    }
+    if (!parse_loop_body(xkFor, mode, tkNext, errNoNext)) return false;
     open_item(tags[xkForEnd]);
     if (!close_item(mode)) return false;
     next_token();
@@ -136,13 +135,13 @@ bool line_converter::parse_case_branches(int head_mode) {
         }
         if (!parse_block(false)) return false;
     }
-    if (token_kind != tkEndSelect) {
-        set_error(errNoEndSelect);
-        return false;
+    if (token_kind == tkEndSelect) {
+        emit_item(tags[xkSwitchEnd]);
+        next_token();
+        return true;
     }
-    emit_item(tags[xkSwitchEnd]);
-    next_token();
-    return true;
+    set_error(errNoEndSelect);
+    return false;
 }
 
 bool line_converter::parse_block_if() {
@@ -186,12 +185,13 @@ bool line_converter::parse_block_if() {
             return false;
         }
     }
-    // Every conditional of the chain closes over END IF.
-    for (int i = 0; i < else_ifs; ++i) {
-        emit_item(tags[xkIfEnd]);
-        emit_item(tags[xkStatementEnd]);
-    }
+    // Every conditional of the chain, and the false list that holds each
+    // nested one, closes over END IF.
     emit_item(tags[xkIfEnd]);
+    for (int i = 0; i < else_ifs; ++i) {
+        emit_item(tags[xkStatementEnd]);
+        emit_item(tags[xkIfEnd]);
+    }
     next_token();
     return true;
 }

@@ -82,6 +82,10 @@ protected:
     // `separator_kind`, for as long as the branch is parsed, so that its
     // statements stop there. The ELSE is then the current token.
     bool parse_then_part(int else_pos, char separator, std::uint8_t separator_kind);
+
+private:
+    // The head and the body of a loop: parse_loop without the closing tag.
+    bool parse_loop_body(xml_kind open, int head_mode, std::uint8_t end_kind, int missing);
 };
 
 } // namespace quill
