@@ -1,6 +1,7 @@
 #include "converters/basic_family.h"
 
-#include <array>
+#include "converters/char_classes.h"
+
 #include <string>
 
 namespace quill {
@@ -20,27 +21,13 @@ enum char_class : std::uint8_t {
     ccQbasicPart = 16 // of QBasic: ! # $ % & . _
 };
 
-constexpr std::array<std::uint8_t, 256> make_char_classes() {
-    std::array<std::uint8_t, 256> t{};
-    for (int c = 'a'; c <= 'z'; ++c) {
-        t[c] |= ccLetter;
-        t[c - 'a' + 'A'] |= ccLetter;
-    }
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] |= ccDigit;
-    for (unsigned char c : {'#', '$', '%', '-', '.', '[', ']', '_'})
-        t[c] |= ccVbPart;
-    for (unsigned char c : {'#', '$', '%', '-', '.', ':', '<', '>', ']', '_'})
-        t[c] |= ccVbNetPart;
-    for (unsigned char c : {'!', '#', '$', '%', '&', '.', '_'})
-        t[c] |= ccQbasicPart;
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+constexpr char_class_table char_classes = {
+    {ascii_letters, ccLetter},   {ascii_digits, ccDigit},   {"#$%-.[]_", ccVbPart},
+    {"#$%-.:<>]_", ccVbNetPart}, {"!#$%&._", ccQbasicPart},
+};
 
 bool has_class(char c, std::uint8_t cls) {
-    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
+    return char_classes.has(c, cls);
 }
 bool is_digit(char c) {
     return has_class(c, ccDigit);

@@ -1,6 +1,6 @@
 #include "converters/cs2xmls.h"
 
-#include <array>
+#include "converters/char_classes.h"
 
 namespace quill {
 
@@ -19,27 +19,14 @@ enum char_class : std::uint8_t {
     ccWordPart = 4,  // ".", "_", digits and letters
 };
 
-constexpr std::array<std::uint8_t, 256> make_char_classes() {
-    std::array<std::uint8_t, 256> t{};
-    for (unsigned char c : {' ', '\t', '\n', '\r'})
-        t[c] |= ccSpace;
-    for (unsigned char c : {'+', '-', '@'})
-        t[c] |= ccWordStart;
-    for (unsigned char c : {'.', '_'})
-        t[c] |= ccWordPart;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] |= ccWordPart;
-    for (int c = 'a'; c <= 'z'; ++c) {
-        t[c] |= ccWordStart | ccWordPart;
-        t[c - 'a' + 'A'] |= ccWordStart | ccWordPart;
-    }
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
+constexpr char_class_table char_classes = {
+    {" \t\n\r", ccSpace}, {ascii_letters, ccWordStart | ccWordPart},
+    {"+-@", ccWordStart}, {ascii_digits, ccWordPart},
+    {"._", ccWordPart},
+};
 
 bool has_class(char c, std::uint8_t cls) {
-    return (char_classes[static_cast<unsigned char>(c)] & cls) != 0;
+    return char_classes.has(c, cls);
 }
 
 } // namespace
