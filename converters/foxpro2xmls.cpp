@@ -159,8 +159,7 @@ bool Tfoxproparser::parse_block(bool top_level) {
             break;
         case tkFor:
         case tkDoWhile:
-            close_code(pending);
-            if (!parse_compound()) return false;
+            if (!parse_compound(pending)) return false;
             break;
         case tkReturn:
             close_code(pending);
@@ -175,26 +174,12 @@ bool Tfoxproparser::parse_block(bool top_level) {
             break;
         case tkIf:
         case tkSelect:
-            close_code(pending);
-            if (!parse_compound()) return false;
+            if (!parse_compound(pending)) return false;
             break;
         default: // a lone WHILE, a string at the start of a line
             skip_stray_token();
             break;
         }
-    }
-}
-
-bool Tfoxproparser::parse_compound() {
-    switch (token_kind) {
-    case tkIf:
-        return parse_if();
-    case tkSelect:
-        return parse_choice();
-    case tkFor:
-        return parse_for_next(18);
-    default:
-        return parse_loop(xkWhileDo, 18, tkEndWhile, errNoWend); // DO WHILE
     }
 }
 
@@ -216,6 +201,20 @@ bool Tfoxproparser::parse_if() {
     next_token();
     emit_item(tags[xkIfEnd]);
     return true;
+}
+
+bool Tfoxproparser::parse_compound(int& pending) {
+    close_code(pending);
+    switch (token_kind) {
+    case tkIf:
+        return parse_if();
+    case tkSelect:
+        return parse_choice();
+    case tkFor:
+        return parse_for_next(18);
+    default:
+        return parse_loop(xkWhileDo, 18, tkEndWhile, errNoWend); // DO WHILE
+    }
 }
 
 } // namespace quill

@@ -20,8 +20,9 @@ private:
     // the merged token's length.
     void read_do(int pos, int do_len);
 
-    // FOR, DO WHILE, DO CASE or IF at the current token.
-    bool parse_compound();
+    // Closes the open "<code/>" item, then parses the compound statement at
+    // the current token: FOR, DO WHILE, DO CASE or IF.
+    bool parse_compound(int& pending);
     bool parse_if();
 };
 

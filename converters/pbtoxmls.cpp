@@ -433,8 +433,7 @@ bool Tpbsparser::parse_block(bool top_level) {
         case tkDo:
         case tkChooseCase:
         case tkIf:
-            close_code(pending);
-            if (!parse_compound()) return false;
+            if (!parse_compound(pending)) return false;
             break;
         default: // a lone END, THEN, CHOOSE or AND
             skip_stray_token();
@@ -443,7 +442,8 @@ bool Tpbsparser::parse_block(bool top_level) {
     }
 }
 
-bool Tpbsparser::parse_compound() {
+bool Tpbsparser::parse_compound(int& pending) {
+    close_code(pending);
     switch (token_kind) {
     case tkFor:
         return parse_loop(xkFor, 18, tkNext, errNoNext);

@@ -41,8 +41,9 @@ private:
     // continuations and comments), and the end of that word; 0 when none follows.
     std::uint8_t next_word_kind(int pos, int& word_end);
 
-    // FOR, DO WHILE, DO UNTIL, DO, CHOOSE CASE or IF at the current token.
-    bool parse_compound();
+    // Closes the open "<code/>" item, then parses the compound statement at
+    // the current token: FOR, DO WHILE, DO UNTIL, DO, CHOOSE CASE or IF.
+    bool parse_compound(int& pending);
     bool parse_if();
     bool parse_single_line_if();
     // Whether the current OPEN or CLOSE keyword is a function call ("Open(w)").
