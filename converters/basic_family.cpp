@@ -109,9 +109,9 @@ int basic_parser::comment_len(int pos) const {
 void basic_parser::read_token() {
     tsparser::read_token();
     if (token_pos == 1) no_else_from_ = no_else_to_ = 0; // a new text
-    if (read_blank_token()) return;
     const int pos = token_pos;
     const char c = ch(pos);
+    if (read_blank_token(c)) return;
     if (c == '"') {
         bool closed = false;
         token_len = string_len(pos, closed);

@@ -94,9 +94,9 @@ void Tfoxproparser::read_do(int pos, int do_len) {
 
 void Tfoxproparser::read_token() {
     tsparser::read_token();
-    if (read_blank_token()) return;
     const int pos = token_pos;
     const char c = ch(pos);
+    if (read_blank_token(c)) return;
     token_len = 1;
     if (c == '"' || c == '\'') {
         int p = pos + 1;

@@ -4,62 +4,12 @@
 
 namespace quill {
 
-int line_converter::blanks_len(int pos) const {
-    int p = pos;
-    while (is_blank(ch(p)))
-        ++p;
-    return p - pos;
-}
-
-int line_converter::line_end_len(int pos) const {
-    return is_line_end(ch(pos + 1)) ? 2 : 1;
-}
-
 int line_converter::continuation_len(int pos) const {
     int p = pos + 1;
     while (!is_line_end(ch(p)) && ch(p) != end_marker)
         ++p;
     if (is_line_end(ch(p))) p += line_end_len(p);
     return p - pos;
-}
-
-bool line_converter::read_blank_token() {
-    const int pos = token_pos;
-    const char c = ch(pos);
-    if (is_blank(c)) {
-        token_kind = tkSpace;
-        token_len = blanks_len(pos);
-        return true;
-    }
-    if (is_line_end(c)) {
-        token_kind = tkNewLine;
-        token_len = line_end_len(pos);
-        return true;
-    }
-    if (c != end_marker) return false;
-    token_kind = tkEof;
-    token_len = 1;
-    set_error(errUnexpectedEof);
-    return true;
-}
-
-bool line_converter::closes_list(std::uint8_t kind) {
-    switch (kind) {
-    case tkEof:
-    case tkEndWhile:
-    case tkElse:
-    case tkEndSelect:
-    case tkCaseElse:
-    case tkCase:
-    case tkNext:
-    case tkEndIf:
-    case tkElseIf:
-    case tkLoopUntil:
-    case tkLoopWhile:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void line_converter::skip_stray_token() {

@@ -22,9 +22,9 @@ protected:
     // A continuation mark joins the next line: the rest of this line and its
     // line end count as blank.
     int continuation_len(int pos) const;
-    // Reads the end of the text, a run of blanks or a line end at token_pos;
-    // false when the text there is none of them.
-    bool read_blank_token();
+    // Reads the end of the text, a run of blanks or a line end at token_pos,
+    // where the reader found `c`; false when the text there is none of them.
+    bool read_blank_token(char c);
 
     // Consecutive plain statements of a list make one "<code/>" item: `pending`
     // holds its end while it is open (0 when none is), and the end is written
@@ -87,5 +87,54 @@ private:
     // The head and the body of a loop: parse_loop without the closing tag.
     bool parse_loop_body(xml_kind open, int head_mode, std::uint8_t end_kind, int missing);
 };
+
+// The measures and checks every token costs, inline for the readers.
+inline int line_converter::blanks_len(int pos) const {
+    int p = pos;
+    while (is_blank(ch(p)))
+        ++p;
+    return p - pos;
+}
+
+inline int line_converter::line_end_len(int pos) const {
+    return is_line_end(ch(pos + 1)) ? 2 : 1;
+}
+
+inline bool line_converter::read_blank_token(char c) {
+    if (is_blank(c)) {
+        token_kind = tkSpace;
+        token_len = 1 + blanks_len(token_pos + 1);
+        return true;
+    }
+    if (is_line_end(c)) {
+        token_kind = tkNewLine;
+        token_len = line_end_len(token_pos);
+        return true;
+    }
+    if (c != end_marker) return false;
+    token_kind = tkEof;
+    token_len = 1;
+    set_error(errUnexpectedEof);
+    return true;
+}
+
+inline bool line_converter::closes_list(std::uint8_t kind) {
+    switch (kind) {
+    case tkEof:
+    case tkEndWhile:
+    case tkElse:
+    case tkEndSelect:
+    case tkCaseElse:
+    case tkCase:
+    case tkNext:
+    case tkEndIf:
+    case tkElseIf:
+    case tkLoopUntil:
+    case tkLoopWhile:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace quill

@@ -268,8 +268,8 @@ void Tpbsparser::read_token() {
         else_search_from_ = 0;
         else_search_stop_ = 0;
     }
-    if (read_blank_token()) return;
     const char c = ch(pos);
+    if (read_blank_token(c)) return;
     token_len = 1;
     int len = 0;
     if (c == '"' || c == '\'') {
