@@ -11,6 +11,7 @@ set(QUILL_ROOM_RULES
   "export:layout,statement,text"
   "classmodel:text"
   "diagramlayout:"
+  "xmi:classmodel,text"
   "editor:layout,statement,text"
   "explorer:editor,layout,statement,text"
   "find:editor,layout,statement,text"
