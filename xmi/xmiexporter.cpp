@@ -31,13 +31,27 @@ std::string xmi_escape(std::string_view name) {
     for (char ch : name) {
         const auto byte = static_cast<unsigned char>(ch);
         switch (ch) {
-        case '<': out += '('; break;
-        case '>': out += ')'; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
+        case '<':
+            out += '(';
+            break;
+        case '>':
+            out += ')';
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
         default:
             // Other control characters have no place in XML 1.0 text.
             if (byte < 0x20 || byte == 0x7f)
@@ -115,10 +129,11 @@ void TXMIExporterArgoUML::build() {
          {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<XMI xmi.version=\"1.0\">", "<XMI.header>",
           "<XMI.documentation>", "<XMI.exporter>Quillpad</XMI.exporter>",
           "<XMI.exporterVersion>2.7</XMI.exporterVersion>", "</XMI.documentation>",
-          "<XMI.metamodel xmi.name=\"UML\" xmi.version=\"1.3\"/>", "</XMI.header>", "<XMI.content>"})
+          "<XMI.metamodel xmi.name=\"UML\" xmi.version=\"1.3\"/>", "</XMI.header>",
+          "<XMI.content>"})
         line(text);
-    line("<Model_Management.Model xmi.id=\"" + model_id_ + "\" xmi.uuid=\"" +
-         uuid_of(model_id_) + "\">");
+    line("<Model_Management.Model xmi.id=\"" + model_id_ + "\" xmi.uuid=\"" + uuid_of(model_id_) +
+         "\">");
     line(name_line("Modelo"));
     line(kSpecification);
     generalizable_lines("Foundation.Core.GeneralizableElement.", false);
@@ -196,13 +211,15 @@ void TXMIExporterArgoUML::write_class(const TClass& c) {
     }
     if (!c.implemented().empty()) {
         start("Foundation.Core.ModelElement.clientDependency");
-        for (const TInterface* i : c.implemented()) write_abstraction(c, *i);
+        for (const TInterface* i : c.implemented())
+            write_abstraction(c, *i);
         end("Foundation.Core.ModelElement.clientDependency");
     }
     TModelIterator descendants = c.descendants();
     if (descendants.has_next()) {
         start("Foundation.Core.GeneralizableElement.specialization");
-        while (descendants.has_next()) write_generalization(descendants.next_as<TClass>(), c);
+        while (descendants.has_next())
+            write_generalization(descendants.next_as<TClass>(), c);
         end("Foundation.Core.GeneralizableElement.specialization");
     }
     end("Foundation.Core.Class");
@@ -215,7 +232,8 @@ void TXMIExporterArgoUML::write_interface(const TInterface& i) {
     TModelIterator implementors = i.implementors();
     if (implementors.has_next()) {
         start("Foundation.Core.ModelElement.supplierDependency");
-        while (implementors.has_next()) write_abstraction(implementors.next_as<TClass>(), i);
+        while (implementors.has_next())
+            write_abstraction(implementors.next_as<TClass>(), i);
         end("Foundation.Core.ModelElement.supplierDependency");
     }
     end("Foundation.Core.Interface");
@@ -310,7 +328,8 @@ void TXMIExporterArgoUML::write_abstraction(const TClass& client, const TInterfa
 }
 
 void TXMIExporterArgoUML::flush_relations() {
-    for (const auto& text : relations_) line(text);
+    for (const auto& text : relations_)
+        line(text);
     relations_.clear();
 }
 

@@ -28,7 +28,8 @@ bool ParsesAsXml(const std::string& text) {
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
@@ -134,12 +135,9 @@ TEST(XMIExporter, NamesBecomeValidXmlText) {
         const char* written;
     };
     const Case cases[] = {
-        {"List<T>", "List(T)"},
-        {"Map<K, List<V>>", "Map(K, List(V))"},
-        {"a&b", "a&amp;b"},
-        {"say\"hi\"", "say&quot;hi&quot;"},
-        {"tab\there", "tab&#9;here"},
-        {"bell\x07", "bell?"},
+        {"List<T>", "List(T)"},       {"Map<K, List<V>>", "Map(K, List(V))"},
+        {"a&b", "a&amp;b"},           {"say\"hi\"", "say&quot;hi&quot;"},
+        {"tab\there", "tab&#9;here"}, {"bell\x07", "bell?"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xmi_escape(c.name), c.written);
@@ -157,12 +155,13 @@ TEST(XMIExporter, EachExportReferencesItsOwnVoidType) {
     TObjectModel first, second;
     for (TObjectModel* model : {&first, &second}) {
         TClass& c = model->root().add_unit_package("p").add_class("C");
-        c.add_operation("run");  // no return type: returns void
+        c.add_operation("run"); // no return type: returns void
     }
     const std::string a = Export(first);
     const std::string b = Export(second);
     for (TObjectModel* model : {&first, &second})
-        EXPECT_NE(model->unknown().find_own_classifier("void", 0, &is_instance<TDataType>), nullptr);
+        EXPECT_NE(model->unknown().find_own_classifier("void", 0, &is_instance<TDataType>),
+                  nullptr);
     for (const std::string* text : {&a, &b}) {
         // The void data type opens the owned elements, and the return type
         // refers to its identifier.
@@ -198,8 +197,9 @@ TEST(XMIExporter, ReportsEachPackageAndTheEnd) {
     std::vector<std::string> messages;
     TXMIExporterArgoUML exporter(model, [&](const std::string& m) { messages.push_back(m); });
     exporter.build();
-    const std::vector<std::string> expected = {
-        "XMI generating package <<Unknown>>...", "XMI generating package shapes...",
-        "XMI generating package <<Unknown>>...", "XMI generating package shapes...", "XMI finished."};
+    const std::vector<std::string> expected = {"XMI generating package <<Unknown>>...",
+                                               "XMI generating package shapes...",
+                                               "XMI generating package <<Unknown>>...",
+                                               "XMI generating package shapes...", "XMI finished."};
     EXPECT_EQ(messages, expected);
 }
