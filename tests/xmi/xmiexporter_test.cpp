@@ -1,3 +1,4 @@
+#include "xmi/xmidocexporter.h"
 #include "xmi/xmiexporter.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +203,26 @@ TEST(XMIExporter, ReportsEachPackageAndTheEnd) {
                                                "XMI generating package <<Unknown>>...",
                                                "XMI generating package shapes...", "XMI finished."};
     EXPECT_EQ(messages, expected);
+}
+
+TEST(XMIDocExporter, NestsByPackageAndParses) {
+    TObjectModel model;
+    FillShapes(model);
+    TXMIExporter exporter(model);
+    exporter.build();
+    const std::string& text = exporter.text();
+    EXPECT_TRUE(ParsesAsXml(text));
+    EXPECT_EQ(
+        text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<XMI xmi.version=\"1.0\">\r\n"
+                   "<XMI.header>\r\n<XMI.metamodel xmi.name=\"UML\" xmi.version=\"1.3\"/>\r\n"
+                   "<XMI.documentation>\r\n",
+                   0),
+        0u);
+    EXPECT_NE(text.find("<Model_Management.Model>\r\n<Model_Management.Package xmi.id=\"xmi_1\">"),
+              std::string::npos);
+    EXPECT_EQ(Occurrences(text, "<Model_Management.Package xmi.id="), 3u); // root, unknown, shapes
+    EXPECT_EQ(Occurrences(text, "<Foundation.Core.Generalization xmi.id="), 2u);
+    EXPECT_EQ(Occurrences(text, "uuid"), 0u);
+    // An operation without a return type has no return parameter.
+    EXPECT_EQ(Occurrences(text, "xmi.value=\"return\""), 1u);
 }
