@@ -1,0 +1,411 @@
+#include "diagramlayout/sugiyamalayout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace diagramlayout {
+
+std::unique_ptr<TDiagramLayout> TDiagramLayout::CreateLayout(TLayoutPanel& panel) {
+    return std::make_unique<TSugiyamaLayout>(panel);
+}
+
+namespace {
+
+void RemoveEdge(TEdgeList& list, TNode* source, TNode* target) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const TEdge& e) {
+        return e.source == source && e.target == target;
+    });
+    if (it != list.end()) list.erase(it);
+}
+
+// Strongly connected components of more than one node, each listed in the
+// order its nodes leave the search stack. The search starts from every node in
+// list order, as from a root joined to all of them.
+std::vector<std::vector<TNode*>> FindCycles(const TNodeList& nodes) {
+    const std::size_t n = nodes.size();
+    std::vector<int> index(n, -1), low(n, 0);
+    std::vector<char> onStack(n, 0);
+    std::vector<TNode*> stack;
+    std::vector<std::pair<TNode*, std::size_t>> frames;
+    std::vector<std::vector<TNode*>> components;
+    int counter = 0;
+    for (const auto& start : nodes) {
+        if (index[start->id] >= 0) continue;
+        frames.emplace_back(start.get(), 0);
+        while (!frames.empty()) {
+            auto& [node, next] = frames.back();
+            const int v = node->id;
+            if (next == 0 && index[v] < 0) {
+                index[v] = low[v] = counter++;
+                stack.push_back(node);
+                onStack[v] = 1;
+            }
+            if (next < node->outEdges.size()) {
+                TNode* target = node->outEdges[next++].target;
+                const int w = target->id;
+                if (index[w] < 0) {
+                    frames.emplace_back(target, 0);
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                std::vector<TNode*> component;
+                TNode* popped = nullptr;
+                do {
+                    popped = stack.back();
+                    stack.pop_back();
+                    onStack[popped->id] = 0;
+                    component.push_back(popped);
+                } while (popped != node);
+                if (component.size() > 1) components.push_back(std::move(component));
+            }
+            frames.pop_back();
+            if (!frames.empty()) {
+                const int parent = frames.back().first->id;
+                low[parent] = std::min(low[parent], low[v]);
+            }
+        }
+    }
+    return components;
+}
+
+} // namespace
+
+void TSugiyamaLayout::execute() {
+    nodes_.clear();
+    layers_.clear();
+    bestCrossings_ = 0;
+    horizontalPasses_ = 0;
+    buildGraph();
+    breakCycles();
+    sortTopologically();
+    assignLayers();
+    insertDummies();
+    fillLayers();
+    reduceCrossings();
+    placeVertically();
+    placeHorizontally();
+    moveBoxes();
+}
+
+void TSugiyamaLayout::buildGraph() {
+    std::vector<TNode*> nodeOfBox(panel_.boxCount(), nullptr);
+    for (std::size_t box = 0; box < panel_.boxCount(); ++box) {
+        if (!panel_.boxVisible(box)) continue;
+        auto node = std::make_unique<TNode>();
+        node->id = static_cast<int>(nodes_.size());
+        node->height = panel_.boxHeight(box);
+        node->width = panel_.boxWidth(box);
+        node->box = box;
+        nodeOfBox[box] = node.get();
+        nodes_.push_back(std::move(node));
+    }
+    for (std::size_t i = 0; i < panel_.connectionCount(); ++i) {
+        const TLayoutConnection c = panel_.connection(i);
+        if (c.from >= nodeOfBox.size() || c.to >= nodeOfBox.size()) continue;
+        TNode* from = nodeOfBox[c.from];
+        TNode* to = nodeOfBox[c.to];
+        // A box joined to itself says nothing about its place, and as a one-node
+        // cycle it would stop the topological order.
+        if (!from || !to || from == to) continue;
+        if (c.style == 1) std::swap(from, to);
+        from->outEdges.push_back({from, to});
+        to->inEdges.push_back({from, to});
+    }
+}
+
+void TSugiyamaLayout::breakCycles() {
+    for (int pass = 1;; ++pass) {
+        const auto components = FindCycles(nodes_);
+        if (components.empty()) return;
+        if (pass == kMaxCyclePasses) throw TLayoutError(kLayoutFailed);
+        for (const auto& component : components) {
+            std::vector<char> inside(nodes_.size(), 0);
+            for (TNode* node : component)
+                inside[node->id] = 1;
+            TEdge best;
+            long long bestScore = LLONG_MIN;
+            for (TNode* node : component) {
+                for (const TEdge& e : node->outEdges) {
+                    if (!inside[e.target->id]) continue;
+                    long long score = static_cast<long long>(e.target->inEdges.size()) +
+                                      static_cast<long long>(node->inEdges.size()) -
+                                      static_cast<long long>(node->outEdges.size());
+                    if (node->outEdges.size() == 1) score += 50;
+                    if (score > bestScore) {
+                        bestScore = score;
+                        best = e;
+                    }
+                }
+            }
+            RemoveEdge(best.target->inEdges, best.source, best.target);
+            RemoveEdge(best.source->outEdges, best.source, best.target);
+            best.target->outEdges.push_back({best.target, best.source});
+            best.source->inEdges.push_back({best.target, best.source});
+        }
+    }
+}
+
+void TSugiyamaLayout::sortTopologically() {
+    const std::size_t n = nodes_.size();
+    std::vector<std::size_t> pending(n);
+    std::vector<int> sequence(n, 0);
+    std::vector<TNode*> stack;
+    for (const auto& node : nodes_) {
+        pending[node->id] = node->inEdges.size();
+        if (pending[node->id] == 0) stack.push_back(node.get());
+    }
+    if (stack.empty()) throw TLayoutError(kEmptyOrCycles);
+    int next = 0;
+    while (!stack.empty()) {
+        TNode* node = stack.back();
+        stack.pop_back();
+        sequence[node->id] = ++next;
+        for (const TEdge& e : node->outEdges) {
+            const int t = e.target->id;
+            if (--pending[t] == 0 && sequence[t] == 0) stack.push_back(e.target);
+        }
+    }
+    for (const auto& node : nodes_)
+        if (sequence[node->id] == 0) throw TLayoutError(kConnectionCycles);
+    std::sort(nodes_.begin(), nodes_.end(),
+              [&](const auto& a, const auto& b) { return sequence[a->id] < sequence[b->id]; });
+    for (std::size_t i = 0; i < n; ++i)
+        nodes_[i]->id = static_cast<int>(i);
+}
+
+void TSugiyamaLayout::assignLayers() {
+    for (const auto& node : nodes_) {
+        int layer = 0;
+        for (const TEdge& e : node->inEdges)
+            layer = std::max(layer, e.source->layer + 1);
+        node->layer = layer;
+    }
+}
+
+void TSugiyamaLayout::insertDummies() {
+    const std::size_t original = nodes_.size();
+    for (std::size_t i = 0; i < original; ++i) {
+        TNode* node = nodes_[i].get();
+        for (TEdge& edge : node->outEdges) {
+            TNode* target = edge.target;
+            const int span = target->layer - node->layer;
+            if (span <= 1) continue;
+            TNode* previous = nullptr;
+            for (int k = 1; k < span; ++k) {
+                auto dummy = std::make_unique<TNode>();
+                dummy->id = static_cast<int>(nodes_.size());
+                dummy->layer = node->layer + k;
+                dummy->dummy = true;
+                dummy->width = kDummyWidth;
+                if (previous) {
+                    previous->outEdges.push_back({previous, dummy.get()});
+                    dummy->inEdges.push_back({previous, dummy.get()});
+                } else {
+                    dummy->inEdges.push_back({node, dummy.get()});
+                }
+                previous = dummy.get();
+                nodes_.push_back(std::move(dummy));
+            }
+            TNode* first = nodes_[nodes_.size() - (span - 1)].get();
+            edge.target = first;
+            for (TEdge& in : target->inEdges) {
+                if (in.source == node) {
+                    in.source = previous;
+                    break;
+                }
+            }
+            previous->outEdges.push_back({previous, target});
+        }
+    }
+}
+
+void TSugiyamaLayout::fillLayers() {
+    std::vector<TNode*> unconnected;
+    for (const auto& node : nodes_) {
+        if (node->inEdges.empty() && node->outEdges.empty()) {
+            unconnected.push_back(node.get());
+            continue;
+        }
+        if (layers_.size() <= static_cast<std::size_t>(node->layer))
+            layers_.resize(node->layer + 1);
+        layers_[node->layer].push_back(node.get());
+    }
+    for (TNode* node : unconnected) {
+        std::size_t target = layers_.size();
+        for (std::size_t l = 0; l < layers_.size(); ++l) {
+            if (layers_[l].size() >= kMaxFilledLayer) continue;
+            if (target == layers_.size() || layers_[l].size() < layers_[target].size()) target = l;
+        }
+        if (target == layers_.size()) layers_.emplace_back();
+        node->layer = static_cast<int>(target);
+        layers_[target].push_back(node);
+    }
+}
+
+long long TSugiyamaLayout::CountCrossings(const std::vector<TNode*>& upper) {
+    // Sort the edges by source order, then target order; the crossings are the
+    // pairs whose target orders are strictly inverted, counted with a Fenwick tree.
+    std::vector<std::pair<int, int>> edges;
+    int maxTarget = 0;
+    for (const TNode* node : upper)
+        for (const TEdge& e : node->outEdges) {
+            edges.emplace_back(node->order, e.target->order);
+            maxTarget = std::max(maxTarget, e.target->order);
+        }
+    std::sort(edges.begin(), edges.end());
+    std::vector<long long> tree(static_cast<std::size_t>(maxTarget) + 2, 0);
+    long long crossings = 0;
+    long long seen = 0;
+    for (const auto& [source, target] : edges) {
+        // Edges seen so far with a target order not above this one.
+        long long notAbove = 0;
+        for (int i = target + 1; i > 0; i -= i & -i)
+            notAbove += tree[i];
+        crossings += seen - notAbove;
+        for (std::size_t i = static_cast<std::size_t>(target) + 1; i < tree.size(); i += i & -i)
+            ++tree[i];
+        ++seen;
+    }
+    return crossings;
+}
+
+long long TSugiyamaLayout::countAllCrossings() const {
+    long long total = 0;
+    for (std::size_t l = 0; l + 1 < layers_.size(); ++l)
+        total += CountCrossings(layers_[l]);
+    return total;
+}
+
+void TSugiyamaLayout::reduceCrossings() {
+    for (auto& layer : layers_)
+        for (std::size_t i = 0; i < layer.size(); ++i)
+            layer[i]->order = static_cast<int>(i);
+    std::vector<int> bestOrder(nodes_.size());
+    long long best = LLONG_MAX;
+    auto remember = [&] {
+        const long long count = countAllCrossings();
+        if (count < best) {
+            best = count;
+            for (const auto& node : nodes_)
+                bestOrder[node->id] = node->order;
+        }
+    };
+    auto sortLayer = [](std::vector<TNode*>& layer, bool byInEdges) {
+        for (TNode* node : layer) {
+            const TEdgeList& edges = byInEdges ? node->inEdges : node->outEdges;
+            double sum = 0;
+            for (const TEdge& e : edges)
+                sum += byInEdges ? e.source->order : e.target->order;
+            node->weight = edges.empty() ? 0.0f : static_cast<float>(sum / edges.size());
+        }
+        std::stable_sort(layer.begin(), layer.end(),
+                         [](const TNode* a, const TNode* b) { return a->weight < b->weight; });
+        for (std::size_t i = 0; i < layer.size(); ++i)
+            layer[i]->order = static_cast<int>(i);
+    };
+    for (int pass = 0; pass < kMaxCrossingPasses && best != 0; ++pass) {
+        for (std::size_t l = 1; l < layers_.size(); ++l)
+            sortLayer(layers_[l], true);
+        remember();
+        if (best == 0) break;
+        for (std::size_t l = layers_.size(); l-- > 1;)
+            sortLayer(layers_[l - 1], false);
+        remember();
+    }
+    for (const auto& node : nodes_)
+        node->order = bestOrder[node->id];
+    for (auto& layer : layers_)
+        std::sort(layer.begin(), layer.end(),
+                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    bestCrossings_ = best;
+}
+
+void TSugiyamaLayout::placeVertically() {
+    int top = kTopMargin;
+    for (auto& layer : layers_) {
+        int height = 0;
+        for (TNode* node : layer) {
+            node->top = top;
+            height = std::max(height, node->height);
+        }
+        top += height + kLayerGap;
+    }
+}
+
+void TSugiyamaLayout::placeHorizontally() {
+    for (auto& layer : layers_) {
+        int left = kLeftMargin;
+        for (TNode* node : layer) {
+            node->left = left;
+            left += node->width + kNodeGap;
+        }
+    }
+    auto centre = [](const TNode* n) { return n->left + n->width / 2; };
+    long long bestTotal = LLONG_MAX;
+    std::vector<double> force;
+    for (int pass = 0; pass < kMaxCoordinatePasses; ++pass) {
+        ++horizontalPasses_;
+        long long total = 0;
+        for (auto& layer : layers_) {
+            force.assign(layer.size(), 0.0);
+            for (std::size_t i = 0; i < layer.size(); ++i) {
+                const TNode* node = layer[i];
+                const int own = centre(node);
+                long long pull = 0;
+                for (const TEdge& e : node->inEdges)
+                    pull += centre(e.source) - own;
+                for (const TEdge& e : node->outEdges)
+                    pull += centre(e.target) - own;
+                const std::size_t edges = node->inEdges.size() + node->outEdges.size();
+                force[i] = edges ? static_cast<double>(pull) / static_cast<double>(edges) : 0.0;
+                total += std::llabs(pull);
+            }
+            for (std::size_t first = 0; first < layer.size();) {
+                std::size_t last = first;
+                double sum = force[first];
+                while (last + 1 < layer.size() && force[last + 1] <= force[last] &&
+                       layer[last + 1]->left - layer[last]->left - layer[last]->width <= kNodeGap) {
+                    ++last;
+                    sum += force[last];
+                }
+                const double blockForce = sum / static_cast<double>(last - first + 1);
+                long long shift = 0;
+                const long long amount = std::llround(std::nearbyint(std::fabs(blockForce)));
+                if (blockForce > 0) {
+                    shift = amount;
+                    if (last + 1 < layer.size()) {
+                        const long long room = layer[last + 1]->left -
+                                               (layer[last]->left + layer[last]->width) - kNodeGap;
+                        shift = std::min(shift, room);
+                    }
+                } else if (blockForce < 0) {
+                    const long long room =
+                        first == 0
+                            ? layer[first]->left - kLeftMargin
+                            : layer[first]->left -
+                                  (layer[first - 1]->left + layer[first - 1]->width) - kNodeGap;
+                    shift = -std::min(amount, room);
+                }
+                for (std::size_t i = first; i <= last; ++i)
+                    layer[i]->left += static_cast<int>(shift);
+                first = last + 1;
+            }
+        }
+        if (total >= bestTotal) break;
+        bestTotal = total;
+        if (total == 0) break;
+    }
+}
+
+void TSugiyamaLayout::moveBoxes() {
+    for (const auto& node : nodes_)
+        if (!node->dummy) panel_.moveBox(node->box, node->left, node->top);
+}
+
+} // namespace diagramlayout

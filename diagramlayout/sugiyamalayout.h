@@ -1,0 +1,92 @@
+// Layered layout: break cycles, assign layers, insert dummy nodes on long
+// connections, reduce crossings by barycentre sweeps, then place the boxes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "diagramlayout/diagramlayout.h"
+
+namespace diagramlayout {
+
+struct TNode;
+
+// One direction of a connection; each connection is held twice, in the out
+// edges of its source and in the in edges of its target.
+struct TEdge {
+    TNode* source = nullptr;
+    TNode* target = nullptr;
+};
+
+using TEdgeList = std::vector<TEdge>;
+
+inline constexpr std::size_t kNoBox = static_cast<std::size_t>(-1);
+
+struct TNode {
+    int id = 0;
+    TEdgeList inEdges;
+    TEdgeList outEdges;
+    int layer = 0;
+    int order = 0;
+    int crossPosition = 0;
+    float weight = 0;
+    bool dummy = false;
+    int left = 0;
+    int top = 0;
+    int height = 0;
+    int width = 0;
+    std::size_t box = kNoBox;
+};
+
+using TNodeList = std::vector<std::unique_ptr<TNode>>;
+// Each layer lists its nodes; the node list owns them.
+using TLayerList = std::vector<std::vector<TNode*>>;
+
+class TSugiyamaLayout : public TDiagramLayout {
+public:
+    static constexpr int kTopMargin = 40;
+    static constexpr int kLayerGap = 40;
+    static constexpr int kLeftMargin = 20;
+    static constexpr int kNodeGap = 20;
+    static constexpr int kMaxCyclePasses = 30;
+    static constexpr int kMaxCrossingPasses = 21;
+    static constexpr int kMaxCoordinatePasses = 20;
+    static constexpr std::size_t kMaxFilledLayer = 16;
+    static constexpr int kDummyWidth = 200;
+
+    explicit TSugiyamaLayout(TLayoutPanel& panel) : panel_(panel) {}
+
+    void execute() override;
+
+    // Results of the last run, for diagnostics and benchmarks.
+    const TNodeList& nodes() const { return nodes_; }
+    const TLayerList& layers() const { return layers_; }
+    long long crossings() const { return bestCrossings_; }
+    int horizontalPasses() const { return horizontalPasses_; }
+
+    // Crossings between the out edges of `upper` and the next layer, by the
+    // nodes' order fields.
+    static long long CountCrossings(const std::vector<TNode*>& upper);
+
+private:
+    void buildGraph();
+    void breakCycles();
+    void sortTopologically();
+    void assignLayers();
+    void insertDummies();
+    void fillLayers();
+    void reduceCrossings();
+    long long countAllCrossings() const;
+    void placeVertically();
+    void placeHorizontally();
+    void moveBoxes();
+
+    TLayoutPanel& panel_;
+    TNodeList nodes_;
+    TLayerList layers_;
+    long long bestCrossings_ = 0;
+    int horizontalPasses_ = 0;
+};
+
+} // namespace diagramlayout
