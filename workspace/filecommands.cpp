@@ -2,6 +2,7 @@
 // As, Save All, Close and Exit, the unsaved-changes marker, and the pairing of
 // C/C++ sources with their headers.
 #include "editor/colourings.h"
+#include "workspace/classlink.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
 #include "statement/languages.h"
@@ -145,6 +146,10 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
     ed->changed_since_parse = false;
     ed->companion = nullptr;
     link_companion(ed);
+    // Without its companion open, the class browser reads the file now.
+    if (auto* classes = findChild<TClassBrowserLink*>(QStringLiteral("classbrowserlink"),
+                                                      Qt::FindDirectChildrenOnly))
+        classes->file_opened(ed);
 
     AddRecentFile(path);
     TabChanged();
