@@ -2,12 +2,18 @@
 
 #include "editor/mysynedit.h"
 
+#include <Qsci/qscilexer.h>
+
 #include <cstdio>
 #include <map>
 
 namespace quill {
 
 namespace {
+
+std::uint32_t rgb_of(const QColor& c) {
+    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) | std::uint32_t(c.blue());
+}
 
 std::string hex_colour(std::uint32_t rgb) {
     char buffer[8];
@@ -242,8 +248,21 @@ styled_code styled_code_of(TMySynEdit* editor) {
         return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
     };
     code.styles.resize(std::size_t(highest) + 1);
+    const QsciLexer* lexer = editor->lexer();
     for (unsigned long n = 0; n <= highest; ++n) {
         export_style& s = code.styles[n];
+        if (lexer != nullptr) {
+            // The lexer's own settings: the editor keeps font weights in a form
+            // its style queries do not report.
+            const int style = int(n);
+            const QFont font = lexer->font(style);
+            s.fore = rgb_of(lexer->color(style));
+            s.back = rgb_of(lexer->paper(style));
+            s.bold = font.bold();
+            s.italic = font.italic();
+            s.underline = font.underline();
+            continue;
+        }
         s.fore = rgb(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, n));
         s.back = rgb(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, n));
         s.bold = editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, n) != 0;

@@ -271,7 +271,7 @@ void TClassBrowser::add_members(QTreeWidgetItem* parent, int class_id, bool list
     for (const cpp_statement& s : parser_->statements()) {
         if (s.parent_id != class_id || !shown(s)) continue;
         QTreeWidgetItem* node = add_node(parent, s, false);
-        if (s.kind == statement_kind::class_kind) add_members(node, s.id, true);
+        if (s.kind == statement_kind::class_kind) add_members(node, s.id, class_id >= 0);
     }
     if (!show_inherited_ || class_id < 0 || listing_member) return;
     for (const int base : parser_->ancestors(class_id))
