@@ -737,12 +737,18 @@ bool TCppParser::handle_typedef(file_state& f) {
 bool TCppParser::handle_class(file_state& f, bool typedefd) {
     const std::string keyword = f.text();
     std::size_t k = 1;
+    // The name is the last word before ":" or "{" (after export macros), or the
+    // word before a group: a specialisation such as Action<R(Args...)> reads
+    // as Action, R and a group.
     std::string name;
-    while (k < 6 && (is_word(f.text(k)) || is_group(f.text(k)))) {
+    bool grouped = false;
+    while (k < 8 && (is_word(f.text(k)) || is_group(f.text(k)))) {
         const std::string& x = f.text(k);
-        if (is_word(x) && x != "final" && x != "sealed" && !is_keyword(x)) name = x;
+        if (is_group(x)) grouped = true;
+        if (!grouped && is_word(x) && x != "final" && x != "sealed" && !is_keyword(x)) name = x;
         ++k;
     }
+    if (const std::size_t lt = name.find('<'); lt != std::string::npos) name.resize(lt);
     std::vector<std::string> bases;
     if (f.text(k) == ":") {
         std::size_t j = k + 1;

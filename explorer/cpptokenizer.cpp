@@ -350,18 +350,36 @@ private:
             // A stream expression is one token, up to the semicolon.
             while (!end() && at() != ';' && at() != '{' && at() != '}') {
                 if (at() == '"' || at() == '\'') {
+                    // A literal stays as its empty pair of quotes, so that the
+                    // brackets inside it are never taken for code.
+                    const char quote = at();
                     const std::size_t from = p_;
                     skip_literal();
-                    for (std::size_t k = from; k < p_; ++k)
-                        w.add(s_[k], k);
+                    w.add(quote, from);
+                    w.add(quote, p_ - 1);
                     continue;
                 }
                 w.add(at(), p_);
                 advance();
             }
-        } else if (at() == '<' || (is_template && q < s_.size() && s_[q] == '<')) {
+        } else if (is_template && q < s_.size() && s_[q] == '<') {
+            // A template head: its balanced parameter list, which may hold
+            // "...", defaults and nested templates.
+            std::size_t r = q;
+            int depth = 0;
+            for (; r < s_.size() && std::strchr(";{}", s_[r]) == nullptr; ++r) {
+                if (s_[r] == '<') ++depth;
+                if (s_[r] == '>' && --depth == 0) break;
+            }
+            if (r < s_.size() && s_[r] == '>') {
+                while (p_ <= r) {
+                    w.add(at(), p_);
+                    advance();
+                }
+            }
+        } else if (at() == '<') {
             // Template arguments up to the first ">".
-            std::size_t r = is_template ? q : p_;
+            std::size_t r = p_;
             while (r < s_.size() && s_[r] != '>' && std::strchr("().;{}", s_[r]) == nullptr)
                 ++r;
             if (r < s_.size() && s_[r] == '>') {
@@ -383,7 +401,7 @@ private:
         }
         const std::size_t equals = w.text.find('=', first);
         const bool operator_name = w.text.find("operator", first) != std::string::npos;
-        if (equals != std::string::npos && !operator_name) {
+        if (equals != std::string::npos && !operator_name && !is_template) {
             w.text.resize(equals);
             w.from.resize(equals);
         }

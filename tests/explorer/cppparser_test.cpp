@@ -75,8 +75,11 @@ TEST(CppTokenizer, ExamplesOfTheTokenShapes) {
         {"x += g(1, 2); z 12.5", {"x", ";", "z", "12.", "5"}},
         {"// note\nint /* c */ a; // end", {"int", "a", ";"}},
         {"cout << f(x);", {"cout << f", "(x)", ";"}},
+        {"os << \"a) (\" << b; int c;", {"os << \"\" << b", ";", "int", "c", ";"}},
         {"template <typename T> class Box : public Base<T> {",
          {"template <typename T>", "class", "Box", ":", "public", "Base<T>", "{"}},
+        {"template <size_t... Is, typename = V<int>> struct S {",
+         {"template <size_t... Is, typename = V<int>>", "struct", "S", "{"}},
         {"if (a != b) { c -= 1; }", {"if", "(a != b)", "{", "c", ";", "}"}},
     };
     for (const row& r : rows)
