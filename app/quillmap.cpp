@@ -162,8 +162,7 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     opt.command = positional[0];
     opt.file = positional[1];
     const std::string& c = opt.command;
-    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" &&
-        c != "classes")
+    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" && c != "classes")
         return fail_usage("unknown command \"" + c + "\"");
     if ((c == "png" || c == "svg") && opt.output.empty()) return fail_usage(c + " needs -o OUT");
     return std::nullopt;
@@ -257,10 +256,10 @@ int print_classes(const std::string& file, const std::string& text) {
     for (const std::string& message : parser.messages())
         std::cerr << "quillmap: " << message << "\n";
     for (const quill::cpp_statement& s : parser.statements())
-        std::cout << quill::kind_text(s.kind) << '\t' << s.full_name << '\t'
-                  << s.declaration_file << ':' << s.declaration_line << '\t'
-                  << s.implementation_file << ':' << s.implementation_line << '\t'
-                  << s.first_body_line << '-' << s.last_body_line << '\n';
+        std::cout << quill::kind_text(s.kind) << '\t' << s.full_name << '\t' << s.declaration_file
+                  << ':' << s.declaration_line << '\t' << s.implementation_file << ':'
+                  << s.implementation_line << '\t' << s.first_body_line << '-' << s.last_body_line
+                  << '\n';
     return 0;
 }
 

@@ -12,7 +12,8 @@ namespace quill {
 namespace {
 
 std::uint32_t rgb_of(const QColor& c) {
-    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) | std::uint32_t(c.blue());
+    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
+           std::uint32_t(c.blue());
 }
 
 std::string hex_colour(std::uint32_t rgb) {
@@ -151,8 +152,7 @@ void append_rtf_text(std::string& out, std::string_view text) {
 }
 
 // Calls `run` for each stretch of bytes that share one style.
-template <typename F>
-void for_each_run(const styled_code& code, F run) {
+template <typename F> void for_each_run(const styled_code& code, F run) {
     std::size_t start = 0;
     const std::size_t n = code.text.size();
     auto style_at = [&](std::size_t i) {
@@ -238,8 +238,8 @@ styled_code styled_code_of(TMySynEdit* editor) {
     code.style.resize(code.text.size());
     unsigned char highest = 0;
     for (std::size_t i = 0; i < code.text.size(); ++i) {
-        const auto style = static_cast<unsigned char>(
-            editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+        const auto style = static_cast<unsigned char>(editor->SendScintilla(
+            QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
         code.style[i] = style;
         highest = std::max(highest, style);
     }

@@ -181,12 +181,11 @@ void TClassBrowser::set_current_file(const QString& path) {
     std::string last;
     std::string header = first_existing_with(file, {".h", ".hpp", ".hh"}, &last);
     header_ = QString::fromStdString(header.empty() ? last : header);
-    source_ = QString::fromStdString(
-        [&] {
-            std::string tried;
-            const std::string found = first_existing_with(file, {".c", ".cpp", ".cc"}, &tried);
-            return found.empty() ? tried : found;
-        }());
+    source_ = QString::fromStdString([&] {
+        std::string tried;
+        const std::string found = first_existing_with(file, {".c", ".cpp", ".cc"}, &tried);
+        return found.empty() ? tried : found;
+    }());
     rebuild();
 }
 
@@ -207,9 +206,8 @@ bool TClassBrowser::shown(const cpp_statement& s) const {
     case show_filter::project:
         return s.in_project;
     case show_filter::current_file:
-        return !current_file_.isEmpty() &&
-               (same_name(s.declaration_file, header_.toStdString()) ||
-                same_name(s.declaration_file, source_.toStdString()));
+        return !current_file_.isEmpty() && (same_name(s.declaration_file, header_.toStdString()) ||
+                                            same_name(s.declaration_file, source_.toStdString()));
     }
     return false;
 }
@@ -252,17 +250,16 @@ QIcon TClassBrowser::image_icon(int number) {
 QTreeWidgetItem* TClassBrowser::add_node(QTreeWidgetItem* parent, const cpp_statement& s,
                                          bool inherited) {
     auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    node->setText(0, use_colours_
-                         ? QStringLiteral("  ") + QString::fromStdString(s.text) +
-                               QStringLiteral("  ")
-                         : QString::fromStdString(s.display_name));
+    node->setText(0, use_colours_ ? QStringLiteral("  ") + QString::fromStdString(s.text) +
+                                        QStringLiteral("  ")
+                                  : QString::fromStdString(s.display_name));
     node->setData(0, statement_role, s.id);
     node->setData(0, inherited_role, inherited);
     const int number = image_of(s, inherited);
     node->setData(0, image_role, number);
     if (number >= 0) node->setIcon(0, image_icon(number));
     node->setToolTip(0, QStringLiteral("%1 %2").arg(QString::fromLatin1(kind_text(s.kind)),
-                                                     QString::fromStdString(s.full_name)));
+                                                    QString::fromStdString(s.full_name)));
     if (!inherited && nodes_.count(s.id) == 0) nodes_[s.id] = node;
     return node;
 }
@@ -285,13 +282,12 @@ void TClassBrowser::add_members(QTreeWidgetItem* parent, int class_id, bool list
 }
 
 void TClassBrowser::sort_level(QTreeWidgetItem* parent) {
-    QList<QTreeWidgetItem*> children =
-        parent != nullptr ? parent->takeChildren() : [this] {
-            QList<QTreeWidgetItem*> top;
-            while (topLevelItemCount() > 0)
-                top << takeTopLevelItem(0);
-            return top;
-        }();
+    QList<QTreeWidgetItem*> children = parent != nullptr ? parent->takeChildren() : [this] {
+        QList<QTreeWidgetItem*> top;
+        while (topLevelItemCount() > 0)
+            top << takeTopLevelItem(0);
+        return top;
+    }();
     auto statement_of = [this](const QTreeWidgetItem* node) {
         return parser_->find(node->data(0, statement_role).toInt());
     };

@@ -46,12 +46,12 @@ std::string_view stem_of(std::string_view name) {
 }
 
 bool is_word_start(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '~' ||
-           c == '*' || c == '&' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '~' || c == '*' ||
+           c == '&' || c >= 0x80;
 }
 bool is_identifier_char(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c >= 0x80;
 }
 
 bool is_word(const std::string& t) {
@@ -66,12 +66,12 @@ bool has_member_access(const std::string& t) {
 
 // Words that are statements or declarations of their own, never a type or a name.
 const std::unordered_set<std::string> keywords = {
-    "return", "if",        "else",     "while",    "for",          "do",        "switch",
-    "case",   "default",   "break",    "continue", "goto",         "new",       "delete",
-    "throw",  "try",       "catch",    "using",    "namespace",    "friend",    "typedef",
-    "template", "public",  "private",  "protected", "published",   "operator",  "class",
-    "struct", "union",     "enum",     "sizeof",   "static_assert", "co_return", "co_await",
-    "co_yield", "alignof", "decltype", "typeid",   "asm",          "__asm__",   "export"};
+    "return",   "if",      "else",     "while",     "for",           "do",        "switch",
+    "case",     "default", "break",    "continue",  "goto",          "new",       "delete",
+    "throw",    "try",     "catch",    "using",     "namespace",     "friend",    "typedef",
+    "template", "public",  "private",  "protected", "published",     "operator",  "class",
+    "struct",   "union",   "enum",     "sizeof",    "static_assert", "co_return", "co_await",
+    "co_yield", "alignof", "decltype", "typeid",    "asm",           "__asm__",   "export"};
 
 bool is_keyword(const std::string& t) {
     return keywords.count(t) != 0;
@@ -79,10 +79,9 @@ bool is_keyword(const std::string& t) {
 
 // Passed over wherever they stand; they add nothing to a type.
 const std::unordered_set<std::string> passed_words = {
-    "static",    "const",     "extern",       "virtual",  "STATIC",   "CONST",
-    "else",      "break",     "new",          "try",      "do",       "inline",
-    "explicit",  "constexpr", "consteval",    "constinit", "thread_local", "register",
-    "volatile",  "mutable",   "continue"};
+    "static",    "const",     "extern",       "virtual",  "STATIC",   "CONST",    "else",
+    "break",     "new",       "try",          "do",       "inline",   "explicit", "constexpr",
+    "consteval", "constinit", "thread_local", "register", "volatile", "mutable",  "continue"};
 
 // Words that may follow a function's parameter list.
 const std::unordered_set<std::string> function_suffixes = {
@@ -166,9 +165,9 @@ std::string identifier_in_group(const std::string& group) {
 } // namespace
 
 const char* kind_text(statement_kind kind) {
-    static const char* const texts[] = {"Class",    "Function", "Constructor",
-                                        "Destructor", "Variable", "Typedef",
-                                        "Enum",     "Preprocessor", "Unknown"};
+    static const char* const texts[] = {"Class",      "Function",     "Constructor",
+                                        "Destructor", "Variable",     "Typedef",
+                                        "Enum",       "Preprocessor", "Unknown"};
     return texts[static_cast<int>(kind)];
 }
 
@@ -586,8 +585,8 @@ bool TCppParser::handle_preprocessor(file_state& f) {
             std::string arguments;
             if (r < x.size() && x[r] == '(') {
                 const std::size_t close = x.find(')', r);
-                arguments = x.substr(r, close == std::string::npos ? std::string::npos
-                                                                   : close - r + 1);
+                arguments =
+                    x.substr(r, close == std::string::npos ? std::string::npos : close - r + 1);
             }
             cpp_statement& s = add_statement(f, statement_kind::preprocessor, "#define",
                                              x.substr(q, r - q), arguments, false, line);
@@ -659,8 +658,7 @@ bool TCppParser::handle_enum(file_state& f) {
     std::string name;
     if (is_word(f.text(k)) && f.text(k) != "{") name = f.text(k++);
     if (f.text(k) == ":") {
-        while (!is_end_token(f.tok(k)) && f.text(k) != "{" && f.text(k) != ";" &&
-               f.text(k) != "}")
+        while (!is_end_token(f.tok(k)) && f.text(k) != "{" && f.text(k) != ";" && f.text(k) != "}")
             ++k;
     }
     if (f.text(k) != "{") {
@@ -775,8 +773,8 @@ bool TCppParser::handle_class(file_state& f, bool typedefd) {
     }
     if (name.empty()) return false;
 
-    cpp_statement& s = add_statement(f, statement_kind::class_kind, keyword, name, {}, false,
-                                     f.tok(k).line);
+    cpp_statement& s =
+        add_statement(f, statement_kind::class_kind, keyword, name, {}, false, f.tok(k).line);
     s.first_body_line = f.tok(k).line;
     s.last_body_line = f.t[f.matching_brace(f.i + k)].line;
     s.written_bases = bases;
@@ -813,8 +811,7 @@ bool TCppParser::handle_function(file_state& f) {
     const bool qualified = name.find("::") != std::string::npos;
     bool structor = qualified || name[0] == '~';
     if (!structor && !f.classes.empty())
-        if (const cpp_statement* c = find(f.current_class()))
-            structor = c->name == name;
+        if (const cpp_statement* c = find(f.current_class())) structor = c->name == name;
     if (f.words.empty() && !structor && name.rfind("operator", 0) != 0) return false;
 
     std::string type = join(f.words);
@@ -867,8 +864,7 @@ bool TCppParser::handle_function(file_state& f) {
 bool TCppParser::handle_variable(file_state& f) {
     const std::string& first = f.text();
     if (!is_word(first) || is_keyword(first) || has_member_access(first)) return false;
-    if (!is_word(f.text(1)) || is_keyword(f.text(1)) || has_member_access(f.text(1)))
-        return false;
+    if (!is_word(f.text(1)) || is_keyword(f.text(1)) || has_member_access(f.text(1))) return false;
     std::size_t k = 0;
     for (;; ++k) {
         const cpp_token& t = f.tok(k);
@@ -930,7 +926,8 @@ cpp_statement& TCppParser::add_statement(file_state& f, statement_kind kind, std
     const std::size_t colons = display.rfind("::");
     s.name = colons == std::string::npos ? display : display.substr(colons + 2);
     s.arguments = std::move(arguments);
-    s.is_operator = kind == statement_kind::function && s.name.find("operator") != std::string::npos;
+    s.is_operator =
+        kind == statement_kind::function && s.name.find("operator") != std::string::npos;
     s.text = (s.type.empty() ? std::string() : s.type + " ") + s.display_name + s.arguments;
     if (colons != std::string::npos) {
         s.full_name = display;
@@ -994,9 +991,9 @@ void TCppParser::add_function(file_state& f, std::string type, const std::string
             if (qualified ? owner == nullptr || owner->name != class_name
                           : s.parent_id != f.current_class())
                 continue;
-            const int score = signature_of(s.arguments) == signature ? 2
+            const int score = signature_of(s.arguments) == signature  ? 2
                               : parameter_count(s.arguments) == count ? 1
-                                                                        : 0;
+                                                                      : 0;
             if (score > best_score) {
                 best = &s;
                 best_score = score;

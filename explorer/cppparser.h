@@ -29,7 +29,13 @@ enum class statement_kind : unsigned char {
     unknown
 };
 
-enum class statement_scope : unsigned char { public_scope, published, private_scope, protected_scope, none };
+enum class statement_scope : unsigned char {
+    public_scope,
+    published,
+    private_scope,
+    protected_scope,
+    none
+};
 
 // "Class", "Function", ...
 const char* kind_text(statement_kind kind);

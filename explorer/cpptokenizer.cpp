@@ -22,8 +22,7 @@ bool is_word_start(unsigned char c) {
     return is_word_char(c) && !is_digit(c);
 }
 bool is_number_char(unsigned char c) {
-    return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'L' ||
-           c == 'x';
+    return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'L' || c == 'x';
 }
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -184,6 +183,20 @@ private:
         while (!end() && !is_line_break(at()))
             advance();
     }
+    // Steps over a literal or a comment at the reader; false when there is none.
+    bool skip_literal_or_comment() {
+        const char c = at();
+        if (c == '"' || c == '\'') {
+            skip_literal();
+        } else if (c == '/' && at(1) == '*') {
+            skip_block_comment();
+        } else if (c == '/' && at(1) == '/') {
+            skip_line_comment();
+        } else {
+            return false;
+        }
+        return true;
+    }
     // An assignment or comparison and the expression after it, up to the next
     // ")", ",", ";", "{" or "}" outside parentheses.
     void skip_expression() {
@@ -191,19 +204,8 @@ private:
         if (at() == '=') advance();
         int depth = 0;
         while (!end()) {
+            if (skip_literal_or_comment()) continue;
             const char c = at();
-            if (c == '"' || c == '\'') {
-                skip_literal();
-                continue;
-            }
-            if (c == '/' && at(1) == '*') {
-                skip_block_comment();
-                continue;
-            }
-            if (c == '/' && at(1) == '/') {
-                skip_line_comment();
-                continue;
-            }
             if (c == '(' || c == '[') {
                 ++depth;
             } else if (c == ')' || c == ']') {
@@ -241,19 +243,8 @@ private:
         const std::size_t start = p_;
         int depth = 0;
         while (!end()) {
+            if (skip_literal_or_comment()) continue;
             const char c = at();
-            if (c == '"' || c == '\'') {
-                skip_literal();
-                continue;
-            }
-            if (c == '/' && at(1) == '*') {
-                skip_block_comment();
-                continue;
-            }
-            if (c == '/' && at(1) == '/') {
-                skip_line_comment();
-                continue;
-            }
             advance();
             if (c == '(') {
                 ++depth;
@@ -468,8 +459,7 @@ std::vector<cpp_token> TCppTokenizer::tokenize(std::string_view text) {
     return reader(text).run();
 }
 
-std::vector<cpp_token> TCppTokenizer::tokenize_file(const std::string& path,
-                                                    std::string& message) {
+std::vector<cpp_token> TCppTokenizer::tokenize_file(const std::string& path, std::string& message) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         message = "[tokenizer]: File not found.";

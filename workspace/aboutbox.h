@@ -10,7 +10,7 @@ class QLabel;
 
 namespace quill {
 
-extern const char* const product_name; // "Quillpad"
+extern const char* const product_name;    // "Quillpad"
 extern const char* const product_version; // "2.7"
 
 class TAboutBox : public QDialog {

@@ -1,8 +1,8 @@
 #include "workspace/classlink.h"
 
+#include "editor/mysynedit.h"
 #include "explorer/classbrowser.h"
 #include "explorer/cppparser.h"
-#include "editor/mysynedit.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
 #include "workspace/flowdriver.h"
@@ -66,8 +66,7 @@ TClassBrowserLink::TClassBrowserLink(TMainform* main, TeditorDataModule* data)
     // changes, and both select the routine at the begin mark.
     TExplorerLink* explorer = main->explorer_link();
     explorer->class_refresh = [this] { return refresh(); };
-    connect(explorer, &TExplorerLink::document_changed, this,
-            &TClassBrowserLink::document_changed);
+    connect(explorer, &TExplorerLink::document_changed, this, &TClassBrowserLink::document_changed);
     connect(explorer, &TExplorerLink::refreshed, this, [this] {
         if (main_->EditorCount() > 0 && main_->driver() != nullptr)
             main_->driver()->follow_begin_mark(main_->CurrentEditor());

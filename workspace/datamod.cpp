@@ -143,9 +143,8 @@ bool TeditorDataModule::register_open_verb(const QString& program_path) {
     return file.write(text.toUtf8()) > 0;
 }
 
-QAction* TeditorDataModule::add_command(const char* name, const char* category,
-                                        const char* caption, const char* hint,
-                                        QKeyCombination shortcut) {
+QAction* TeditorDataModule::add_command(const char* name, const char* category, const char* caption,
+                                        const char* hint, QKeyCombination shortcut) {
     auto* action = new QAction(QString::fromLatin1(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setProperty("category", QString::fromLatin1(category));

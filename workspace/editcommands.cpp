@@ -4,10 +4,12 @@
 #include "editor/mysynedit.h"
 #include "text/textfile.h"
 #include "workspace/aboutbox.h"
+#include "workspace/busycursor.h"
 #include "workspace/classlink.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
 #include "workspace/flowdriver.h"
+#include "workspace/messages.h"
 #include "workspace/umainform.h"
 
 #include <QAction>
@@ -56,8 +58,6 @@ struct code_exporter {
 const code_exporter html_exporter{"HTML Documents (*.htm;*.html)", "*.htm *.html", ".html"};
 const code_exporter rtf_exporter{"Rich Text Format (*.rtf)", "*.rtf", ".rtf"};
 
-const char* const modified_marker = " *";
-
 QMenu* menu_titled(TMainform& main, const QString& title) {
     for (QAction* a : main.menuBar()->actions())
         if (a->menu() != nullptr && a->text() == title) return a->menu();
@@ -70,16 +70,9 @@ QMenu* submenu_titled(QMenu* menu, const QString& title) {
     return nullptr;
 }
 
-class busy_cursor {
-public:
-    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-    busy_cursor(const busy_cursor&) = delete;
-    busy_cursor& operator=(const busy_cursor&) = delete;
-};
-
 std::uint32_t rgb_of(const QColor& c) {
-    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) | std::uint32_t(c.blue());
+    return (std::uint32_t(c.red()) << 16) | (std::uint32_t(c.green()) << 8) |
+           std::uint32_t(c.blue());
 }
 
 void widen_chart_side(TMainform& main) {
@@ -114,8 +107,7 @@ const std::array<sample_entry, sample_count> sample_table{{
 }};
 
 const sample_entry* sample_of(int number) {
-    return number >= 1 && number <= sample_count ? &sample_table[std::size_t(number) - 1]
-                                                 : nullptr;
+    return number >= 1 && number <= sample_count ? &sample_table[std::size_t(number) - 1] : nullptr;
 }
 
 QString product_address(TeditorDataModule& data) {
@@ -157,7 +149,7 @@ bool export_code(TMainform& main, bool html) {
 
     busy_cursor busy;
     QString title = main.tab_caption(ed);
-    if (title.endsWith(QLatin1String(modified_marker))) title.chop(2);
+    if (title.endsWith(QLatin1String(messages::modified_marker))) title.chop(2);
     const styled_code code = styled_code_of(ed);
     const std::string bytes =
         html ? code_as_html(code, title.toStdString(),
@@ -217,10 +209,8 @@ void bind_more_commands(TMainform& main, TeditorDataModule& data) {
     action("ac_homepage")->setText(QStringLiteral("Quillpad &HomePage"));
     action("HelpAbout")->setText(QStringLiteral("About Quillpad"));
     on("ac_help", [window, module] { window->prompts().shell_open(module->help_file); });
-    on("ac_feedback",
-       [window, module] { window->prompts().shell_open(product_address(*module)); });
-    on("ac_homepage",
-       [window, module] { window->prompts().shell_open(product_address(*module)); });
+    on("ac_feedback", [window, module] { window->prompts().shell_open(product_address(*module)); });
+    on("ac_homepage", [window, module] { window->prompts().shell_open(product_address(*module)); });
     on("HelpAbout", [window, module] {
         TAboutBox box(window);
         box.picture_clicked = [window, module] {

@@ -289,8 +289,7 @@ TEST(CppParser, KindsScopesAndTheirTexts) {
     } rows[] = {
         {"MAX", statement_kind::preprocessor, statement_scope::none, "#define MAX(a, b)"},
         {"ulong", statement_kind::typedef_kind, statement_scope::none, "unsigned long ulong"},
-        {"handler", statement_kind::typedef_kind, statement_scope::none,
-         "void (*) (int) handler"},
+        {"handler", statement_kind::typedef_kind, statement_scope::none, "void (*) (int) handler"},
         {"point", statement_kind::class_kind, statement_scope::none, "struct point"},
         {"x", statement_kind::variable, statement_scope::public_scope, "int x"},
         {"green", statement_kind::enum_kind, statement_scope::none, "colour green"},
@@ -303,8 +302,7 @@ TEST(CppParser, KindsScopesAndTheirTexts) {
          "Widget& operator=(const Widget&)"},
         {"get", statement_kind::function, statement_scope::public_scope, "T get()"},
         {"depth", statement_kind::variable, statement_scope::public_scope, "int depth"},
-        {"after_inner", statement_kind::variable, statement_scope::public_scope,
-         "int after_inner"},
+        {"after_inner", statement_kind::variable, statement_scope::public_scope, "int after_inner"},
         {"limit", statement_kind::variable, statement_scope::private_scope, "int limit"},
         {"counter", statement_kind::variable, statement_scope::none, "int counter"},
     };
@@ -363,9 +361,17 @@ TEST(CppParser, NothingHappensForTwoEmptyTextsOrWhenDisabled) {
 // Broken and hostile texts end without a crash or a hang, with balanced state.
 TEST(CppParser, BrokenTextsEndCleanly) {
     const char* texts[] = {
-        "}}}} class A { void f() { ",  "class { ; struct : { enum {",      "typedef",
-        "A::A() : x(1), y{2", "template <", "int operator", "friend void f(A) { x; } int y;",
-        "enum class E : int;", "class A : public", "#define", "int a[ = {1, 2};",
+        "}}}} class A { void f() { ",
+        "class { ; struct : { enum {",
+        "typedef",
+        "A::A() : x(1), y{2",
+        "template <",
+        "int operator",
+        "friend void f(A) { x; } int y;",
+        "enum class E : int;",
+        "class A : public",
+        "#define",
+        "int a[ = {1, 2};",
         "void f() try : a(1) {} catch (...) {}",
     };
     for (const char* text : texts) {
@@ -374,7 +380,7 @@ TEST(CppParser, BrokenTextsEndCleanly) {
         SUCCEED() << text;
     }
     TCppParser p;
-    p.parse_pair("/nowhere/x.h", "", "struct S { friend bool operator==(S, S) { return 1; }\nint y; };",
-                 true);
+    p.parse_pair("/nowhere/x.h", "",
+                 "struct S { friend bool operator==(S, S) { return 1; }\nint y; };", true);
     EXPECT_NE(named(p, "y"), nullptr);
 }

@@ -190,9 +190,8 @@ TEST_F(Commands, CaptionsHintsAndCategories) {
 }
 
 TEST_F(Commands, MenusHoldTheirEntries) {
-    EXPECT_EQ(texts(menu("&Help")),
-              (QStringList{"&Contents", "-", "&Feedback and Support", "Quillpad &HomePage", "-",
-                           "About Quillpad"}));
+    EXPECT_EQ(texts(menu("&Help")), (QStringList{"&Contents", "-", "&Feedback and Support",
+                                                 "Quillpad &HomePage", "-", "About Quillpad"}));
     const QStringList exports = texts(menu("Expor&t"));
     ASSERT_GE(exports.size(), 3);
     EXPECT_EQ(exports.mid(exports.size() - 3),
@@ -330,7 +329,8 @@ TEST_F(Commands, EverySampleOpensAtItsLine) {
             EXPECT_GT(main->flowchart_grid()->row_count(), 3);
         }
         EXPECT_GE(main->right_panel()->width(), 250);
-        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompts->messages.isEmpty())
+            << prompts->messages.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(main->EditorCount(), sample_count);
     EXPECT_EQ(sample_of(0), nullptr);
@@ -364,10 +364,12 @@ TEST_F(Commands, MissingSampleShowsTheMessageOnly) {
 
 TEST_F(Commands, HelpHomePageAndAboutBox) {
     action("ac_help")->trigger();
-    EXPECT_EQ(prompts->opened, QStringList{data->program_folder + QStringLiteral("help/index.html")});
+    EXPECT_EQ(prompts->opened,
+              QStringList{data->program_folder + QStringLiteral("help/index.html")});
     action("ac_feedback")->trigger();
     action("ac_homepage")->trigger();
-    EXPECT_EQ(prompts->opened.mid(1), (QStringList{product_address(*data), product_address(*data)}));
+    EXPECT_EQ(prompts->opened.mid(1),
+              (QStringList{product_address(*data), product_address(*data)}));
     data->settings.write_string("Help", "HomePage", "https://example.org/quill");
     action("ac_homepage")->trigger();
     EXPECT_EQ(prompts->opened.last(), QStringLiteral("https://example.org/quill"));
@@ -445,18 +447,18 @@ const char* const shape_h = "class Shape {\n"         // 1
                             "public:\n"
                             "    int side() const;\n"
                             "};\n";
-const char* const shape_cpp = "#include \"shape.h\"\n"         // 1
-                              "Shape::Shape() : sides(0)\n"    // 2
-                              "{\n"                            // 3
-                              "}\n"                            // 4
-                              "Shape::~Shape() {}\n"           // 5
-                              "int Shape::area() const\n"      // 6
-                              "{\n"                            // 7
-                              "    int total = 0;\n"           // 8
+const char* const shape_cpp = "#include \"shape.h\"\n"      // 1
+                              "Shape::Shape() : sides(0)\n" // 2
+                              "{\n"                         // 3
+                              "}\n"                         // 4
+                              "Shape::~Shape() {}\n"        // 5
+                              "int Shape::area() const\n"   // 6
+                              "{\n"                         // 7
+                              "    int total = 0;\n"        // 8
                               "    for (int i = 0; i < sides; ++i)\n"
-                              "        total += i;\n"          // 10
-                              "    return total;\n"            // 11
-                              "}\n"                            // 12
+                              "        total += i;\n" // 10
+                              "    return total;\n"   // 11
+                              "}\n"                   // 12
                               "int Square::side() const { return 1; }\n";
 
 } // namespace
@@ -465,8 +467,8 @@ class ClassBrowserInWorkspace : public Commands {
 protected:
     TClassBrowser* browser() const { return classes->browser(); }
     QTreeWidgetItem* node(const char* name, const char* parent = nullptr) const {
-        for (QTreeWidgetItem* n : browser()->findItems(QStringLiteral("*"),
-                                                       Qt::MatchWildcard | Qt::MatchRecursive)) {
+        for (QTreeWidgetItem* n :
+             browser()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
             const cpp_statement* s =
                 classes->parser().find(n->data(0, TClassBrowser::statement_role).toInt());
             if (s == nullptr || s->name != name) continue;
@@ -506,8 +508,7 @@ TEST_F(ClassBrowserInWorkspace, ShowsThePairOfTheCurrentFile) {
     QStringList order;
     for (int i = 0; i < shape->childCount(); ++i)
         order << shape->child(i)->text(0).trimmed();
-    EXPECT_EQ(order, (QStringList{"int area()", "Shape()", "~Shape()", "int secret",
-                                  "int sides"}));
+    EXPECT_EQ(order, (QStringList{"int area()", "Shape()", "~Shape()", "int secret", "int sides"}));
     EXPECT_EQ(node("sides")->data(0, TClassBrowser::image_role).toInt(),
               TClassBrowser::variable_protected);
     EXPECT_EQ(node("secret")->data(0, TClassBrowser::image_role).toInt(),
