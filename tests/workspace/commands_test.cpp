@@ -456,10 +456,12 @@ const char* const shape_cpp = "#include \"shape.h\"\n"      // 1
                               "{\n"                         // 7
                               "    int total = 0;\n"        // 8
                               "    for (int i = 0; i < sides; ++i)\n"
-                              "        total += i;\n" // 10
-                              "    return total;\n"   // 11
-                              "}\n"                   // 12
-                              "int Square::side() const { return 1; }\n";
+                              "        total += i;\n"        // 10
+                              "    return total;\n"          // 11
+                              "}\n"                          // 12
+                              "int Square::side() const {\n" // 13
+                              "    return sides;\n"          // 14
+                              "}\n";                         // 15
 
 } // namespace
 
@@ -540,6 +542,13 @@ TEST_F(ClassBrowserInWorkspace, AChosenMemberIsMarkedAndCharted) {
     EXPECT_GT(main->flowchart_grid()->row_count(), 3);
     ASSERT_NE(browser()->selected_statement(), nullptr);
     EXPECT_EQ(browser()->selected_statement()->name, "area");
+
+    // A body that opens on the declaration line is marked from the line below.
+    click(node("side"));
+    EXPECT_EQ(cpp->caret_line(), 13);
+    EXPECT_EQ(mark_line(cpp, TMySynEdit::begin_mark), 14);
+    EXPECT_EQ(mark_line(cpp, TMySynEdit::end_mark), 15);
+    EXPECT_EQ(cpp->chart.function_name, "side");
 
     // Shift goes to the declaration in the header, which opens; no marks there.
     click(node("area"), Qt::ShiftModifier);
