@@ -65,6 +65,8 @@ TClassBrowserLink::TClassBrowserLink(TMainform* main, TeditorDataModule* data)
     // The class browser refreshes with the code explorer, follows its document
     // changes, and both select the routine at the begin mark.
     TExplorerLink* explorer = main->explorer_link();
+    explorer_ = explorer;
+    driver_ = main->driver();
     explorer->class_refresh = [this] { return refresh(); };
     connect(explorer, &TExplorerLink::document_changed, this, &TClassBrowserLink::document_changed);
     connect(explorer, &TExplorerLink::refreshed, this, [this] {
@@ -77,8 +79,10 @@ TClassBrowserLink::TClassBrowserLink(TMainform* main, TeditorDataModule* data)
 }
 
 TClassBrowserLink::~TClassBrowserLink() {
-    if (main_->driver() != nullptr) main_->driver()->begin_line_chosen = nullptr;
-    if (main_->explorer_link() != nullptr) main_->explorer_link()->class_refresh = nullptr;
+    // The driver and the explorer link were made before this link and usually
+    // go first; when either is still there, it must not call back here.
+    if (driver_ != nullptr) driver_->begin_line_chosen = nullptr;
+    if (explorer_ != nullptr) explorer_->class_refresh = nullptr;
 }
 
 void TClassBrowserLink::file_opened(TMySynEdit* document) {

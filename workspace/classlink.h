@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,8 @@ namespace quill {
 
 class TClassBrowser;
 class TCppParser;
+class TExplorerLink;
+class TFlowDriver;
 class TMainform;
 class TMySynEdit;
 class TeditorDataModule;
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<TCppParser> parser_;
     TClassBrowser* browser_;
     QMenu* popup_;
+    QPointer<TExplorerLink> explorer_;
+    QPointer<TFlowDriver> driver_;
 };
 
 } // namespace quill
