@@ -1,6 +1,7 @@
 // quillmap: the flowchart road without a window. Reads a source file, converts
 // a region of it and writes what was asked for.
 #include "converters/converters.h"
+#include "explorer/cppparser.h"
 #include "layout/gridscript.h"
 #include "statement/languages.h"
 #include "statement/region.h"
@@ -40,6 +41,9 @@ Commands:
             row and side, to column, row and side, line kind), then the counts
   script    print the grid script: a picture name for every cell of the chart
   png, svg  draw the flowchart into the file named by -o
+  classes   print what the class browser's parser finds in a C/C++ file and
+            its header (or source) beside it: one line per item with its
+            kind, full name, declaration, implementation and body lines
 
 Arguments:
   FILE      the source file, or - to read standard input
@@ -158,7 +162,7 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     opt.command = positional[0];
     opt.file = positional[1];
     const std::string& c = opt.command;
-    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg")
+    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" && c != "classes")
         return fail_usage("unknown command \"" + c + "\"");
     if ((c == "png" || c == "svg") && opt.output.empty()) return fail_usage(c + " needs -o OUT");
     return std::nullopt;
@@ -241,6 +245,24 @@ int draw(const options& opt, const std::string& script, const std::string& label
 #endif
 }
 
+// The class parser over a file and its companion on disk, as the class
+// browser parses a document that was opened alone.
+int print_classes(const std::string& file, const std::string& text) {
+    quill::TCppParser parser;
+    if (quill::IsHeaderFile(file))
+        parser.parse_pair(file, {}, text, true);
+    else
+        parser.parse_pair(file, text, {}, true);
+    for (const std::string& message : parser.messages())
+        std::cerr << "quillmap: " << message << "\n";
+    for (const quill::cpp_statement& s : parser.statements())
+        std::cout << quill::kind_text(s.kind) << '\t' << s.full_name << '\t' << s.declaration_file
+                  << ':' << s.declaration_line << '\t' << s.implementation_file << ':'
+                  << s.implementation_line << '\t' << s.first_body_line << '-' << s.last_body_line
+                  << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +274,7 @@ int main(int argc, char** argv) {
         std::cerr << "quillmap: cannot read " << opt.file << "\n";
         return 2;
     }
+    if (opt.command == "classes") return print_classes(opt.file, text);
 
     int language = -1;
     if (!opt.lang.empty()) {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
-          libzip-dev libxml2-dev default-jdk-headless)
+          libzip-dev default-jdk-headless libxml2-dev unrtf)
 
 missing=()
 for p in "${packages[@]}"; do

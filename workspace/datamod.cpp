@@ -1,6 +1,7 @@
 #include "workspace/datamod.h"
 
 #include "converters/converters.h"
+#include "workspace/editcommands.h"
 #include "workspace/findcommands.h"
 #include "workspace/icons.h"
 #include "workspace/messages.h"
@@ -100,7 +101,7 @@ TeditorDataModule::TeditorDataModule(TMainform* main)
     if (data_folder.isEmpty()) data_folder = QDir::homePath() + QStringLiteral("/.quillpad");
     settings_file = data_folder + QStringLiteral("/qpd.ini");
     sample_folder = program_folder + QStringLiteral("sample/");
-    help_file = program_folder + QStringLiteral("qpd.chm");
+    help_file = program_folder + QStringLiteral("help/index.html");
 
     register_open_verb(program_path);
 
@@ -111,7 +112,9 @@ TeditorDataModule::TeditorDataModule(TMainform* main)
     printing = new TPrinting(main);
     printing->job.set_default_header_footer();
     create_commands(main);
+    add_more_commands(*this);
     main->bind_commands(this);
+    bind_more_commands(*main, *this);
     main->setWindowTitle(QString::fromLatin1(window_title));
 }
 
@@ -140,20 +143,25 @@ bool TeditorDataModule::register_open_verb(const QString& program_path) {
     return file.write(text.toUtf8()) > 0;
 }
 
-void TeditorDataModule::create_commands(TMainform* main) {
-    for (const auto& c : command_table) {
-        auto* action = new QAction(QString::fromLatin1(c.caption), this);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setProperty("category", QString::fromLatin1(c.category));
-        if (c.hint != nullptr) {
-            action->setToolTip(QString::fromLatin1(c.hint));
-            action->setStatusTip(QString::fromLatin1(c.hint));
-        }
-        if (c.shortcut != none) action->setShortcut(QKeySequence(c.shortcut));
-        action->setIcon(command_icon(action->objectName()));
-        main->addAction(action);
-        actions_.insert(action->objectName(), action);
+QAction* TeditorDataModule::add_command(const char* name, const char* category, const char* caption,
+                                        const char* hint, QKeyCombination shortcut) {
+    auto* action = new QAction(QString::fromLatin1(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty("category", QString::fromLatin1(category));
+    if (hint != nullptr) {
+        action->setToolTip(QString::fromLatin1(hint));
+        action->setStatusTip(QString::fromLatin1(hint));
     }
+    if (shortcut != none) action->setShortcut(QKeySequence(shortcut));
+    action->setIcon(command_icon(action->objectName()));
+    main_->addAction(action);
+    actions_.insert(action->objectName(), action);
+    return action;
+}
+
+void TeditorDataModule::create_commands(TMainform* main) {
+    for (const auto& c : command_table)
+        add_command(c.name, c.category, c.caption, c.hint, c.shortcut);
     auto on = [&](const char* name, auto handler) {
         connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, main, handler);
     };

@@ -6,6 +6,7 @@
 #include "workspace/recentfiles.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,11 @@ public:
 
     converter_registry& registry() { return *registry_; }
     txml2script& layout_engine() { return *layout_; }
+
+    // Adds a command to the command list with its caption, hint (nullptr for
+    // none) and shortcut, as the menus and tool buttons show them.
+    QAction* add_command(const char* name, const char* category, const char* caption,
+                         const char* hint, QKeyCombination shortcut = {});
 
     // The command of a name ("FileNew", "filesave", ...); nullptr for none.
     QAction* action(const QString& name) const { return actions_.value(name); }

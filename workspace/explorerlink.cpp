@@ -36,6 +36,7 @@ TExplorerLink::TExplorerLink(TMainform* main) : QObject(main), main_(main) {
 
 void TExplorerLink::tab_changed(TMySynEdit* document) {
     explorer_->point_at(document);
+    emit document_changed(document);
 }
 
 void TExplorerLink::text_changed(TMySynEdit* document) {
@@ -47,10 +48,14 @@ void TExplorerLink::language_changed(TMySynEdit* document) {
 }
 
 bool TExplorerLink::refresh() {
-    if (!explorer_->is_pending()) return false;
-    explorer_->refresh_now();
-    emit refreshed();
-    return true;
+    bool refreshed_any = false;
+    if (explorer_->is_pending()) {
+        explorer_->refresh_now();
+        refreshed_any = true;
+    }
+    if (class_refresh && class_refresh()) refreshed_any = true;
+    if (refreshed_any) emit refreshed();
+    return refreshed_any;
 }
 
 void TExplorerLink::routine_chosen(const QString& name, int declaration_line, int first_body_line,

@@ -30,12 +30,15 @@ public:
     // the document, or clear its chart when the routine has no body lines.
     std::function<void(TMySynEdit*)> chart_requested;
     std::function<void(TMySynEdit*)> chart_cleared;
+    // The class browser's part of the refresh: true when it parsed something.
+    std::function<bool()> class_refresh;
 
     // The workspace's events.
     void tab_changed(TMySynEdit* document);
     void text_changed(TMySynEdit* document);
     void language_changed(TMySynEdit* document);
-    // Runs a pending exploration; true when one was started.
+    // Runs a pending exploration and the class browser's parse; true when
+    // either ran.
     bool refresh();
 
     // A routine chosen in the explorer: function name, caret and marks, chart.
@@ -45,6 +48,8 @@ public:
 signals:
     // Something was refreshed: the routine at the begin mark may be selected again.
     void refreshed();
+    // The document the side panels show has changed (tab change, open, close).
+    void document_changed(TMySynEdit* document);
 
 private:
     TMainform* main_;

@@ -2,6 +2,8 @@
 // As, Save All, Close and Exit, the unsaved-changes marker, and the pairing of
 // C/C++ sources with their headers.
 #include "editor/colourings.h"
+#include "workspace/busycursor.h"
+#include "workspace/classlink.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
 #include "statement/languages.h"
@@ -24,7 +26,6 @@ namespace {
 const char* const file_not_found = "file not found:";
 const char* const save_question = "Save to'%1'?";
 const char* const untitled_name = "new file";
-const char* const modified_marker = " *";
 
 // Files up to this size open; larger ones are refused with a message.
 constexpr std::size_t open_limit = std::size_t{512} * 1024 * 1024;
@@ -37,14 +38,6 @@ std::string file_extension(const QString& path) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? std::string() : name.mid(dot).toStdString();
 }
-
-class busy_cursor {
-public:
-    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-    busy_cursor(const busy_cursor&) = delete;
-    busy_cursor& operator=(const busy_cursor&) = delete;
-};
 
 } // namespace
 
@@ -145,6 +138,10 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
     ed->changed_since_parse = false;
     ed->companion = nullptr;
     link_companion(ed);
+    // Without its companion open, the class browser reads the file now.
+    if (auto* classes = findChild<TClassBrowserLink*>(QStringLiteral("classbrowserlink"),
+                                                      Qt::FindDirectChildrenOnly))
+        classes->file_opened(ed);
 
     AddRecentFile(path);
     TabChanged();
@@ -179,7 +176,7 @@ void TMainform::unlink_companion(TMySynEdit* doc) {
 void TMainform::mark_saved(TMySynEdit* doc) {
     doc->setModified(false);
     QString caption = tab_caption(doc);
-    if (caption.endsWith(QLatin1String(modified_marker))) {
+    if (caption.endsWith(QLatin1String(messages::modified_marker))) {
         caption.chop(2);
         set_caption_of(doc, caption);
     }
@@ -192,8 +189,8 @@ void TMainform::text_changed(TMySynEdit* editor) {
     explorer_link_->text_changed(editor);
     if (!editor->isModified()) return;
     const QString caption = tab_caption(editor);
-    if (!caption.endsWith(QLatin1String(modified_marker)))
-        set_caption_of(editor, caption + QLatin1String(modified_marker));
+    if (!caption.endsWith(QLatin1String(messages::modified_marker)))
+        set_caption_of(editor, caption + QLatin1String(messages::modified_marker));
     editor->changed_since_parse = true;
     schedule_idle();
 }
@@ -240,7 +237,7 @@ bool TMainform::SaveDocumentAs(TMySynEdit* doc) {
     doc->file_path = chosen;
     set_caption_of(doc,
                    QFileInfo(chosen).fileName() +
-                       (doc->isModified() ? QLatin1String(modified_marker) : QLatin1String("")));
+                       (doc->isModified() ? QLatin1String(messages::modified_marker) : QLatin1String("")));
     if (!SaveDocument(doc)) {
         // The document still belongs to its old file.
         doc->file_path = old_path;

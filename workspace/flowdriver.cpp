@@ -445,15 +445,20 @@ void TFlowDriver::editor_click(TMySynEdit* doc) {
 
 void TFlowDriver::open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret) {
     if (select_member_lines(doc, routine.header, routine.first_body, routine.last_body,
-                            move_caret))
+                            move_caret)) {
+        int column, begin;
+        if (begin_line_chosen && doc->bookmark(TMySynEdit::begin_mark, column, begin))
+            begin_line_chosen(doc, begin);
         make_chart(choice_refresh, false);
-    else
+    } else
         clear_chart_state(doc);
 }
 
 void TFlowDriver::follow_begin_mark(TMySynEdit* doc) {
     int column, begin;
-    if (!routine_at_line || !doc->bookmark(TMySynEdit::begin_mark, column, begin)) return;
+    if (!doc->bookmark(TMySynEdit::begin_mark, column, begin)) return;
+    if (begin_line_chosen) begin_line_chosen(doc, begin);
+    if (!routine_at_line) return;
     routine_lines routine;
     if (!routine_at_line(begin, routine)) return;
     doc->chart.function_name = routine.name.toStdString();

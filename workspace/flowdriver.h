@@ -47,6 +47,9 @@ public:
     std::function<bool()> explorer_updating;
     std::function<bool(int line, routine_lines& routine)> routine_at_line;
     std::function<void(const routine_lines& routine)> select_routine;
+    // The class browser selects the member at a document's begin line (set by
+    // the workspace once the browser exists).
+    std::function<void(TMySynEdit* doc, int line)> begin_line_chosen;
     // The box-diagram page: clear it, rebuild it, and select its shape of the
     // highlighted range (set by the workspace once that page exists).
     std::function<void()> clear_boxes;

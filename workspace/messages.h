@@ -9,5 +9,7 @@ namespace quill::messages {
 inline constexpr const char* overwrite_question = "Do you want to overwrite the existing file :";
 inline constexpr const char* warning_caption = "Warning";
 inline constexpr const char* class_tab = "Class";
+// Appended to a tab's caption while its document has unsaved changes.
+inline constexpr const char* modified_marker = " *";
 
 } // namespace quill::messages

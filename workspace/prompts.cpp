@@ -4,6 +4,7 @@
 #include "boxview/imageexport.h"
 
 #include "statement/languages.h"
+#include "workspace/umainform.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,6 +13,10 @@
 #include <memory>
 
 namespace quill {
+
+bool TPrompts::shell_open(const QString& target) {
+    return TMainform::ShellOpen(target);
+}
 
 answer TPrompts::confirm(QWidget* parent, const QString& text) {
     switch (QMessageBox::question(parent, QApplication::applicationName(), text,

@@ -3,6 +3,7 @@
 #include "workspace/collapsepanel.h"
 #include "editor/colourings.h"
 #include "workspace/datamod.h"
+#include "workspace/editcommands.h"
 #include "boxview/flowchartpage.h"
 #include "workspace/flowdriver.h"
 #include "flowchart/flowgrid.h"
@@ -189,10 +190,6 @@ void TMainform::bind_commands(TeditorDataModule* data) {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(a("HelpAbout"));
-    connect(a("HelpAbout"), &QAction::triggered, this, [this] {
-        QMessageBox::about(this, QStringLiteral("About Quillpad"),
-                           QStringLiteral("<b>Quillpad</b><br>Version 2.7"));
-    });
 
     QToolBar* bar = addToolBar(QStringLiteral("Tools"));
     bar->setObjectName(QStringLiteral("Tools"));
@@ -553,7 +550,7 @@ void TMainform::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (data_ == nullptr) return;
         if (arguments_.isEmpty())
-            OpenSample(QStringLiteral("c++.cpp"), 1, 157);
+            run_sample(*this, 1);
         else if (QFileInfo(arguments_.first()).isFile())
             OpenFile(arguments_.first(), 1);
         schedule_idle();

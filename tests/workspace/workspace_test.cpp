@@ -2,6 +2,7 @@
 #include "workspace/datamod.h"
 #include "editor/mysynedit.h"
 #include "workspace/umainform.h"
+#include "tests/support/scripted_prompts.h"
 
 #include "workspace/collapsepanel.h"
 #include "editor/colourings.h"
@@ -32,48 +33,6 @@
 using namespace quill;
 
 namespace {
-
-// Answers the questions and dialogs from prepared lists and records them.
-struct scripted_prompts : TPrompts {
-    std::deque<answer> confirms;
-    std::deque<bool> yes_nos;
-    std::deque<QString> save_names;
-    QStringList open_names;
-    int open_entry = 1;
-    QStringList asked;    // texts of every question
-    QStringList messages; // texts of every message box
-    int save_dialogs = 0;
-
-    answer confirm(QWidget*, const QString& text) override {
-        asked << text;
-        if (confirms.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return answer::cancel;
-        }
-        const answer a = confirms.front();
-        confirms.pop_front();
-        return a;
-    }
-    bool yes_no(QWidget*, const QString& caption, const QString& text) override {
-        asked << caption + QStringLiteral("|") + text;
-        if (yes_nos.empty()) return false;
-        const bool a = yes_nos.front();
-        yes_nos.pop_front();
-        return a;
-    }
-    void message(QWidget*, const QString& text) override { messages << text; }
-    QStringList open_files(QWidget*, const QStringList&, int& entry) override {
-        entry = open_entry;
-        return open_names;
-    }
-    QString save_file(QWidget*, const QStringList&, const QString&) override {
-        ++save_dialogs;
-        if (save_names.empty()) return {};
-        const QString name = save_names.front();
-        save_names.pop_front();
-        return name;
-    }
-};
 
 std::string slurp(const QString& path) {
     std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
