@@ -112,7 +112,7 @@ TEST(XMIExporter, SmallModelMatchesReference) {
     FillShapes(model);
     const std::string text = Export(model);
     EXPECT_TRUE(ParsesAsXml(text));
-    const std::string reference = QUILL_TEST_DATA "/xmi/shapes.xmi";
+    const std::string reference = QUILL_XMI_REFERENCE;
     if (std::getenv("QUILL_REWRITE_EXPECTED")) {
         std::ofstream(reference, std::ios::binary) << text;
     }
