@@ -138,6 +138,9 @@ void TMySynEdit::set_colouring(const colouring* c) {
     colouring_ = c;
     QsciLexer* old = lexer_;
     lexer_ = c != nullptr ? make_lexer(c, this) : nullptr;
+    // Enter copies the previous line's indentation and nothing more; the
+    // lexers' own rules add levels after braces and keywords.
+    if (lexer_ != nullptr) lexer_->setAutoIndentStyle(QsciScintilla::AiMaintain);
     setLexer(lexer_);
     delete old;
     // The lexer's margin and caret defaults must not hide the gutter look.

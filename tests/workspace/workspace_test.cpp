@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -718,6 +719,39 @@ TEST_F(Workspace, EditingCommands) {
     type(fresh, "x = 1;   ");
     fresh->SendScintilla(QsciScintilla::SCI_NEWLINE);
     EXPECT_EQ(fresh->text_bytes(), "x = 1;\n");
+}
+
+// Enter copies the indentation of the line it ends, whatever that line holds,
+// in every colouring: no extra level after a brace or a keyword, and no
+// staircase of plain statements.
+TEST_F(Workspace, AutoIndentCopiesThePreviousLine) {
+    struct row {
+        int language;
+        const char* line;
+        int indentation;
+    } rows[] = {
+        {2, "    if (a) {", 4},   {2, "    a = 1;", 4},     {2, "x = 1;", 0},
+        {2, "    if (a)", 4},     {2, "        }", 8},      {2, "\tb();", 8},
+        {9, "    public void f() {", 4}, {5, "  begin", 2}, {5, "  x := 1;", 2},
+        {52, "    def f(x):", 4}, {1, "  if [ -n \"$a\" ]; then", 2}, {0, "   plain", 3},
+    };
+    for (const auto& r : rows) {
+        TMySynEdit* ed = main->NewEditor();
+        main->LanguageChosen(r.language);
+        type(ed, "first line\n");
+        QTest::keyClicks(ed, QString::fromLatin1(r.line));
+        // Coloured as on the screen: the editor's indentation rules read the styles.
+        ed->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        QTest::keyClick(ed, Qt::Key_Return);
+        EXPECT_EQ(ed->caret_line(), 3) << r.line;
+        EXPECT_EQ(ed->indentation(2), r.indentation) << r.language << " " << r.line;
+        EXPECT_EQ(ed->caret_column(), 1 + r.indentation) << r.language << " " << r.line;
+        // A second Enter on the indented empty line keeps the indentation.
+        ed->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        QTest::keyClick(ed, Qt::Key_Return);
+        EXPECT_EQ(ed->indentation(3), r.indentation) << r.language << " " << r.line;
+        ed->setModified(false);
+    }
 }
 
 TEST_F(Workspace, DesktopOpenVerb) {
