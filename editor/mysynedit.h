@@ -62,6 +62,9 @@ public:
     void set_band(text_point begin, text_point end);
     void remove_band();
     bool has_band() const { return band_end.line > 0; }
+    // Removes the band when the text was changed without change notices
+    // (undo, replace all), which it could not follow.
+    void check_band_followed();
     // The columns the band covers on a line, read back from what the editor
     // paints: "" for none, "A-B" for columns A to B, "A-edge" when it reaches
     // the right edge of the text area.
@@ -112,8 +115,6 @@ private:
     band_anchor anchor_of(text_point p) const;
     text_point point_of(band_anchor a) const;
     void band_follow_edit(long position, long length, bool inserted);
-    // Edits made without change notices (undo, replace all) cannot be followed.
-    void check_band_followed();
     void trim_line_end(int line);
     void insert_line_keep_caret();
     int line_length(int line) const; // bytes without the line break, 0-based line

@@ -120,9 +120,11 @@ void TMainform::build_layout() {
     tabs_->setDocumentMode(true);
     tabs_->setMovable(false);
     tabs_->installEventFilter(this);
-    connect(tabs_, &QTabWidget::tabBarClicked, this,
-            [this](int) { QTimer::singleShot(0, this, &TMainform::TabChanged); });
-    connect(tabs_, &QTabWidget::currentChanged, this, &TMainform::schedule_idle);
+    // Every switch of the current document (a click, the keyboard, the wheel,
+    // a closed tab) brings the window to that document's state.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (!changing_tabs_) TabChanged();
+    });
 
     right_panel_ = new TCollapsePanel(TCollapsePanel::right, 259, centre);
     right_tabs_ = new QTabWidget(right_panel_);
@@ -317,6 +319,7 @@ void TMainform::set_caption_of(TMySynEdit* doc, const QString& caption) {
 }
 
 TMySynEdit* TMainform::NewEditor() {
+    changing_tabs_ = true;
     setUpdatesEnabled(false);
     auto* ed = new TMySynEdit;
     ed->hide();
@@ -374,7 +377,9 @@ TMySynEdit* TMainform::NewEditor() {
     setUpdatesEnabled(true);
     update();
     ed->show();
-    schedule_idle();
+    changing_tabs_ = false;
+    // The new document's state: an empty chart, its own explorer tree, caption and panels.
+    TabChanged();
     return ed;
 }
 
@@ -397,8 +402,10 @@ TMySynEdit* TMainform::FindEditor(const QString& path) const {
 bool TMainform::ActivateEditorOf(const QString& path) {
     TMySynEdit* ed = FindEditor(path);
     if (ed == nullptr) return false;
-    tabs_->setCurrentWidget(ed);
-    TabChanged();
+    if (tabs_->currentWidget() != ed)
+        tabs_->setCurrentWidget(ed); // the switch runs the tab-change steps
+    else
+        TabChanged();
     return true;
 }
 
@@ -428,13 +435,7 @@ TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int sta
     TMySynEdit* ed = OpenFile(data_->sample_folder + file, filter_entry);
     if (ed == nullptr) return nullptr;
     ed->chart.chart_level = 5;
-    if (level_box_->count() <= 5) {
-        // A short list from a shallow chart: the start list again.
-        level_box_->clear();
-        for (const char* item : level_items)
-            level_box_->addItem(QString::fromLatin1(item));
-    }
-    level_box_->setCurrentIndex(5);
+    show_start_levels(5);
     GotoLine(ed, start_line);
     if (display_box_->currentIndex() == 1)
         right_panel_->widen_to(150);
@@ -443,11 +444,20 @@ TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int sta
     return ed;
 }
 
+void TMainform::show_start_levels(int level) {
+    level_box_->clear();
+    for (const char* item : level_items)
+        level_box_->addItem(QString::fromLatin1(item));
+    level_box_->setCurrentIndex(level < level_box_->count() ? level : -1);
+    set_level_popup(9, level);
+}
+
 // ---- status bar and questions -----------------------------------------------------------
 
 void TMainform::SetStatusText(const QString& text, int panel) {
     if (panel < 0 || panel > 4) return;
-    status_[panel]->setText(panel == 4 ? QLatin1Char(' ') + text : text);
+    // Panel 4 shows a message after a blank; no message leaves it empty.
+    status_[panel]->setText(panel == 4 && !text.isEmpty() ? QLatin1Char(' ') + text : text);
 }
 
 void TMainform::ShowStatusMessage(const QString& text) {
