@@ -110,6 +110,44 @@ TEST_F(Grid, RedFrameStaysUntilMovedAndCellZeroIsBlank) {
     EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::white));
 }
 
+// The red frame lies inside its cell: 3 pixels on the left and top, 6 on the
+// bottom and right, closed at every corner, and nothing of it over the
+// neighbouring cells. The same for the green frame of a label.
+TEST_F(Grid, FramesStayInsideTheirCell) {
+    struct frame_case {
+        const char* picture;
+        bool selected;
+        QColor colour;
+        int thin, thick;
+    } cases[] = {{"P_code", true, Qt::red, 3, 6}, {"p_label", false, Qt::darkGreen, 1, 2}};
+    grid.set_path(QStringLiteral("/nowhere/photo1/"));
+    grid.set_script("(3,3,retry:)");
+    for (const auto& f : cases) {
+        grid.resize_and_clear(10, 10);
+        grid.set_cell(3, 3, QString::fromLatin1(f.picture));
+        grid.x = f.selected ? 3 : -1;
+        grid.y = f.selected ? 3 : -1;
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cell_rect(3, 3);
+        int outside = 0;
+        for (int y = cell.top() - 8; y <= cell.bottom() + 8; ++y)
+            for (int x = cell.left() - 8; x <= cell.right() + 8; ++x)
+                if (!cell.contains(x, y) && image.pixelColor(x, y) == f.colour) ++outside;
+        EXPECT_EQ(outside, 0) << f.picture;
+        // Each side at its width, and the four corner pixels.
+        auto at = [&](int x, int y) { return image.pixelColor(cell.left() + x, cell.top() + y); };
+        const int w = cell.width(), h = cell.height();
+        EXPECT_EQ(at(f.thin - 1, h / 2), f.colour) << f.picture;
+        EXPECT_NE(at(f.thin, h / 2), f.colour) << f.picture;
+        EXPECT_EQ(at(w / 2, f.thin - 1), f.colour) << f.picture;
+        EXPECT_EQ(at(w - f.thick, h / 2), f.colour) << f.picture;
+        EXPECT_NE(at(w - f.thick - 1, h / 2), f.colour) << f.picture;
+        EXPECT_EQ(at(w / 2, h - f.thick), f.colour) << f.picture;
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+            EXPECT_EQ(at(x, y), f.colour) << f.picture << " corner " << x << "," << y;
+    }
+}
+
 TEST_F(Grid, ScrollingCentringWheelAndResize) {
     grid.resize_and_clear(0, 10); // ignored
     EXPECT_EQ(grid.col_count(), 55);
