@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <Qsci/qscicommand.h>
@@ -230,9 +231,12 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->addWidget(display_box_);
     bar->addWidget(language_box_);
     connect(language_box_, &QComboBox::activated, this, &TMainform::LanguageChosen);
-    // Tool button hints show at once, at the button.
+    // Tool button hints show at once, at the button. The selectors keep the
+    // usual delayed hint: one shown at once when the mouse comes back over a
+    // selector as its list closes would stay on the screen.
     for (QAction* action : bar->actions())
-        if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(this);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->installEventFilter(this);
 
     editor_popup_ = new QMenu(this);
     for (const char* name :

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -751,6 +753,40 @@ TEST_F(Workspace, AutoIndentCopiesThePreviousLine) {
         QTest::keyClick(ed, Qt::Key_Return);
         EXPECT_EQ(ed->indentation(3), r.indentation) << r.language << " " << r.line;
         ed->setModified(false);
+    }
+}
+
+// Tool buttons show their hint at once; the selectors keep the usual delayed
+// hint, and no hint outlives a selector's list.
+TEST_F(Workspace, SelectorHintsDoNotOutliveTheSelector) {
+    main->show();
+    QApplication::processEvents();
+    QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("Tools"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(data->action(QStringLiteral("FileNew")));
+    ASSERT_NE(button, nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("New"));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+    for (QComboBox* selector :
+         {main->level_selector(), main->display_selector(), main->language_selector()}) {
+        const std::string name = selector->toolTip().toStdString();
+        QApplication::sendEvent(selector, &enter);
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": no hint at once";
+        QToolTip::showText(selector->mapToGlobal(QPoint(0, 0)), selector->toolTip(), selector);
+        selector->showPopup();
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": the list hides the hint";
+        QToolTip::showText(selector->mapToGlobal(QPoint(0, 0)), selector->toolTip(), selector);
+        selector->hidePopup();
+        QApplication::processEvents();
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": closing the list hides the hint";
+        // Closing the list puts the mouse back over the selector.
+        QApplication::sendEvent(selector, &enter);
+        EXPECT_FALSE(QToolTip::isVisible()) << name;
     }
 }
 
