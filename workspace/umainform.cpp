@@ -145,8 +145,9 @@ void TMainform::build_layout() {
     for (int i = 0; i < 5; ++i) {
         auto* label = new QLabel(QString::fromLatin1(status_panels[i].design_text), this);
         label->setTextFormat(Qt::RichText);
+        // The position panels keep their width and grow with a longer text.
         label->setMinimumWidth(status_panels[i].width);
-        if (i < 4) label->setFixedWidth(status_panels[i].width);
+        if (i < 4) label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         if (status_panels[i].hint != nullptr)
             label->setToolTip(QString::fromLatin1(status_panels[i].hint));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -173,6 +174,34 @@ TEST_F(Workspace, WindowCaptionAndStatusBar) {
     main->UpdateCommandStates();
     EXPECT_EQ(main->status_text(0), QStringLiteral("3"));
     EXPECT_EQ(main->status_text(1), QStringLiteral("3:2"));
+}
+
+// The position panels are at least their design width and grow with their
+// text: the positions of a large file are never cut off.
+TEST_F(Workspace, StatusPanelsShowTheirWholeText) {
+    main->resize(900, 500);
+    main->show();
+    const QString texts[4] = {QStringLiteral("1234567"), QStringLiteral("12345:1234567"),
+                              QStringLiteral("123:4567"), QStringLiteral("12345678:12345999")};
+    const int design[4] = {50, 80, 80, 100};
+    QList<QLabel*> panels;
+    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+        if (label->frameStyle() == (QFrame::Panel | QFrame::Sunken)) panels << label;
+    ASSERT_EQ(panels.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        main->SetStatusText(QString(), i);
+    }
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(panels[i]->width(), design[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        main->SetStatusText(texts[i], i);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(panels[i]->contentsRect().width(),
+                  panels[i]->fontMetrics().horizontalAdvance(texts[i]))
+            << texts[i].toStdString();
+    }
 }
 
 TEST_F(Workspace, FindEditorComparesFiles) {
