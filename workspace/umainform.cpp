@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -37,6 +38,9 @@
 #include <Qsci/qscicommandset.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace quill {
 
@@ -78,9 +82,14 @@ bool same_file(const QString& a, const QString& b) {
 TMainform::TMainform(QWidget* parent)
     : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
     setObjectName(QStringLiteral("TMainform"));
+    // The first start fills most of the screen, centred; later starts take the
+    // stored placement.
     resize(1011, 600);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 4 / 5, area.height() * 4 / 5);
+        move(area.center() - rect().center());
+    }
     QPalette pal = palette();
     pal.setColor(QPalette::Window, panel_colour);
     setPalette(pal);
@@ -106,6 +115,11 @@ void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) {
 
 void TMainform::build_layout() {
     auto* centre = new QWidget(this);
+    centre_ = centre;
+    // The side panels shrink with a small window (fit_panels), so the window
+    // may become smaller than the panels' own widths.
+    centre->setMinimumWidth(320);
+    centre->installEventFilter(this);
     auto* row = new QHBoxLayout(centre);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -136,6 +150,13 @@ void TMainform::build_layout() {
     right_tabs_->setCurrentIndex(1);
     right_panel_->set_content(right_tabs_);
     right_panel_->installEventFilter(this);
+    // Wide enough for six columns of big pictures: a chart's main line with the
+    // branches and "False" labels beside it.
+    right_panel_->widen_to(6 * flowchartgrid_->col_width() +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                           TCollapsePanel::size_bar_width + 8);
+    for (TCollapsePanel* panel : {left_panel_, right_panel_})
+        connect(panel, &TCollapsePanel::wanted_width_changed, this, &TMainform::fit_panels);
 
     row->addWidget(left_panel_);
     row->addWidget(tabs_, 1);
@@ -575,8 +596,39 @@ void TMainform::showEvent(QShowEvent* event) {
     });
 }
 
+void TMainform::fit_panels() {
+    // The editor keeps a third of the room between the window's edges, and at
+    // least 300 pixels of it; the open side panels share the rest as they want it.
+    if (!centre_->isVisible()) {
+        // Not laid out yet: no size to fit into.
+        left_panel_->set_limit(std::numeric_limits<int>::max());
+        right_panel_->set_limit(std::numeric_limits<int>::max());
+        return;
+    }
+    const int available = centre_->width();
+    const int editor = std::min(available, std::max(available / 3, 300));
+    int room = std::max(0, available - editor);
+    int wanted = 0;
+    for (TCollapsePanel* panel : {left_panel_, right_panel_}) {
+        if (panel->collapsed())
+            room -= TCollapsePanel::size_bar_width;
+        else
+            wanted += panel->wanted_width();
+    }
+    room = std::max(0, room);
+    const bool fits = wanted <= room;
+    int left_limit = std::numeric_limits<int>::max();
+    if (!fits && !left_panel_->collapsed())
+        left_limit = left_panel_->wanted_width() * room / std::max(1, wanted);
+    left_panel_->set_limit(left_limit);
+    right_panel_->set_limit(fits ? std::numeric_limits<int>::max()
+                                 : room - (left_panel_->collapsed() ? 0 : left_limit));
+}
+
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tabs_ && event->type() == QEvent::Enter) {
+    if (watched == centre_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        fit_panels();
+    } else if (watched == tabs_ && event->type() == QEvent::Enter) {
         if (tabs_->count() > 0) CurrentEditor()->setFocus();
     } else if (watched == tabs_ && event->type() == QEvent::Leave) {
         if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);

@@ -119,6 +119,8 @@ protected:
 
 private:
     void build_layout();
+    // Limits the side panels so that the editor keeps its share of the window.
+    void fit_panels();
     void schedule_idle();
     void rebuild_recent_menu();
     void apply_line_numbers(TMySynEdit* editor, bool on);

@@ -4,6 +4,7 @@
 #include "workspace/umainform.h"
 
 #include "workspace/collapsepanel.h"
+#include "flowchart/flowgrid.h"
 #include "editor/colourings.h"
 #include "text/textfile.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -661,9 +663,13 @@ TEST_F(Workspace, QuestionsAndPanels) {
     // A double click in an editor opens and closes the flowchart panel.
     emit main->NewEditor()->double_clicked();
     EXPECT_TRUE(right->collapsed());
-    right->widen_to(300);
+    right->widen_to(width - 50); // at least that wide: it is already
     EXPECT_FALSE(right->collapsed());
-    EXPECT_EQ(right->width(), 300);
+    EXPECT_EQ(right->width(), width);
+    right->collapse();
+    right->widen_to(width + 50);
+    EXPECT_FALSE(right->collapsed());
+    EXPECT_EQ(right->width(), width + 50);
 }
 
 TEST_F(Workspace, BookmarkCommands) {
@@ -835,6 +841,7 @@ TEST_F(Workspace, DesktopOpenVerb) {
 
 TEST_F(Workspace, FirstStartOpensTheCppSample) {
     data->sample_folder = QStringLiteral(QUILL_SAMPLES "/");
+    main->resize(1120, 720); // the first start's size on a 1400 x 900 screen
     main->show();
     QApplication::processEvents();
     ASSERT_EQ(main->EditorCount(), 1);
@@ -848,6 +855,59 @@ TEST_F(Workspace, FirstStartOpensTheCppSample) {
     EXPECT_FALSE(ed->isModified());
     for (int panel = 2; panel < 5; ++panel)
         EXPECT_EQ(main->status_text(panel), QString()) << panel;
+}
+
+// The first start fills about 80 % of the screen. A window of that size on a
+// 1400 x 900 screen shows six columns of big pictures beside the editor; a
+// small window shrinks the side panels with it and keeps a fair part for the
+// editor; growing again gives the panels back their widths.
+TEST_F(Workspace, WindowSizeAndSidePanels) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(main->width(), area.width() * 0.8, 2);
+    EXPECT_NEAR(main->height(), area.height() * 0.8, 2);
+    EXPECT_TRUE(area.contains(main->frameGeometry().center()));
+
+    main->NewEditor();
+    main->LanguageChosen(2); // C/C++: both side panels open
+    main->UpdateCommandStates();
+    main->resize(1120, 720);
+    main->show();
+    QApplication::processEvents();
+    TFlowGrid* grid = main->flowchart_grid();
+    QWidget* editor = main->document_tabs();
+    const int left = main->left_panel()->width(), right = main->right_panel()->width();
+    EXPECT_GE(grid->visible_cols(), 6);
+    EXPECT_GE(editor->width(), 400);
+
+    struct row {
+        int window_width;
+        int editor_at_least;
+    } rows[] = {{800, 300}, {640, 300}, {500, 300}};
+    for (const auto& r : rows) {
+        main->resize(r.window_width, 500);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const int centre = main->centralWidget()->width();
+        EXPECT_GE(editor->width(), std::min(r.editor_at_least, centre)) << r.window_width;
+        EXPECT_GE(editor->width(), centre / 3) << r.window_width;
+        EXPECT_LE(main->left_panel()->width() + editor->width() + main->right_panel()->width(),
+                  centre)
+            << r.window_width;
+        EXPECT_LT(main->right_panel()->width(), right) << r.window_width;
+        EXPECT_GT(main->right_panel()->width(), main->left_panel()->width()) << r.window_width;
+    }
+    // Collapsing the chart panel in a small window gives its room to the others.
+    const int squeezed = main->left_panel()->width();
+    main->right_panel()->collapse();
+    QApplication::processEvents();
+    EXPECT_EQ(main->right_panel()->width(), TCollapsePanel::size_bar_width);
+    EXPECT_GT(main->left_panel()->width(), squeezed);
+    main->right_panel()->restore();
+    main->resize(1120, 720);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(main->left_panel()->width(), left);
+    EXPECT_EQ(main->right_panel()->width(), right);
 }
 
 TEST_F(Workspace, StartWithAMissingFileLeavesOneNewDocument) {
