@@ -46,10 +46,15 @@ void TRtfdDiagram::selectshape(QWidget* box) {
     if (box == nullptr || !panel_->is_managed(box)) return;
     panel_->select_only(box);
     if (!scroll_box_) return;
-    QScrollBar* h = scroll_box_->horizontalScrollBar();
-    QScrollBar* v = scroll_box_->verticalScrollBar();
-    h->setValue(std::min(h->maximum(), std::max(0, box->x() - TConnectPanel::margin)));
-    v->setValue(std::min(v->maximum(), std::max(0, box->y() - TConnectPanel::margin)));
+    // A box already in view keeps the view where it is (a new diagram shows
+    // its top-left); otherwise the view brings the box to 50 pixels from its edges.
+    const QSize view = scroll_box_->viewport()->size();
+    const auto bring_in = [](QScrollBar* bar, int from, int size, int shown) {
+        if (from >= bar->value() && from + size <= bar->value() + shown) return;
+        bar->setValue(std::min(bar->maximum(), std::max(0, from - TConnectPanel::margin)));
+    };
+    bring_in(scroll_box_->horizontalScrollBar(), box->x(), box->width(), view.width());
+    bring_in(scroll_box_->verticalScrollBar(), box->y(), box->height(), view.height());
 }
 
 void TRtfdDiagram::initstart() {

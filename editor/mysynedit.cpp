@@ -95,6 +95,11 @@ TMySynEdit::TMySynEdit(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (band_end.line != 0) schedule_band();
     });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (type & SC_MOD_INSERTTEXT) band_follow_edit(position, length, true);
+                if (type & SC_MOD_DELETETEXT) band_follow_edit(position, length, false);
+            });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (ch == '\n' || (ch == '\r' && eolMode() == EolMac)) trim_line_end(caret_line() - 1);
     });
@@ -138,6 +143,9 @@ void TMySynEdit::set_colouring(const colouring* c) {
     colouring_ = c;
     QsciLexer* old = lexer_;
     lexer_ = c != nullptr ? make_lexer(c, this) : nullptr;
+    // Enter copies the previous line's indentation and nothing more; the
+    // lexers' own rules add levels after braces and keywords.
+    if (lexer_ != nullptr) lexer_->setAutoIndentStyle(QsciScintilla::AiMaintain);
     setLexer(lexer_);
     delete old;
     // The lexer's margin and caret defaults must not hide the gutter look.
@@ -198,10 +206,12 @@ template <typename F> void without_change_notices(TMySynEdit& ed, bool changes, 
 
 void TMySynEdit::undo() {
     without_change_notices(*this, isUndoAvailable(), [this] { QsciScintilla::undo(); });
+    check_band_followed();
 }
 
 void TMySynEdit::redo() {
     without_change_notices(*this, isRedoAvailable(), [this] { QsciScintilla::redo(); });
+    check_band_followed();
 }
 
 void TMySynEdit::set_caret(int column, int line) {
@@ -248,7 +258,55 @@ void TMySynEdit::set_band(text_point begin, text_point end) {
     band_begin = begin;
     band_end = end;
     band_colour = band_grey;
+    band_from_ = anchor_of(begin);
+    band_to_ = anchor_of(end);
+    band_text_length_ = SendScintilla(SCI_GETLENGTH);
     apply_band();
+}
+
+void TMySynEdit::remove_band() {
+    band_begin = band_end = text_point{};
+    band_from_ = band_to_ = band_anchor{};
+    apply_band();
+}
+
+TMySynEdit::band_anchor TMySynEdit::anchor_of(text_point p) const {
+    auto* self = const_cast<TMySynEdit*>(this);
+    const int l = std::clamp(p.line - 1, 0, std::max(0, lines() - 1));
+    const int length = line_length(l);
+    const int offset = std::max(0, p.column - 1);
+    return {self->SendScintilla(SCI_POSITIONFROMLINE, l) + std::min(offset, length),
+            std::max(0, offset - length)};
+}
+
+text_point TMySynEdit::point_of(band_anchor a) const {
+    auto* self = const_cast<TMySynEdit*>(this);
+    const long l = self->SendScintilla(SCI_LINEFROMPOSITION, a.position);
+    const long start = self->SendScintilla(SCI_POSITIONFROMLINE, l);
+    return {static_cast<int>(a.position - start) + 1 + a.past_end, static_cast<int>(l) + 1};
+}
+
+void TMySynEdit::band_follow_edit(long position, long length, bool inserted) {
+    if (!has_band()) return;
+    const long from = band_from_.position, to = band_to_.position;
+    const long end = inserted ? position : position + length;
+    if (end <= from) {
+        // Before the band: its code moves.
+        const long shift = inserted ? length : -length;
+        band_from_.position += shift;
+        band_to_.position += shift;
+    } else if (position < to) {
+        // Inside it: the band no longer shows the code it was set for.
+        remove_band();
+        return;
+    }
+    band_text_length_ = SendScintilla(SCI_GETLENGTH);
+    band_begin = point_of(band_from_);
+    band_end = point_of(band_to_);
+}
+
+void TMySynEdit::check_band_followed() {
+    if (has_band() && SendScintilla(SCI_GETLENGTH) != band_text_length_) remove_band();
 }
 
 void TMySynEdit::schedule_band() {
@@ -256,6 +314,7 @@ void TMySynEdit::schedule_band() {
     band_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         band_pending_ = false;
+        check_band_followed();
         apply_band();
     });
 }

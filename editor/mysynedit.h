@@ -54,11 +54,17 @@ public:
     bool loading() const { return loading_; }
     int line_count() const;
 
-    // The highlight band.
+    // The highlight band. It follows its code: text inserted or deleted before
+    // it moves it, an edit inside it removes it (band_end.line becomes 0).
     QColor band_colour{0, 0, 0};
     text_point band_begin;
     text_point band_end;
     void set_band(text_point begin, text_point end);
+    void remove_band();
+    bool has_band() const { return band_end.line > 0; }
+    // Removes the band when the text was changed without change notices
+    // (undo, replace all), which it could not follow.
+    void check_band_followed();
     // The columns the band covers on a line, read back from what the editor
     // paints: "" for none, "A-B" for columns A to B, "A-edge" when it reaches
     // the right edge of the text area.
@@ -100,6 +106,15 @@ private:
     void apply_band();
     void apply_band_line(int line);
     void schedule_band();
+    // Band positions as offsets into the text, and the columns past the end of
+    // their line; kept in step with every edit.
+    struct band_anchor {
+        long position = 0;
+        int past_end = 0;
+    };
+    band_anchor anchor_of(text_point p) const;
+    text_point point_of(band_anchor a) const;
+    void band_follow_edit(long position, long length, bool inserted);
     void trim_line_end(int line);
     void insert_line_keep_caret();
     int line_length(int line) const; // bytes without the line break, 0-based line
@@ -110,6 +125,8 @@ private:
     int bookmark_handles_[bookmark_count];
     int bookmark_columns_[bookmark_count];
     std::map<int, std::pair<int, int>> band_tails_; // 0-based line -> first cell past text, cells
+    band_anchor band_from_, band_to_;
+    long band_text_length_ = 0; // the text length the band positions belong to
     bool band_pending_ = false;
     bool loading_ = false;
     bool press_in_text_ = false;

@@ -29,8 +29,33 @@ QColor colour_of(token_kind kind) {
     return QColor(0, 0, 0);
 }
 
+namespace {
+
+// Monospace families in order of preference. The system's fixed font comes
+// last: on some systems it names a family that is not fixed-width for Qt (or
+// not at all), and the lexers would then fall back to a proportional font.
+// scripts/deps.sh installs the first family.
+const char* const monospace_families[] = {"DejaVu Sans Mono", "Liberation Mono", "Noto Mono",
+                                          "Courier New"};
+
+} // namespace
+
+const QString& editor_font_family() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : monospace_families) {
+            const QString candidate = QString::fromLatin1(name);
+            if (installed.contains(candidate, Qt::CaseInsensitive)) return candidate;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    return family;
+}
+
 QFont font_of(token_kind kind) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(editor_font_family());
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
     font.setPointSize(10);
     font.setBold(kind == token_kind::keyword);
     font.setItalic(kind == token_kind::comment);

@@ -23,6 +23,9 @@ enum class token_kind {
 };
 
 QColor colour_of(token_kind kind);
+// The editor's fixed-width family: the first installed of a short list of
+// monospace families, else the system's fixed font.
+const QString& editor_font_family();
 QFont font_of(token_kind kind);
 // The kind of a lexer style from the lexer's own name for it ("Double-quoted
 // string", "Keyword", "Pre-processor block", ...).

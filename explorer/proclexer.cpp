@@ -165,7 +165,8 @@ private:
             if (is(j, "<")) ++angle;
             if (is(j, ">") && angle > 0) --angle;
             if (angle > 0) continue;
-            if (is(j, "class") || is(j, "struct") || is(j, "namespace") || is(j, "interface")) {
+            if (is(j, "class") || is(j, "struct") || is(j, "namespace") || is(j, "interface") ||
+                is(j, "enum") || is(j, "record")) {
                 int k = j + 1;
                 if (is(k, "ATL_NO_VTABLE")) ++k;
                 if (is_word(k)) return std::string(sig_[k].text);
@@ -244,6 +245,9 @@ private:
         if (is(name - 1, "if") || is(name, "if") || is(name, "while") || is(name, "for") ||
             is(name, "switch") || is(name, "catch"))
             return -1;
+        // A Java or C# record's components look like a parameter list: the
+        // "{" opens the record, a type.
+        if (java_ && is(name - 1, "record")) return -1;
         // explicit qualification: A::B::name, template arguments kept
         int q = name - 1;
         std::string qualification;

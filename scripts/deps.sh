@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
+# fonts-dejavu-core: DejaVu Sans Mono, the editor's fixed-width font (the first
+# of the families it looks for).
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
           libzip-dev default-jdk-headless libxml2-dev unrtf)

@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace quill {
 
 namespace {
@@ -44,7 +47,7 @@ private:
 } // namespace
 
 TCollapsePanel::TCollapsePanel(side s, int width, QWidget* parent)
-    : QWidget(parent), side_(s), width_(width) {
+    : QWidget(parent), side_(s), width_(width), limit_(std::numeric_limits<int>::max()) {
     bar_ = new TSizeBar(this, s);
     bar_->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
@@ -65,31 +68,41 @@ void TCollapsePanel::set_content(QWidget* content) {
     content->setVisible(!collapsed_);
 }
 
-void TCollapsePanel::set_width(int width) {
-    setFixedWidth(std::max(width, size_bar_width));
+void TCollapsePanel::apply_width() {
+    setFixedWidth(collapsed_ ? size_bar_width
+                             : std::max(size_bar_width, std::min(width_, limit_)));
+}
+
+void TCollapsePanel::set_limit(int limit) {
+    if (limit == limit_) return;
+    limit_ = limit;
+    apply_width();
 }
 
 void TCollapsePanel::collapse() {
     if (collapsed_) return;
     collapsed_ = true;
-    width_ = width();
     if (content_ != nullptr) content_->hide();
-    set_width(size_bar_width);
+    apply_width();
     bar_->update();
+    emit wanted_width_changed();
 }
 
 void TCollapsePanel::restore() {
     if (!collapsed_) return;
     collapsed_ = false;
     if (content_ != nullptr) content_->show();
-    set_width(width_);
+    apply_width();
     bar_->update();
+    emit wanted_width_changed();
 }
 
 void TCollapsePanel::widen_to(int width) {
     restore();
-    if (this->width() < width) set_width(width);
-    width_ = this->width();
+    if (width_ >= width) return;
+    width_ = width;
+    apply_width();
+    emit wanted_width_changed();
 }
 
 void TCollapsePanel::enterEvent(QEnterEvent* event) {
@@ -113,8 +126,9 @@ bool TCollapsePanel::eventFilter(QObject* watched, QEvent* event) {
         const int dx = static_cast<int>(e->globalPosition().x()) - press_x_;
         if (!dragged_ && std::abs(dx) < 3) return true;
         dragged_ = true;
-        set_width(press_width_ + (side_ == left ? dx : -dx));
-        width_ = width();
+        width_ = std::max(size_bar_width, press_width_ + (side_ == left ? dx : -dx));
+        apply_width();
+        emit wanted_width_changed();
         return true;
     }
     case QEvent::MouseButtonRelease:

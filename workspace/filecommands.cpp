@@ -74,8 +74,10 @@ void TMainform::FileClose() {
     TMySynEdit* doc = CurrentEditor();
     if (AskSave(doc) == answer::cancel) return;
     unlink_companion(doc);
+    changing_tabs_ = true;
     tabs_->removeTab(tabs_->indexOf(doc));
     delete doc;
+    changing_tabs_ = false;
     TabChanged();
     if (EditorCount() == 0) CurrentEditor();
 }
@@ -95,6 +97,7 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
     if (ActivateEditorOf(path)) return FindEditor(path);
 
     TMySynEdit* ed = nullptr;
+    bool binary = false;
     {
         busy_cursor busy;
         std::string bytes;
@@ -129,9 +132,7 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
         ed->set_colouring(HighlighterOfIndex(language));
         ed->chart.language_index = language;
         ed->chart.converter_code = converter_code_of(language);
-        if (decoded.binary)
-            ShowStatusMessage(QStringLiteral("%1 holds NUL bytes; they are kept as they are")
-                                  .arg(info.fileName()));
+        binary = decoded.binary;
     }
 
     ed->pairable = true;
@@ -145,6 +146,9 @@ TMySynEdit* TMainform::OpenFile(const QString& given, int filter_entry) {
 
     AddRecentFile(path);
     TabChanged();
+    if (binary)
+        ShowStatusMessage(
+            QStringLiteral("%1 holds NUL bytes; they are kept as they are").arg(info.fileName()));
     ed->setFocus();
     return ed;
 }

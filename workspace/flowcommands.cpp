@@ -82,6 +82,7 @@ void TMainform::bind_flowchart_commands() {
     driver_->select_routine = [explorer](const routine_lines& r) {
         explorer->select_routine_at_line(r.header);
     };
+    driver_->refresh_explorer = [this] { explorer_link_->refresh(); };
     explorer_link_->chart_requested = [this](TMySynEdit*) {
         driver_->make_chart(choice_refresh, false);
     };
@@ -206,6 +207,10 @@ void TMainform::set_level_entries(int count, int level) {
     for (int n = 1; n <= count; ++n)
         level_box_->addItem(QString::number(n));
     level_box_->setCurrentIndex(level < level_box_->count() ? level : -1);
+    set_level_popup(count, level);
+}
+
+void TMainform::set_level_popup(int count, int level) {
     for (int n = 1; n <= level_entries_.size(); ++n) {
         level_entries_[n - 1]->setVisible(n <= count);
         level_entries_[n - 1]->setChecked(n + 1 == level);

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QThread>
 
+#include <algorithm>
+
 
 namespace quill {
 
@@ -106,6 +108,7 @@ bool TFlowDriver::region_of(TMySynEdit* doc, marked_region& region, bool with_te
     if (from < 0) return false;
     if (to < from) to = from;
     region.start_offset = int(from);
+    region.end_offset = int(to);
     if (with_text) region.text = text_range(doc, from, to);
     return true;
 }
@@ -119,11 +122,18 @@ void TFlowDriver::clear_chart_state(TMySynEdit* doc) {
     c.statement_xml.clear();
     if (doc == current()) {
         grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
+        grid_->x = grid_->y = -1;
+        clear_cell_status();
         if (clear_boxes) clear_boxes();
     }
 }
 
-void TFlowDriver::show_band(TMySynEdit* doc, int from, int to) {
+void TFlowDriver::clear_cell_status() {
+    main_->SetStatusText(QString(), 2);
+    main_->SetStatusText(QString(), 3);
+}
+
+void TFlowDriver::show_band(TMySynEdit* doc, int from, int to, bool move_caret) {
     const long length = text_length(doc);
     auto line_col = [&](long pos, int& line, int& col) { // pos 0-based
         pos = std::clamp(pos, 0L, length);
@@ -135,19 +145,61 @@ void TFlowDriver::show_band(TMySynEdit* doc, int from, int to) {
     line_col(from - 1, begin_line, begin_col);
     line_col(to - 1, end_line, end_col);
     ++end_col; // just after the last character
+    if (!move_caret) {
+        // The band alone: the caret, the selection and the view stay the user's.
+        doc->set_band({begin_col, begin_line}, {end_col, end_line});
+        return;
+    }
     SetHighlightBand(doc, begin_line, end_line, begin_col, end_col);
     if (doc->chart.follow_caret) PlaceCaretAt(doc, begin_line, begin_col);
 }
 
-void TFlowDriver::select_code(TMySynEdit* doc, int column, int row, int start, int end) {
+void TFlowDriver::select_code(TMySynEdit* doc, int column, int row, int start, int end,
+                              code_mark mark) {
     marked_region region;
     const int offset = region_of(doc, region, false) ? region.start_offset : 0;
+    main_->SetStatusText(QStringLiteral("%1:%2").arg(column).arg(row), 2);
     main_->SetStatusText(QStringLiteral("%1:%2").arg(start + offset).arg(end + offset), 3);
     grid_->x = column;
     grid_->y = row;
     const std::string code = text_range(doc, start + offset - 1, std::min<long>(end + offset, text_length(doc)));
     data_->highlighted_code_text = latin(code);
-    show_band(doc, start + offset, end + offset);
+    if (mark != code_mark::frame_only)
+        show_band(doc, start + offset, end + offset, mark == code_mark::placed);
+}
+
+std::string TFlowDriver::band_range(TMySynEdit* doc, const marked_region& region) const {
+    doc->check_band_followed();
+    if (!doc->has_band()) return {};
+    auto position = [doc](text_point p) { // 0-based, within the text of its line
+        const long start = line_start(doc, p.line);
+        const long line_end =
+            doc->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, p.line - 1);
+        return std::min(start + std::max(0, p.column - 1), line_end);
+    };
+    const long from = position(doc->band_begin), to = position(doc->band_end);
+    const long start = from - region.start_offset + 1, end = to - region.start_offset;
+    if (start < 1 || end < start || to > region.end_offset) return {};
+    return range_text(int(start), int(end));
+}
+
+void TFlowDriver::show_error(TMySynEdit* doc, const marked_region& region, int position,
+                             int length) {
+    // An error found only past the region's code (at its end) is shown on its
+    // last character: the band never reaches into the code after the region.
+    long last = region.end_offset;
+    while (last > region.start_offset + 1) {
+        const char ch = char(doc->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, last - 1));
+        if (ch != '\n' && ch != '\r') break;
+        --last;
+    }
+    const int first = region.start_offset + 1;
+    const int from = std::clamp(region.start_offset + position, first, int(std::max<long>(first, last)));
+    const int to = std::clamp(region.start_offset + position + length, from,
+                              int(std::max<long>(from, last)));
+    grid_->x = grid_->y = -1;
+    clear_cell_status();
+    show_band(doc, from, to, true);
 }
 
 // ---- make chart and run -----------------------------------------------------------
@@ -209,7 +261,8 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
     }
     parser_result result;
     result.ok = true;
-    if (choice == choice_refresh || c.statement_xml.size() < 10) {
+    const bool refresh = choice == choice_refresh;
+    if (refresh || c.statement_xml.size() < 10) {
         if (tsparser* converter = data_->registry().converter(c.converter_code)) {
             converter->run(result, c.region_code);
         } else {
@@ -221,13 +274,17 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
     }
     txml2script& engine = data_->layout_engine();
     const bool loaded = engine.load_document(c);
+    bool framed = false;
     if (loaded) {
         const int before = c.chart_level;
         int level;
         match how;
-        if (choice == choice_refresh) {
+        // The code the band covers now, wherever edits moved it, is the code
+        // to frame; a refresh frames exactly its cell, and only shows it.
+        c.highlight_range = band_range(doc, region);
+        if (refresh) {
             level = std::min(before, c.level_count + 1);
-            how = level == 0 ? match::inside : match::none;
+            how = match::exact;
         } else {
             level = choice < 0 ? 2 : choice;
             how = level == 0 || (before != 0 && level > before) ? match::inside : match::contains;
@@ -236,16 +293,17 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
         c.grid_script = engine.build_script(level);
         grid_header header;
         c.script_offset = read_grid_header(c.grid_script, header) ? header.col_offset : 0;
-        fill_grid(doc, how);
+        framed = fill_grid(doc, how, refresh ? code_mark::frame_only : code_mark::quiet);
     }
     if (!result.ok) {
         const QString message = latin(result.message);
         main_->prompts().message(main_, QString::fromLatin1(errors_message) + message);
         main_->SetStatusText(message, 4);
-        show_band(doc, region.start_offset + result.error_position,
-                  region.start_offset + result.error_position + result.error_length);
-    } else if (loaded && grid_->x >= 0 && grid_->y >= 0) {
-        cell_click(grid_->x, grid_->y);
+        // The one chart that moves the caret without a click: to the error.
+        show_error(doc, region, result.error_position, result.error_length);
+    } else if (loaded && refresh && !framed && doc->has_band()) {
+        // The band's code has no cell in the new chart (or lies outside it).
+        doc->remove_band();
     }
     rebuild_level_controls(doc);
     if (loaded && box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
@@ -254,14 +312,17 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
 
 // ---- filling the grid -------------------------------------------------------------
 
-void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
+bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
     document_chart_state& c = doc->chart;
     grid_->set_painting(false, false);
     grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
+    // The frame belongs to this chart: it shows a cell only when one is chosen below.
+    grid_->x = grid_->y = -1;
+    clear_cell_status();
     grid_header header;
     if (c.grid_script.empty() || text_length(doc) == 0 ||
         !read_grid_header(c.grid_script, header) || header.col_count < 1 || header.row_count < 1)
-        return;
+        return false;
     grid_->resize_and_clear(header.col_count, header.row_count);
     grid_->centre_on(2, 1);
 
@@ -269,6 +330,7 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
     const bool has_region = region_of(doc, region);
     range wanted{};
     bool searching = how != match::none && cell_range(c.highlight_range, wanted);
+    bool matched = false;
 
     const std::string& script = c.grid_script;
     size_t pos = script.find('(');
@@ -276,20 +338,21 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
     while (pos < script.size() && script[pos] == '(') {
         if (!read_grid_entry(script, pos, entry)) {
             grid_->set_painting(true, true);
-            return;
+            return matched;
         }
         const int column = entry.col - header.col_offset;
         grid_->set_cell(column, entry.row, latin(entry.picture));
         range r{};
         const bool valid = cell_range(entry.range, r);
         if (searching && valid) {
-            const bool hit = how == match::inside
-                                 ? wanted.start <= r.start && r.end <= wanted.end
-                                 : r.start <= wanted.start && wanted.end <= r.end;
+            const bool hit = how == match::exact    ? wanted.start == r.start && wanted.end == r.end
+                             : how == match::inside ? wanted.start <= r.start && r.end <= wanted.end
+                                                    : r.start <= wanted.start && wanted.end <= r.end;
             if (hit) {
                 searching = false;
+                matched = true;
                 c.highlight_range = entry.range;
-                select_code(doc, column, entry.row, r.start, r.end);
+                select_code(doc, column, entry.row, r.start, r.end, mark);
                 grid_->centre_on(column, entry.row);
             }
         }
@@ -298,10 +361,11 @@ void TFlowDriver::fill_grid(TMySynEdit* doc, match how) {
     // count from the start of the text.
     grid_->set_script(label_script(script, has_region ? region.text : doc->text_bytes()));
     grid_->set_painting(true, true);
+    return matched;
 }
 
 void TFlowDriver::redraw_and_highlight(TMySynEdit* doc) {
-    fill_grid(doc, match::inside);
+    fill_grid(doc, match::inside, code_mark::placed);
 }
 
 // ---- cells and code ---------------------------------------------------------------
@@ -331,7 +395,7 @@ void TFlowDriver::highlight_related() {
     const long caret = doc->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const int c = int(caret) - region.start_offset + 1;
     doc->chart.highlight_range = range_text(c, c);
-    fill_grid(doc, match::contains);
+    fill_grid(doc, match::contains, code_mark::quiet);
     if (box_page_in_front() && select_box) select_box(doc);
 }
 
@@ -343,12 +407,16 @@ void TFlowDriver::copy_highlighted() {
 
 void TFlowDriver::mark_line(int mark) {
     TMySynEdit* doc = current();
-    int column, line;
-    if (doc->bookmark(mark, column, line) && line == doc->caret_line()) {
+    mark_line_at(doc, mark, doc->caret_column(), doc->caret_line());
+}
+
+void TFlowDriver::mark_line_at(TMySynEdit* doc, int mark, int column, int line) {
+    int at_column, at_line;
+    if (doc->bookmark(mark, at_column, at_line) && at_line == line) {
         doc->clear_bookmark(mark);
         return;
     }
-    doc->set_bookmark(mark, doc->caret_column(), doc->caret_line());
+    doc->set_bookmark(mark, column, line);
     if (doc->has_bookmark(TMySynEdit::begin_mark) && doc->has_bookmark(TMySynEdit::end_mark) &&
         doc->chart.converter_code != 0) {
         make_chart(choice_refresh, false);
@@ -361,16 +429,13 @@ void TFlowDriver::mark_line(int mark) {
 void TFlowDriver::mark_all() {
     TMySynEdit* doc = current();
     // Marks that already sit on the first and last line stay: marking all twice
-    // must not take them away.
+    // must not take them away. The caret stays where the user has it.
     const int last = std::max(1, doc->lines());
     int column, line;
-    if (!doc->bookmark(TMySynEdit::begin_mark, column, line) || line != 1) {
-        doc->set_caret(1, 1);
-        mark_line(TMySynEdit::begin_mark);
-    }
+    if (!doc->bookmark(TMySynEdit::begin_mark, column, line) || line != 1)
+        mark_line_at(doc, TMySynEdit::begin_mark, 1, 1);
     if (!doc->bookmark(TMySynEdit::end_mark, column, line) || line != last) {
-        doc->set_caret(1, last);
-        mark_line(TMySynEdit::end_mark);
+        mark_line_at(doc, TMySynEdit::end_mark, 1, last);
     } else if (doc->chart.converter_code != 0) {
         make_chart(choice_refresh, false);
         follow_begin_mark(doc);
@@ -431,7 +496,9 @@ void TFlowDriver::editor_click(TMySynEdit* doc) {
         return;
     }
     if (!routine_at_line) return;
-    // The explorer may still be reading the file: wait for it without freezing.
+    // Text typed since the explorer last read the file is read now, and the
+    // explorer may still be reading it: wait for it without freezing.
+    if (refresh_explorer) refresh_explorer();
     while (explorer_updating && explorer_updating()) {
         QApplication::processEvents(QEventLoop::AllEvents, 9);
         QThread::msleep(9);
@@ -504,10 +571,21 @@ void TFlowDriver::rebuild_level_controls(TMySynEdit* doc) {
 }
 
 void TFlowDriver::tab_switch(TMySynEdit* doc) {
+    // Everything the flowchart side shows comes from this document: its
+    // chart, the frame on its highlighted cell, the selectors and the panels.
     main_->language_selector()->setCurrentIndex(doc->chart.language_index);
-    fill_grid(doc, match::none);
+    main_->SetStatusText(QString(), 4);
+    fill_grid(doc, match::exact, code_mark::frame_only);
+    if (doc->chart.grid_script.empty())
+        main_->show_start_levels(doc->chart.chart_level);
+    else
+        rebuild_level_controls(doc);
     sync_page_state();
-    if (box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
+    if (box_page_in_front()) {
+        if (rebuild_boxes) rebuild_boxes(doc);
+    } else if (clear_boxes) {
+        clear_boxes();
+    }
     follow_begin_mark(doc);
 }
 

@@ -27,6 +27,7 @@ struct marked_region {
     int begin_line = 0; // 1-based
     int end_line = 0;
     int start_offset = 0; // characters of the text before the region
+    int end_offset = 0;   // characters of the text up to the region's end
     std::string text;
 };
 
@@ -50,6 +51,8 @@ public:
     // The class browser selects the member at a document's begin line (set by
     // the workspace once the browser exists).
     std::function<void(TMySynEdit* doc, int line)> begin_line_chosen;
+    // Runs an exploration the explorer still owes for text changed since its last one.
+    std::function<void()> refresh_explorer;
     // The box-diagram page: clear it, rebuild it, and select its shape of the
     // highlighted range (set by the workspace once that page exists).
     std::function<void()> clear_boxes;
@@ -59,7 +62,7 @@ public:
     // Commands.
     void make_chart(int choice, bool from_user);
     void highlight_related();
-    void mark_line(int mark); // TMySynEdit::begin_mark or end_mark
+    void mark_line(int mark); // TMySynEdit::begin_mark or end_mark, at the caret's line
     void mark_all();
     void parse_selection(bool highlighted);
     void copy_highlighted();
@@ -74,10 +77,18 @@ public:
     // explorer's selection (the editor click's marking form).
     void follow_begin_mark(TMySynEdit* doc);
 
+    // How a chosen cell marks its code. Only a cell or box the user clicked
+    // moves the caret (and removes the selection); any other chart marks its
+    // code with the band alone, or leaves the band as it is.
+    enum class code_mark { placed, quiet, frame_only };
+
     // Services for the box-diagram view and the exporters.
     void clear_chart_state(TMySynEdit* doc);
-    void select_code(TMySynEdit* doc, int column, int row, int start, int end);
-    void show_band(TMySynEdit* doc, int from, int to);
+    void select_code(TMySynEdit* doc, int column, int row, int start, int end,
+                     code_mark mark = code_mark::placed);
+    // The band over editor offsets from..to (1-based, inclusive); with
+    // `move_caret`, the caret goes to its start and into view.
+    void show_band(TMySynEdit* doc, int from, int to, bool move_caret = true);
     // Redraws the grid and highlights the cell of the document's highlight range.
     void redraw_and_highlight(TMySynEdit* doc);
     // The region between the document's marks; false when there is none.
@@ -88,12 +99,19 @@ public:
     bool box_page_in_front() const;
 
 private:
-    enum class match { none, inside, contains };
+    enum class match { none, inside, contains, exact };
     void run(TMySynEdit* doc, int choice);
-    void fill_grid(TMySynEdit* doc, match how);
+    // Fills the grid from the document's script; `how` decides which cell,
+    // if any, is chosen for the document's highlight range. Returns whether one was.
+    bool fill_grid(TMySynEdit* doc, match how, code_mark mark);
+    // The highlight range of the code the band covers now, relative to the region.
+    std::string band_range(TMySynEdit* doc, const marked_region& region) const;
+    void show_error(TMySynEdit* doc, const marked_region& region, int position, int length);
+    void clear_cell_status();
     void open_and_widen();
     void rebuild_level_controls(TMySynEdit* doc);
     void open_routine(TMySynEdit* doc, const routine_lines& routine, bool move_caret);
+    void mark_line_at(TMySynEdit* doc, int mark, int column, int line);
     TMySynEdit* current() const;
 
     TMainform* main_;

@@ -28,15 +28,20 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace quill {
 
@@ -78,9 +83,14 @@ bool same_file(const QString& a, const QString& b) {
 TMainform::TMainform(QWidget* parent)
     : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
     setObjectName(QStringLiteral("TMainform"));
+    // The first start fills most of the screen, centred; later starts take the
+    // stored placement.
     resize(1011, 600);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 4 / 5, area.height() * 4 / 5);
+        move(area.center() - rect().center());
+    }
     QPalette pal = palette();
     pal.setColor(QPalette::Window, panel_colour);
     setPalette(pal);
@@ -106,6 +116,11 @@ void TMainform::set_prompts(std::unique_ptr<TPrompts> prompts) {
 
 void TMainform::build_layout() {
     auto* centre = new QWidget(this);
+    centre_ = centre;
+    // The side panels shrink with a small window (fit_panels), so the window
+    // may become smaller than the panels' own widths.
+    centre->setMinimumWidth(320);
+    centre->installEventFilter(this);
     auto* row = new QHBoxLayout(centre);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -121,9 +136,11 @@ void TMainform::build_layout() {
     tabs_->setDocumentMode(true);
     tabs_->setMovable(false);
     tabs_->installEventFilter(this);
-    connect(tabs_, &QTabWidget::tabBarClicked, this,
-            [this](int) { QTimer::singleShot(0, this, &TMainform::TabChanged); });
-    connect(tabs_, &QTabWidget::currentChanged, this, &TMainform::schedule_idle);
+    // Every switch of the current document (a click, the keyboard, the wheel,
+    // a closed tab) brings the window to that document's state.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (!changing_tabs_) TabChanged();
+    });
 
     right_panel_ = new TCollapsePanel(TCollapsePanel::right, 259, centre);
     right_tabs_ = new QTabWidget(right_panel_);
@@ -134,6 +151,13 @@ void TMainform::build_layout() {
     right_tabs_->setCurrentIndex(1);
     right_panel_->set_content(right_tabs_);
     right_panel_->installEventFilter(this);
+    // Wide enough for six columns of big pictures: a chart's main line with the
+    // branches and "False" labels beside it.
+    right_panel_->widen_to(6 * flowchartgrid_->col_width() +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                           TCollapsePanel::size_bar_width + 8);
+    for (TCollapsePanel* panel : {left_panel_, right_panel_})
+        connect(panel, &TCollapsePanel::wanted_width_changed, this, &TMainform::fit_panels);
 
     row->addWidget(left_panel_);
     row->addWidget(tabs_, 1);
@@ -143,8 +167,9 @@ void TMainform::build_layout() {
     for (int i = 0; i < 5; ++i) {
         auto* label = new QLabel(QString::fromLatin1(status_panels[i].design_text), this);
         label->setTextFormat(Qt::RichText);
+        // The position panels keep their width and grow with a longer text.
         label->setMinimumWidth(status_panels[i].width);
-        if (i < 4) label->setFixedWidth(status_panels[i].width);
+        if (i < 4) label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         if (status_panels[i].hint != nullptr)
             label->setToolTip(QString::fromLatin1(status_panels[i].hint));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -225,9 +250,12 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     bar->addWidget(display_box_);
     bar->addWidget(language_box_);
     connect(language_box_, &QComboBox::activated, this, &TMainform::LanguageChosen);
-    // Tool button hints show at once, at the button.
+    // Tool button hints show at once, at the button. The selectors keep the
+    // usual delayed hint: one shown at once when the mouse comes back over a
+    // selector as its list closes would stay on the screen.
     for (QAction* action : bar->actions())
-        if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(this);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->installEventFilter(this);
 
     editor_popup_ = new QMenu(this);
     for (const char* name :
@@ -314,6 +342,7 @@ void TMainform::set_caption_of(TMySynEdit* doc, const QString& caption) {
 }
 
 TMySynEdit* TMainform::NewEditor() {
+    changing_tabs_ = true;
     setUpdatesEnabled(false);
     auto* ed = new TMySynEdit;
     ed->hide();
@@ -371,7 +400,9 @@ TMySynEdit* TMainform::NewEditor() {
     setUpdatesEnabled(true);
     update();
     ed->show();
-    schedule_idle();
+    changing_tabs_ = false;
+    // The new document's state: an empty chart, its own explorer tree, caption and panels.
+    TabChanged();
     return ed;
 }
 
@@ -394,8 +425,10 @@ TMySynEdit* TMainform::FindEditor(const QString& path) const {
 bool TMainform::ActivateEditorOf(const QString& path) {
     TMySynEdit* ed = FindEditor(path);
     if (ed == nullptr) return false;
-    tabs_->setCurrentWidget(ed);
-    TabChanged();
+    if (tabs_->currentWidget() != ed)
+        tabs_->setCurrentWidget(ed); // the switch runs the tab-change steps
+    else
+        TabChanged();
     return true;
 }
 
@@ -425,13 +458,7 @@ TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int sta
     TMySynEdit* ed = OpenFile(data_->sample_folder + file, filter_entry);
     if (ed == nullptr) return nullptr;
     ed->chart.chart_level = 5;
-    if (level_box_->count() <= 5) {
-        // A short list from a shallow chart: the start list again.
-        level_box_->clear();
-        for (const char* item : level_items)
-            level_box_->addItem(QString::fromLatin1(item));
-    }
-    level_box_->setCurrentIndex(5);
+    show_start_levels(5);
     GotoLine(ed, start_line);
     if (display_box_->currentIndex() == 1)
         right_panel_->widen_to(150);
@@ -440,11 +467,20 @@ TMySynEdit* TMainform::OpenSample(const QString& file, int filter_entry, int sta
     return ed;
 }
 
+void TMainform::show_start_levels(int level) {
+    level_box_->clear();
+    for (const char* item : level_items)
+        level_box_->addItem(QString::fromLatin1(item));
+    level_box_->setCurrentIndex(level < level_box_->count() ? level : -1);
+    set_level_popup(9, level);
+}
+
 // ---- status bar and questions -----------------------------------------------------------
 
 void TMainform::SetStatusText(const QString& text, int panel) {
     if (panel < 0 || panel > 4) return;
-    status_[panel]->setText(panel == 4 ? QLatin1Char(' ') + text : text);
+    // Panel 4 shows a message after a blank; no message leaves it empty.
+    status_[panel]->setText(panel == 4 && !text.isEmpty() ? QLatin1Char(' ') + text : text);
 }
 
 void TMainform::ShowStatusMessage(const QString& text) {
@@ -557,8 +593,39 @@ void TMainform::showEvent(QShowEvent* event) {
     });
 }
 
+void TMainform::fit_panels() {
+    // The editor keeps a third of the room between the window's edges, and at
+    // least 300 pixels of it; the open side panels share the rest as they want it.
+    if (!centre_->isVisible()) {
+        // Not laid out yet: no size to fit into.
+        left_panel_->set_limit(std::numeric_limits<int>::max());
+        right_panel_->set_limit(std::numeric_limits<int>::max());
+        return;
+    }
+    const int available = centre_->width();
+    const int editor = std::min(available, std::max(available / 3, 300));
+    int room = std::max(0, available - editor);
+    int wanted = 0;
+    for (TCollapsePanel* panel : {left_panel_, right_panel_}) {
+        if (panel->collapsed())
+            room -= TCollapsePanel::size_bar_width;
+        else
+            wanted += panel->wanted_width();
+    }
+    room = std::max(0, room);
+    const bool fits = wanted <= room;
+    int left_limit = std::numeric_limits<int>::max();
+    if (!fits && !left_panel_->collapsed())
+        left_limit = left_panel_->wanted_width() * room / std::max(1, wanted);
+    left_panel_->set_limit(left_limit);
+    right_panel_->set_limit(fits ? std::numeric_limits<int>::max()
+                                 : room - (left_panel_->collapsed() ? 0 : left_limit));
+}
+
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tabs_ && event->type() == QEvent::Enter) {
+    if (watched == centre_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        fit_panels();
+    } else if (watched == tabs_ && event->type() == QEvent::Enter) {
         if (tabs_->count() > 0) CurrentEditor()->setFocus();
     } else if (watched == tabs_ && event->type() == QEvent::Leave) {
         if (tabs_->count() > 0 && driver_ != nullptr) driver_->stale_refresh(true);

@@ -96,6 +96,9 @@ public:
     // The level selector ("All", "Refresh", "1" up to `count`) and the popup's
     // level entries (shown up to `count`), both marking `level`.
     void set_level_entries(int count, int level);
+    // The level selector's start list ("all", "refresh", "1" .. "9") at `level`,
+    // for a document without a chart.
+    void show_start_levels(int level);
     // Checks the popup's display-mode entry of `mode`.
     void check_display_entry(int mode);
     // Saves the box diagram of the current chart as a PNG or BMP picture.
@@ -116,6 +119,8 @@ protected:
 
 private:
     void build_layout();
+    // Limits the side panels so that the editor keeps its share of the window.
+    void fit_panels();
     void schedule_idle();
     void rebuild_recent_menu();
     void apply_line_numbers(TMySynEdit* editor, bool on);
@@ -130,6 +135,8 @@ private:
     void bind_flowchart_commands();
     void bind_box_page();
     void update_flowchart_states(TMySynEdit* ed);
+    // The flowchart popup's level entries: shown up to `count`, `level` checked.
+    void set_level_popup(int count, int level);
 
     TeditorDataModule* data_ = nullptr;
     std::unique_ptr<TPrompts> prompts_;
@@ -155,6 +162,8 @@ private:
     TExplorerLink* explorer_link_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
+    bool changing_tabs_ = false; // a tab is being made or closed: its steps run after
+
     bool save_all_enabled_ = true;
 };
 

@@ -362,14 +362,13 @@ void paint_label_text(QPainter& p, const QRectF& cell, const QString& text) {
 
 void paint_cell_frame(QPainter& p, const QRectF& cell, const QColor& colour, qreal thin,
                       qreal thick) {
-    p.save();
-    p.setPen(QPen(colour, thin));
-    p.drawLine(cell.bottomLeft(), cell.topLeft());
-    p.drawLine(cell.topLeft(), cell.topRight());
-    p.setPen(QPen(colour, thick));
-    p.drawLine(cell.bottomLeft(), cell.bottomRight());
-    p.drawLine(cell.bottomRight(), cell.topRight());
-    p.restore();
+    // Four bands inside the cell: the sides meet at the corners without ends
+    // that overhang, and nothing reaches into the neighbouring cells (which
+    // are painted before or after this one and would keep or cut such ends).
+    p.fillRect(QRectF(cell.left(), cell.top(), thin, cell.height()), colour);
+    p.fillRect(QRectF(cell.left(), cell.top(), cell.width(), thin), colour);
+    p.fillRect(QRectF(cell.left(), cell.bottom() - thick, cell.width(), thick), colour);
+    p.fillRect(QRectF(cell.right() - thick, cell.top(), thick, cell.height()), colour);
 }
 
 bool write_picture_files(const QString& folder, bool small) {

@@ -31,8 +31,8 @@ void paint_picture(QPainter& painter, const QRectF& cell, picture pic, bool smal
 // and wrapped inside the cell, with a green frame.
 void paint_label_text(QPainter& painter, const QRectF& cell, const QString& text);
 
-// A frame over a cell: a thin line up the left edge and along the top, a
-// thicker one along the bottom and up the right edge.
+// A frame over a cell, inside it: a thin band up the left edge and along the
+// top, a thicker one along the bottom and up the right edge.
 void paint_cell_frame(QPainter& painter, const QRectF& cell, const QColor& colour, qreal thin,
                       qreal thick);
 

@@ -245,23 +245,49 @@ TEST(BoxDiagram, ClickAndSelectTheHighlightedBox) {
     EXPECT_TRUE(panel->managed_objects().empty());
 }
 
-TEST(BoxDiagram, SelectingScrollsTheBoxNearTheTopLeft) {
+// The diagram opens at its top-left, and selecting a box moves the view only
+// when the box is not in view: then it comes to 50 pixels from the view's edges.
+TEST(BoxDiagram, SelectingBringsTheBoxIntoView) {
     page_fixture f;
     f.page.resize(200, 150);
     f.page.show();
     TMySynEdit doc;
     make_routine_chart(doc);
-    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
     QScrollBar* h = f.page.horizontalScrollBar();
     QScrollBar* v = f.page.verticalScrollBar();
-    for (const auto& [col, row] : {std::pair{100, 9}, std::pair{100, 11}, std::pair{100, 1}}) {
-        TMySynEdit* b = box(f.page, doc, col, row);
+    // A box in view at the top-left: a build that selects it stays there.
+    f.page.resize(300, 260);
+    doc.chart.highlight_range = "36-46";
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    const TMySynEdit* highlighted = box(f.page, doc, 100, 5);
+    ASSERT_EQ(f.page.panel()->first_selected(), highlighted);
+    ASSERT_GT(highlighted->y(), 50);
+    ASSERT_LE(highlighted->y() + highlighted->height(), f.page.viewport()->height());
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    f.page.resize(200, 150);
+    EXPECT_GT(v->maximum(), 0);
+    int moved = 0, kept = 0;
+    for (int row : {9, 9, 1, 3, 11, 7}) {
+        TMySynEdit* b = box(f.page, doc, 100, row);
+        ASSERT_NE(b, nullptr) << row;
+        const int before = v->value();
+        const bool in_view = b->y() >= before &&
+                             b->y() + b->height() <= before + f.page.viewport()->height();
         f.page.module()->selectshape(b);
         EXPECT_EQ(f.page.panel()->first_selected(), b);
-        EXPECT_EQ(h->value(), std::min(h->maximum(), std::max(0, b->x() - 50))) << row;
-        EXPECT_EQ(v->value(), std::min(v->maximum(), std::max(0, b->y() - 50))) << row;
+        if (in_view) {
+            ++kept;
+            EXPECT_EQ(v->value(), before) << row;
+        } else {
+            ++moved;
+            EXPECT_EQ(v->value(), std::min(v->maximum(), std::max(0, b->y() - 50))) << row;
+        }
+        EXPECT_GE(b->y(), v->value()) << row;
+        EXPECT_LE(b->y() + b->height(), v->value() + f.page.viewport()->height()) << row;
     }
-    EXPECT_GT(v->maximum(), 0);
+    EXPECT_GE(moved, 2);
+    EXPECT_GE(kept, 1);
 }
 
 TEST(BoxDiagram, ClickHandlerMayRebuild) {

@@ -279,7 +279,12 @@ TEST(Colourings, TokenColoursOfEveryColouring) {
     }
 }
 
+// Fixed width as the user sees it: every character advances the same, in
+// every style of every colouring (a font's fixed-pitch flag is not enough:
+// some monospace families do not set it). The family is chosen by name, not
+// left to what the system calls "monospace"; scripts/deps.sh installs it.
 TEST(Colourings, WhitePaperAndFixedFont) {
+    EXPECT_EQ(editor_font_family().toStdString(), "DejaVu Sans Mono");
     for (int index : {0, 2, 19, 25, 43, 65}) {
         TMySynEdit editor;
         editor.set_colouring(HighlighterOfIndex(index));
@@ -288,7 +293,14 @@ TEST(Colourings, WhitePaperAndFixedFont) {
         for (int style = 0; style < 32; ++style) {
             if (lexer->description(style).isEmpty()) continue;
             EXPECT_EQ(lexer->paper(style), QColor(Qt::white)) << index << " style " << style;
-            EXPECT_TRUE(QFontInfo(lexer->font(style)).fixedPitch()) << index << " style " << style;
+            EXPECT_EQ(QFontInfo(lexer->font(style)).family().toStdString(), "DejaVu Sans Mono")
+                << index << " style " << style;
+            const QFontMetricsF metrics(lexer->font(style));
+            const qreal advance = metrics.horizontalAdvance(QLatin1Char('W'));
+            for (char c : {'i', '.', 'm', ' '})
+                EXPECT_NEAR(metrics.horizontalAdvance(QLatin1Char(c)), advance, 0.01)
+                    << index << " style " << style << " '" << c << "' in "
+                    << QFontInfo(lexer->font(style)).family().toStdString();
         }
     }
 }

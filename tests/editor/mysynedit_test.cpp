@@ -87,14 +87,61 @@ TEST(EditorBand, SelectionComesFirstLineByLine) {
     EXPECT_EQ(editor.band_cells(5), QStringLiteral("1-edge"));
 }
 
-TEST(EditorBand, EditingDoesNotMoveIt) {
+// The band follows its code: edits before it move it, edits after it leave it,
+// an edit inside it (or one the editor does not report, like an undo) removes it.
+TEST(EditorBand, FollowsItsCodeOrGoes) {
+    struct edit_case {
+        const char* name;
+        int line, index; // 0-based place of the edit
+        const char* inserted;
+        int deleted; // characters deleted there before inserting
+        int begin_line, begin_column, end_line, end_column; // afterwards; 0: removed
+    } cases[] = {
+        {"a line above", 0, 0, "new line\n", 0, 5, 2, 6, 4},
+        {"text before it on its line", 3, 0, "ab", 0, 4, 4, 5, 4},
+        {"right at its start", 3, 1, "x", 0, 4, 3, 5, 4},
+        {"a line deleted above", 1, 0, "", 12, 3, 2, 4, 4},
+        {"after it on its last line", 4, 3, "zz", 0, 4, 2, 5, 4},
+        {"right at its end", 4, 3, "", 2, 4, 2, 5, 4},
+        {"lines below", 8, 0, "more\n", 0, 4, 2, 5, 4},
+        {"inside it", 3, 5, "x", 0, 0, 0, 0, 0},
+        {"a deletion reaching into it", 2, 5, "", 10, 0, 0, 0, 0},
+        {"a deletion of all of it", 3, 0, "", 40, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TMySynEdit editor;
+        editor.load_text(numbered_lines(10));
+        SetHighlightBand(&editor, 4, 5, 2, 4); // "ine 4 text" up to "lin" of line 5
+        const long at = editor.positionFromLineIndex(c.line, c.index);
+        if (c.deleted > 0) {
+            editor.SendScintilla(QsciScintilla::SCI_DELETERANGE, at, static_cast<long>(c.deleted));
+        }
+        if (*c.inserted != 0) editor.insertAt(QString::fromLatin1(c.inserted), c.line, c.index);
+        QApplication::processEvents();
+        EXPECT_EQ(editor.band_begin.line, c.begin_line) << c.name;
+        EXPECT_EQ(editor.band_begin.column, c.begin_column) << c.name;
+        EXPECT_EQ(editor.band_end.line, c.end_line) << c.name;
+        EXPECT_EQ(editor.band_end.column, c.end_column) << c.name;
+        if (c.begin_line == 0) {
+            EXPECT_EQ(editor.band_cells(4).toStdString(), "") << c.name;
+        } else {
+            EXPECT_EQ(editor.band_cells(c.begin_line).toStdString(),
+                      std::to_string(c.begin_column) + "-edge")
+                << c.name;
+            EXPECT_EQ(editor.band_cells(c.end_line).toStdString(), "1-3") << c.name;
+        }
+    }
+    // Undo and redo take back edits the band followed without telling it.
     TMySynEdit editor;
-    editor.load_text(numbered_lines(8));
+    editor.load_text(numbered_lines(10));
+    editor.insertAt(QStringLiteral("x"), 0, 0);
     SetHighlightBand(&editor, 4, 4, 1, 5);
-    editor.insertAt(QStringLiteral("new line\n"), 0, 0);
-    QApplication::processEvents();
-    EXPECT_EQ(editor.band_cells(4), QStringLiteral("1-4"));
-    EXPECT_EQ(editor.band_cells(5), QString());
+    editor.undo();
+    EXPECT_FALSE(editor.has_band());
+    // Loading a text removes it too.
+    SetHighlightBand(&editor, 4, 4, 1, 5);
+    editor.load_text("other\n");
+    EXPECT_FALSE(editor.has_band());
 }
 
 // The band as painted: grey under the token colours, tabs covered over their

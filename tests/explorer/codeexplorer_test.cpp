@@ -131,6 +131,11 @@ TEST_F(Explorer, ListsTheRoutinesOfEachLanguageUnderTheirKinds) {
         {"Java method with a throws clause", 9,
          "class B {\n  public void run() throws java.io.IOException, E {\n    go();\n  }\n}\n",
          "Functions[] Procedures[run@2-2-4] Constructors[] Destructors[]"},
+        {"Java record, enum and interface are types", 9,
+         "record Point(int x, int y) {\n  double length() {\n    return x;\n  }\n}\n"
+         "enum Kind {\n  A;\n  Kind() {\n  }\n}\ninterface S {\n  default void draw() {\n  }\n}\n",
+         "Functions[length@2-2-4] Procedures[draw@12-12-13] Constructors[Kind@8-8-9] "
+         "Destructors[]"},
         {"C# uses the Java lexer", 3, "class C {\n  int Count() {\n    return 0;\n  }\n}\n",
          "Functions[Count@2-2-4] Procedures[] Constructors[] Destructors[]"},
         {"Pascal unit without implementation", 5, "unit U;\ninterface\nprocedure P;\nend.\n",

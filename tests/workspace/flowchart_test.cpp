@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,44 @@ TEST_F(Grid, RedFrameStaysUntilMovedAndCellZeroIsBlank) {
     EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::red));
     grid.set_painting(false, true);
     EXPECT_EQ(pixel(2, 1, 1, 10), QColor(Qt::white));
+}
+
+// The red frame lies inside its cell: 3 pixels on the left and top, 6 on the
+// bottom and right, closed at every corner, and nothing of it over the
+// neighbouring cells. The same for the green frame of a label.
+TEST_F(Grid, FramesStayInsideTheirCell) {
+    struct frame_case {
+        const char* picture;
+        bool selected;
+        QColor colour;
+        int thin, thick;
+    } cases[] = {{"P_code", true, Qt::red, 3, 6}, {"p_label", false, Qt::darkGreen, 1, 2}};
+    grid.set_path(QStringLiteral("/nowhere/photo1/"));
+    grid.set_script("(3,3,retry:)");
+    for (const auto& f : cases) {
+        grid.resize_and_clear(10, 10);
+        grid.set_cell(3, 3, QString::fromLatin1(f.picture));
+        grid.x = f.selected ? 3 : -1;
+        grid.y = f.selected ? 3 : -1;
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cell_rect(3, 3);
+        int outside = 0;
+        for (int y = cell.top() - 8; y <= cell.bottom() + 8; ++y)
+            for (int x = cell.left() - 8; x <= cell.right() + 8; ++x)
+                if (!cell.contains(x, y) && image.pixelColor(x, y) == f.colour) ++outside;
+        EXPECT_EQ(outside, 0) << f.picture;
+        // Each side at its width, and the four corner pixels.
+        auto at = [&](int x, int y) { return image.pixelColor(cell.left() + x, cell.top() + y); };
+        const int w = cell.width(), h = cell.height();
+        EXPECT_EQ(at(f.thin - 1, h / 2), f.colour) << f.picture;
+        EXPECT_NE(at(f.thin, h / 2), f.colour) << f.picture;
+        EXPECT_EQ(at(w / 2, f.thin - 1), f.colour) << f.picture;
+        EXPECT_EQ(at(w - f.thick, h / 2), f.colour) << f.picture;
+        EXPECT_NE(at(w - f.thick - 1, h / 2), f.colour) << f.picture;
+        EXPECT_EQ(at(w / 2, h - f.thick), f.colour) << f.picture;
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+            EXPECT_EQ(at(x, y), f.colour) << f.picture << " corner " << x << "," << y;
+    }
 }
 
 TEST_F(Grid, ScrollingCentringWheelAndResize) {
@@ -570,6 +609,305 @@ TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), page->panel()->size());
     EXPECT_EQ(image.depth(), 8);
+}
+
+} // namespace
+
+// ---- the user's caret, selection and scroll position -----------------------------
+
+namespace {
+
+// Where the user left the editor: caret, selection and the first shown line.
+struct editor_view {
+    int caret = 0;
+    long anchor = 0;
+    int top = 0;
+    static editor_view of(TMySynEdit* ed) {
+        return {int(ed->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)),
+                ed->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), ed->firstVisibleLine()};
+    }
+    bool operator==(const editor_view&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const editor_view& v) {
+    return out << "caret " << v.caret << " anchor " << v.anchor << " top " << v.top;
+}
+
+// The mouse leaves the code for the tool bar: a stale chart is made again.
+void leave_code(TMainform* main) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(main->document_tabs(), &leave);
+}
+
+struct sample_routine {
+    const char* file;
+    int routine_line; // a line inside the routine
+    int typed_line;   // where the user types a comment after clicking a cell
+    const char* cell; // the picture of the cell the user clicks
+};
+
+// Click a cell, click into another line and type, move the mouse out of the
+// code: the chart is made again and the caret stays where the user typed, so
+// the next keystroke lands there too.
+TEST_F(Driver, RefreshAfterAnEditKeepsCaretSelectionAndScroll) {
+    const sample_routine routines[] = {
+        {"c++.cpp", 170, 200, "P_WHILE"},
+        {"java.java", 40, 37, "P_continue"},
+    };
+    for (const auto& r : routines) {
+        TMySynEdit* ed = main->OpenFile(QStringLiteral(QUILL_SAMPLES "/") + r.file, 1);
+        while (main->explorer_link()->explorer()->is_updating())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        click_line(ed, r.routine_line);
+        ASSERT_TRUE(shows_chart()) << r.file;
+        int c, row;
+        ASSERT_TRUE(find_cell(r.cell, c, row)) << r.file;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+        ASSERT_NE(ed->band_end.line, 0) << r.file;
+
+        // A click into another line, and a comment typed there.
+        ed->setCursorPosition(r.typed_line - 1, 0);
+        driver->editor_click(ed);
+        QTest::keyClicks(ed, QStringLiteral("/* note */ "));
+        ed->setFirstVisibleLine(r.typed_line - 5);
+        const editor_view typed = editor_view::of(ed);
+        leave_code(main);
+        EXPECT_FALSE(ed->chart.chart_stale) << r.file;
+        EXPECT_EQ(editor_view::of(ed), typed) << r.file;
+        QTest::keyClicks(ed, QStringLiteral("x"));
+        const std::string line = ed->text(r.typed_line - 1).toStdString();
+        EXPECT_EQ(line.substr(0, 12), "/* note */ x") << r.file;
+
+        // A selection survives a refresh as well.
+        ed->setSelection(r.typed_line - 1, 0, r.typed_line + 1, 4);
+        ed->chart.chart_stale = true;
+        const editor_view selected = editor_view::of(ed);
+        leave_code(main);
+        EXPECT_EQ(editor_view::of(ed), selected) << r.file;
+        EXPECT_TRUE(ed->hasSelectedText()) << r.file;
+    }
+}
+
+// "Mark all code in editor" charts the whole file and leaves the caret, the
+// selection and the view alone, also right after another file's chart had a
+// cell selected.
+TEST_F(Driver, MarkAllLeavesTheViewAlone) {
+    TMySynEdit* cpp = open_sample();
+    click_line(cpp, 170);
+    int c, row;
+    ASSERT_TRUE(find_cell("P_WHILE", c, row));
+    driver->cell_click(c, row);
+    for (const char* file : {"plsql.sql", "vb.bas", "perl.pm"}) {
+        TMySynEdit* ed = main->OpenFile(QStringLiteral(QUILL_SAMPLES "/") + file, 1);
+        ASSERT_NE(ed, nullptr) << file;
+        ed->setCursorPosition(4, 2);
+        ed->setFirstVisibleLine(2);
+        const editor_view before = editor_view::of(ed);
+        data->action(QStringLiteral("MarkAll"))->trigger();
+        EXPECT_TRUE(shows_chart()) << file;
+        EXPECT_EQ(editor_view::of(ed), before) << file;
+        EXPECT_EQ(grid->x, -1) << file << ": no cell of this chart was chosen";
+        ed->setSelection(3, 0, 6, 0);
+        const editor_view selected = editor_view::of(ed);
+        data->action(QStringLiteral("MarkAll"))->trigger();
+        EXPECT_EQ(editor_view::of(ed), selected) << file;
+    }
+}
+
+// The band follows its code through edits elsewhere, goes with an edit inside
+// it, and a refresh frames the cell of the code the band still covers.
+TEST_F(Driver, BandFollowsEditsAndTheFrameFollowsTheBand) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    int c, row;
+    ASSERT_TRUE(find_cell("P_WHILE", c, row));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+    ASSERT_EQ(ed->band_begin.line, 163);
+    const text_point begin = ed->band_begin, end = ed->band_end;
+
+    // Two lines typed above the loop: the band moves down with its code.
+    ed->setCursorPosition(159, 0);
+    QTest::keyClicks(ed, QStringLiteral("    a();"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClicks(ed, QStringLiteral("b();"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(ed->band_begin.line, begin.line + 2);
+    EXPECT_EQ(ed->band_begin.column, begin.column);
+    EXPECT_EQ(ed->band_end.line, end.line + 2);
+    const editor_view typed = editor_view::of(ed);
+    driver->stale_refresh(true);
+    EXPECT_EQ(editor_view::of(ed), typed);
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("P_WHILE"));
+    EXPECT_EQ(ed->band_begin.line, begin.line + 2);
+    EXPECT_TRUE(data->highlighted_code_text.startsWith(QStringLiteral("while (index")));
+
+    // A change inside the band's code removes the band; the refresh frames nothing.
+    ed->setCursorPosition(ed->band_begin.line - 1, ed->band_begin.column + 3);
+    QTest::keyClicks(ed, QStringLiteral("x"));
+    EXPECT_EQ(ed->band_end.line, 0);
+    driver->stale_refresh(true);
+    EXPECT_EQ(grid->x, -1);
+    EXPECT_EQ(ed->band_end.line, 0);
+}
+
+// A failed conversion shows the band and puts the caret at the error, which
+// the editor scrolls into view, wherever the user was. An error the converter
+// finds only at the end of the marked code stays inside it.
+TEST_F(Driver, ConversionErrorPutsBandAndCaretAtTheError) {
+    struct row {
+        const char* faulty_line;
+        int error_line; // 0: the last line of the routine
+    } rows[] = {{"    do { c(); } d;", 63}, {"    while (a {", 0}};
+    for (const auto& r : rows) {
+        TMySynEdit* ed = main->NewEditor();
+        main->LanguageChosen(2);
+        std::string text = "void f()\n{\n";
+        for (int i = 0; i < 60; ++i)
+            text += "    a = " + std::to_string(i) + ";\n";
+        text += std::string(r.faulty_line) + "\n";
+        for (int i = 0; i < 100; ++i)
+            text += "    b = " + std::to_string(i) + ";\n";
+        text += "}\n"; // line 164
+        for (int i = 0; i < 100; ++i)
+            text += "void g" + std::to_string(i) + "()\n{\n    h();\n}\n";
+        ed->load_text(text);
+        ed->resize(500, 300);
+        ed->setCursorPosition(250, 3);
+        ed->setFirstVisibleLine(240);
+        ed->set_bookmark(TMySynEdit::begin_mark, 1, 3);
+        ed->set_bookmark(TMySynEdit::end_mark, 1, 163);
+        prompts->messages.clear();
+        driver->make_chart(choice_refresh, true);
+        ASSERT_EQ(prompts->messages.size(), 1) << r.faulty_line;
+        EXPECT_TRUE(prompts->messages[0].startsWith(QStringLiteral("There are errors.\r\n")));
+        const int line = r.error_line != 0 ? r.error_line : 163;
+        EXPECT_EQ(ed->band_begin.line, line) << r.faulty_line;
+        EXPECT_LE(ed->band_end.line, 164) << r.faulty_line;
+        EXPECT_EQ(ed->caret_line(), line) << r.faulty_line;
+        const int top = ed->firstVisibleLine();
+        const int shown = int(ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        EXPECT_LE(top, line - 1) << r.faulty_line;
+        EXPECT_GT(top + shown, line - 1) << r.faulty_line;
+    }
+}
+
+// ---- every document change shows that document's state -----------------------
+
+// The explorer, both chart pages, the selectors, the caption and the status
+// panels belong to the current document after Ctrl+N, open, close and a tab
+// switch.
+TEST_F(Driver, NewOpenCloseAndSwitchShowTheDocumentsOwnState) {
+    TMySynEdit* cpp = open_sample();
+    click_line(cpp, 170);
+    int c, row;
+    ASSERT_TRUE(find_cell("P_WHILE", c, row));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+    const QString cpp_grid_pos = main->status_text(2), cpp_range = main->status_text(3);
+    TfrmCodeExplorer* explorer = main->explorer_link()->explorer();
+    auto wait_explorer = [explorer] {
+        while (explorer->is_updating())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    auto listed = [explorer](const char* name) {
+        return !explorer->tree()
+                    ->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive)
+                    .isEmpty();
+    };
+    auto empty_chart = [this] {
+        int column, r;
+        return !find_cell("p_start", column, r) && grid->x == -1;
+    };
+    ASSERT_TRUE(listed("process_orders"));
+
+    // Ctrl+N: nothing of the C++ sample is left.
+    main->flowchart_tabs()->setCurrentIndex(0); // the box page in front
+    ASSERT_FALSE(main->box_page()->panel()->managed_objects().empty());
+    main->FileNew();
+    TMySynEdit* fresh = main->CurrentEditor();
+    wait_explorer();
+    EXPECT_EQ(explorer->document(), fresh);
+    EXPECT_FALSE(listed("process_orders"));
+    EXPECT_TRUE(empty_chart());
+    EXPECT_TRUE(main->box_page()->panel()->managed_objects().empty());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quillpad V2.7 Build 1030 - "));
+    for (int panel = 2; panel <= 4; ++panel)
+        EXPECT_EQ(main->status_text(panel), QString()) << panel;
+    EXPECT_EQ(main->level_selector()->itemText(10), QStringLiteral("9")) << "the start list";
+    EXPECT_EQ(main->language_selector()->currentIndex(), fresh->chart.language_index);
+
+    // A small function typed in the new document is charted by a click into it.
+    main->flowchart_tabs()->setCurrentIndex(1);
+    fresh->setText(QStringLiteral("int twice(int a)\n{\n    while (a < 10)\n        a = a * 2;\n"
+                                  "    return a;\n}\n"));
+    fresh->setCursorPosition(3, 4);
+    QTest::mouseClick(fresh->viewport(), Qt::LeftButton, {},
+                      QPoint(int(fresh->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION,
+                                                      0UL, fresh->positionFromLineIndex(3, 4))),
+                             int(fresh->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION,
+                                                      0UL, fresh->positionFromLineIndex(3, 4))) +
+                                 3));
+    wait_explorer();
+    EXPECT_TRUE(listed("twice"));
+    EXPECT_EQ(fresh->chart.function_name, "twice");
+    EXPECT_TRUE(shows_chart());
+    EXPECT_TRUE(find_cell("P_WHILE", c, row));
+
+    // Choosing a listed routine marks it in the document the explorer shows.
+    int column, line;
+    cpp->bookmark(TMySynEdit::begin_mark, column, line);
+    const int cpp_begin = line;
+    explorer->tree()->setCurrentItem(
+        explorer->tree()->findItems(QStringLiteral("twice"), Qt::MatchExactly | Qt::MatchRecursive)
+            .first());
+    explorer->choose_routine(true);
+    ASSERT_TRUE(cpp->bookmark(TMySynEdit::begin_mark, column, line));
+    EXPECT_EQ(line, cpp_begin);
+    ASSERT_TRUE(fresh->bookmark(TMySynEdit::begin_mark, column, line));
+    EXPECT_EQ(line, 2);
+
+    // Back to the sample: its chart, frame, panels and routines come back.
+    main->document_tabs()->setCurrentWidget(cpp);
+    wait_explorer();
+    EXPECT_EQ(explorer->document(), cpp);
+    EXPECT_TRUE(listed("process_orders"));
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("P_WHILE"));
+    EXPECT_EQ(main->status_text(2), cpp_grid_pos);
+    EXPECT_EQ(main->status_text(3), cpp_range);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quillpad V2.7 Build 1030 - ") + cpp->file_path);
+    EXPECT_EQ(main->level_selector()->count(), cpp->chart.level_count + 2);
+
+    // Open: the opened file's state, nothing charted yet.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.java"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("class Other {\n    void run() {\n        go();\n    }\n}\n");
+    }
+    TMySynEdit* other = main->OpenFile(path, 1);
+    wait_explorer();
+    EXPECT_EQ(explorer->document(), other);
+    EXPECT_TRUE(listed("run"));
+    EXPECT_TRUE(empty_chart());
+    EXPECT_EQ(main->status_text(2), QString());
+    EXPECT_EQ(main->language_selector()->currentIndex(), 9);
+
+    // Close: the document that comes to front shows its own state.
+    main->document_tabs()->setCurrentWidget(fresh);
+    main->document_tabs()->setCurrentWidget(other);
+    main->FileClose();
+    wait_explorer();
+    TMySynEdit* now = main->CurrentEditor();
+    EXPECT_EQ(explorer->document(), now);
+    EXPECT_EQ(main->windowTitle(),
+              QStringLiteral("Quillpad V2.7 Build 1030 - ") + now->file_path);
+    if (now == fresh) {
+        EXPECT_TRUE(listed("twice"));
+        EXPECT_TRUE(find_cell("P_WHILE", c, row));
+    } else {
+        EXPECT_TRUE(listed("process_orders"));
+        EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("P_WHILE"));
+    }
 }
 
 } // namespace

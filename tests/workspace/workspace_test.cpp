@@ -5,6 +5,7 @@
 #include "tests/support/scripted_prompts.h"
 
 #include "workspace/collapsepanel.h"
+#include "flowchart/flowgrid.h"
 #include "editor/colourings.h"
 #include "text/textfile.h"
 
@@ -20,9 +21,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +135,34 @@ TEST_F(Workspace, WindowCaptionAndStatusBar) {
     main->UpdateCommandStates();
     EXPECT_EQ(main->status_text(0), QStringLiteral("3"));
     EXPECT_EQ(main->status_text(1), QStringLiteral("3:2"));
+}
+
+// The position panels are at least their design width and grow with their
+// text: the positions of a large file are never cut off.
+TEST_F(Workspace, StatusPanelsShowTheirWholeText) {
+    main->resize(900, 500);
+    main->show();
+    const QString texts[4] = {QStringLiteral("1234567"), QStringLiteral("12345:1234567"),
+                              QStringLiteral("123:4567"), QStringLiteral("12345678:12345999")};
+    const int design[4] = {50, 80, 80, 100};
+    QList<QLabel*> panels;
+    for (QLabel* label : main->statusBar()->findChildren<QLabel*>())
+        if (label->frameStyle() == (QFrame::Panel | QFrame::Sunken)) panels << label;
+    ASSERT_EQ(panels.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        main->SetStatusText(QString(), i);
+    }
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(panels[i]->width(), design[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        main->SetStatusText(texts[i], i);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(panels[i]->contentsRect().width(),
+                  panels[i]->fontMetrics().horizontalAdvance(texts[i]))
+            << texts[i].toStdString();
+    }
 }
 
 TEST_F(Workspace, FindEditorComparesFiles) {
@@ -588,9 +622,13 @@ TEST_F(Workspace, QuestionsAndPanels) {
     // A double click in an editor opens and closes the flowchart panel.
     emit main->NewEditor()->double_clicked();
     EXPECT_TRUE(right->collapsed());
-    right->widen_to(300);
+    right->widen_to(width - 50); // at least that wide: it is already
     EXPECT_FALSE(right->collapsed());
-    EXPECT_EQ(right->width(), 300);
+    EXPECT_EQ(right->width(), width);
+    right->collapse();
+    right->widen_to(width + 50);
+    EXPECT_FALSE(right->collapsed());
+    EXPECT_EQ(right->width(), width + 50);
 }
 
 TEST_F(Workspace, BookmarkCommands) {
@@ -679,6 +717,73 @@ TEST_F(Workspace, EditingCommands) {
     EXPECT_EQ(fresh->text_bytes(), "x = 1;\n");
 }
 
+// Enter copies the indentation of the line it ends, whatever that line holds,
+// in every colouring: no extra level after a brace or a keyword, and no
+// staircase of plain statements.
+TEST_F(Workspace, AutoIndentCopiesThePreviousLine) {
+    struct row {
+        int language;
+        const char* line;
+        int indentation;
+    } rows[] = {
+        {2, "    if (a) {", 4},   {2, "    a = 1;", 4},     {2, "x = 1;", 0},
+        {2, "    if (a)", 4},     {2, "        }", 8},      {2, "\tb();", 8},
+        {9, "    public void f() {", 4}, {5, "  begin", 2}, {5, "  x := 1;", 2},
+        {52, "    def f(x):", 4}, {1, "  if [ -n \"$a\" ]; then", 2}, {0, "   plain", 3},
+    };
+    for (const auto& r : rows) {
+        TMySynEdit* ed = main->NewEditor();
+        main->LanguageChosen(r.language);
+        type(ed, "first line\n");
+        QTest::keyClicks(ed, QString::fromLatin1(r.line));
+        // Coloured as on the screen: the editor's indentation rules read the styles.
+        ed->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        QTest::keyClick(ed, Qt::Key_Return);
+        EXPECT_EQ(ed->caret_line(), 3) << r.line;
+        EXPECT_EQ(ed->indentation(2), r.indentation) << r.language << " " << r.line;
+        EXPECT_EQ(ed->caret_column(), 1 + r.indentation) << r.language << " " << r.line;
+        // A second Enter on the indented empty line keeps the indentation.
+        ed->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        QTest::keyClick(ed, Qt::Key_Return);
+        EXPECT_EQ(ed->indentation(3), r.indentation) << r.language << " " << r.line;
+        ed->setModified(false);
+    }
+}
+
+// Tool buttons show their hint at once; the selectors keep the usual delayed
+// hint, and no hint outlives a selector's list.
+TEST_F(Workspace, SelectorHintsDoNotOutliveTheSelector) {
+    main->show();
+    QApplication::processEvents();
+    QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("Tools"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(data->action(QStringLiteral("FileNew")));
+    ASSERT_NE(button, nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("New"));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+    for (QComboBox* selector :
+         {main->level_selector(), main->display_selector(), main->language_selector()}) {
+        const std::string name = selector->toolTip().toStdString();
+        QApplication::sendEvent(selector, &enter);
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": no hint at once";
+        QToolTip::showText(selector->mapToGlobal(QPoint(0, 0)), selector->toolTip(), selector);
+        selector->showPopup();
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": the list hides the hint";
+        QToolTip::showText(selector->mapToGlobal(QPoint(0, 0)), selector->toolTip(), selector);
+        selector->hidePopup();
+        QApplication::processEvents();
+        EXPECT_FALSE(QToolTip::isVisible()) << name << ": closing the list hides the hint";
+        // Closing the list puts the mouse back over the selector.
+        QApplication::sendEvent(selector, &enter);
+        EXPECT_FALSE(QToolTip::isVisible()) << name;
+    }
+}
+
 TEST_F(Workspace, DesktopOpenVerb) {
     const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
                           QStringLiteral("/quillpad.desktop");
@@ -695,6 +800,7 @@ TEST_F(Workspace, DesktopOpenVerb) {
 
 TEST_F(Workspace, FirstStartOpensTheCppSample) {
     data->sample_folder = QStringLiteral(QUILL_SAMPLES "/");
+    main->resize(1120, 720); // the first start's size on a 1400 x 900 screen
     main->show();
     QApplication::processEvents();
     ASSERT_EQ(main->EditorCount(), 1);
@@ -708,6 +814,59 @@ TEST_F(Workspace, FirstStartOpensTheCppSample) {
     EXPECT_FALSE(ed->isModified());
     for (int panel = 2; panel < 5; ++panel)
         EXPECT_EQ(main->status_text(panel), QString()) << panel;
+}
+
+// The first start fills about 80 % of the screen. A window of that size on a
+// 1400 x 900 screen shows six columns of big pictures beside the editor; a
+// small window shrinks the side panels with it and keeps a fair part for the
+// editor; growing again gives the panels back their widths.
+TEST_F(Workspace, WindowSizeAndSidePanels) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(main->width(), area.width() * 0.8, 2);
+    EXPECT_NEAR(main->height(), area.height() * 0.8, 2);
+    EXPECT_TRUE(area.contains(main->frameGeometry().center()));
+
+    main->NewEditor();
+    main->LanguageChosen(2); // C/C++: both side panels open
+    main->UpdateCommandStates();
+    main->resize(1120, 720);
+    main->show();
+    QApplication::processEvents();
+    TFlowGrid* grid = main->flowchart_grid();
+    QWidget* editor = main->document_tabs();
+    const int left = main->left_panel()->width(), right = main->right_panel()->width();
+    EXPECT_GE(grid->visible_cols(), 6);
+    EXPECT_GE(editor->width(), 400);
+
+    struct row {
+        int window_width;
+        int editor_at_least;
+    } rows[] = {{800, 300}, {640, 300}, {500, 300}};
+    for (const auto& r : rows) {
+        main->resize(r.window_width, 500);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const int centre = main->centralWidget()->width();
+        EXPECT_GE(editor->width(), std::min(r.editor_at_least, centre)) << r.window_width;
+        EXPECT_GE(editor->width(), centre / 3) << r.window_width;
+        EXPECT_LE(main->left_panel()->width() + editor->width() + main->right_panel()->width(),
+                  centre)
+            << r.window_width;
+        EXPECT_LT(main->right_panel()->width(), right) << r.window_width;
+        EXPECT_GT(main->right_panel()->width(), main->left_panel()->width()) << r.window_width;
+    }
+    // Collapsing the chart panel in a small window gives its room to the others.
+    const int squeezed = main->left_panel()->width();
+    main->right_panel()->collapse();
+    QApplication::processEvents();
+    EXPECT_EQ(main->right_panel()->width(), TCollapsePanel::size_bar_width);
+    EXPECT_GT(main->left_panel()->width(), squeezed);
+    main->right_panel()->restore();
+    main->resize(1120, 720);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(main->left_panel()->width(), left);
+    EXPECT_EQ(main->right_panel()->width(), right);
 }
 
 TEST_F(Workspace, StartWithAMissingFileLeavesOneNewDocument) {
