@@ -45,23 +45,22 @@ void make_routine_chart(TMySynEdit& doc) {
                routine_body);
 }
 
-TMySynEdit* box(TFlowchartBoxPage& page, const TMySynEdit& doc, int col, int row) {
+TCodeBox* box(TFlowchartBoxPage& page, const TMySynEdit& doc, int col, int row) {
     return page.module()->box_at(&doc, col - doc.chart.box_tables.col_offset, row);
 }
 
-std::string text_of(const TMySynEdit* b) {
-    return b != nullptr ? b->text().toStdString() : "(no box)";
+std::string text_of(const TCodeBox* b) {
+    return b != nullptr ? b->text() : "(no box)";
 }
 
-void click(TConnectPanel* panel, QWidget* target) {
+void click(TConnectPanel* panel, TConnectItem* target) {
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const QPoint at(2, 2);
-        QMouseEvent event(t, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+        const QPoint at = target->pos() + QPoint(2, 2);
+        QMouseEvent event(t, QPointF(at), QPointF(panel->mapToGlobal(at)), Qt::LeftButton,
                           t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
+        QApplication::sendEvent(panel, &event);
     }
-    (void)panel;
 }
 
 struct page_fixture {
@@ -88,22 +87,22 @@ TEST(BoxDiagram, BoxesLinesAndTables) {
     EXPECT_EQ(text_of(box(f.page, doc, 100, 3)), "a = a + 1;");
     EXPECT_EQ(text_of(box(f.page, doc, 100, 5)), "if (a > 2)");
     EXPECT_EQ(text_of(box(f.page, doc, 100, 11)), "Flowchart END");
-    EXPECT_EQ(box(f.page, doc, 100, 3)->chart.highlight_range, "21-30");
+    EXPECT_EQ(box(f.page, doc, 100, 3)->highlight_range, "21-30");
 
     // Seven cells and the two corner dots of the false line around the return.
     TConnectPanel* panel = f.page.panel();
     EXPECT_EQ(panel->managed_objects().size(), 9u);
-    TMySynEdit* test = box(f.page, doc, 100, 5);
-    TMySynEdit* corner = box(f.page, doc, 101, 5);
-    TMySynEdit* junction = box(f.page, doc, 101, 10);
-    TMySynEdit* below_junction = box(f.page, doc, 100, 10);
+    TCodeBox* test = box(f.page, doc, 100, 5);
+    TCodeBox* corner = box(f.page, doc, 101, 5);
+    TCodeBox* junction = box(f.page, doc, 101, 10);
+    TCodeBox* below_junction = box(f.page, doc, 100, 10);
     ASSERT_NE(corner, nullptr);
     ASSERT_NE(below_junction, nullptr);
     EXPECT_EQ(corner->size(), QSize(dot_box_size, dot_box_size));
     EXPECT_EQ(below_junction->size(), QSize(dot_box_size, dot_box_size));
 
     struct line {
-        QWidget *from, *to;
+        TConnectItem *from, *to;
         int line_style, arrow_style;
     };
     const int thick = TConnectPanel::thick_line, closed = TConnectPanel::closed_arrow;
@@ -137,8 +136,8 @@ TEST(BoxDiagram, BoxSizesAndPlaces) {
     const box_grid grid =
         size_box_grid(t.cells, compose_box_texts(doc.chart, t.cells, 2, 0, "update_counter"),
                       t.col_count, t.row_count, t.col_offset);
-    TMySynEdit* start = box(f.page, doc, 100, 1);
-    TMySynEdit* code = box(f.page, doc, 100, 3);
+    TCodeBox* start = box(f.page, doc, 100, 1);
+    TCodeBox* code = box(f.page, doc, 100, 3);
     EXPECT_EQ(text_of(start), "update_counter");
     // Both one line high; widths follow the longest line, 14 and 10 characters.
     EXPECT_EQ(start->height(), code->height());
@@ -146,15 +145,16 @@ TEST(BoxDiagram, BoxSizesAndPlaces) {
     EXPECT_NEAR(code->width() - 8, advance * 10, 1.0);
     EXPECT_GT(advance, 4.0);
     // Each box is centred on its column and row.
-    for (const TMySynEdit* b : {start, code}) {
+    for (const TCodeBox* b : {start, code}) {
         const layout_cell& cell = b == start ? t.cells[0] : t.cells[1];
         const int c = cell.col - t.col_offset;
         EXPECT_EQ(b->x(), grid.col_centre[c] - b->width() / 2);
         EXPECT_EQ(b->y(), grid.row_centre[cell.row] - b->height() / 2);
     }
-    EXPECT_NE(start->frameStyle(), int(QFrame::NoFrame)); // the start is framed
-    EXPECT_EQ(code->frameStyle(), int(QFrame::NoFrame));
-    EXPECT_TRUE(start->isReadOnly());
+    EXPECT_TRUE(start->framed()); // the start is framed
+    EXPECT_FALSE(code->framed());
+    // Boxes are read-only: painted items, with no editor on the panel to type into.
+    EXPECT_TRUE(f.page.panel()->findChildren<QsciScintilla*>().empty());
 }
 
 TEST(BoxDiagram, CommentsOnlyTexts) {
@@ -186,9 +186,9 @@ TEST(BoxDiagram, LoopBackThroughADotAboveTheTest) {
     ASSERT_EQ(cell_at(100, 5), skWhile);
     ASSERT_EQ(cell_at(99, 5), skDot);
     ASSERT_EQ(cell_at(99, 3), -1);
-    TMySynEdit* call = box(f.page, doc, 100, 3);
-    TMySynEdit* dot = box(f.page, doc, 99, 5);
-    TMySynEdit* bend = box(f.page, doc, 99, 3);
+    TCodeBox* call = box(f.page, doc, 100, 3);
+    TCodeBox* dot = box(f.page, doc, 99, 5);
+    TCodeBox* bend = box(f.page, doc, 99, 3);
     ASSERT_NE(bend, nullptr);
     EXPECT_EQ(bend->size(), QSize(dot_box_size, dot_box_size));
     int into_bend = 0, out_of_bend = 0;
@@ -255,7 +255,7 @@ TEST(BoxDiagram, SelectingScrollsTheBoxNearTheTopLeft) {
     QScrollBar* h = f.page.horizontalScrollBar();
     QScrollBar* v = f.page.verticalScrollBar();
     for (const auto& [col, row] : {std::pair{100, 9}, std::pair{100, 11}, std::pair{100, 1}}) {
-        TMySynEdit* b = box(f.page, doc, col, row);
+        TCodeBox* b = box(f.page, doc, col, row);
         f.page.module()->selectshape(b);
         EXPECT_EQ(f.page.panel()->first_selected(), b);
         EXPECT_EQ(h->value(), std::min(h->maximum(), std::max(0, b->x() - 50))) << row;
@@ -272,7 +272,7 @@ TEST(BoxDiagram, ClickHandlerMayRebuild) {
     int rebuilt = 0;
     QObject::connect(&f.page, &TFlowchartBoxPage::box_clicked,
                      [&](TMySynEdit* d, QString) { rebuilt += f.page.build(d, 0, QString(), 0); });
-    QPointer<TMySynEdit> clicked = box(f.page, doc, 100, 3);
+    QPointer<TCodeBox> clicked = box(f.page, doc, 100, 3);
     click(f.page.panel(), clicked);
     QCoreApplication::processEvents();
     EXPECT_EQ(rebuilt, 1);
