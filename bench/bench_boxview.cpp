@@ -98,12 +98,12 @@ void build_benchmark(benchmark::State& state, const std::string& body) {
 void BM_BuildBoxDiagram(benchmark::State& state) {
     build_benchmark(state, conditionals(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_BuildBoxDiagram)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBoxDiagram)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BuildRoutineBoxDiagram(benchmark::State& state) {
     build_benchmark(state, routine(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_BuildRoutineBoxDiagram)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildRoutineBoxDiagram)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The part of a build without widgets: layout tables, box texts, grid sizes.
 void BM_PlanRoutine(benchmark::State& state) {
@@ -121,6 +121,32 @@ void BM_PlanRoutine(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanRoutine)->Arg(6000)->Unit(benchmark::kMillisecond);
 
+// Counts the paint events a widget receives.
+struct paint_counter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Building the routine's diagram on a shown page until its first screen is painted.
+void BM_ShowRoutineBoxDiagram(benchmark::State& state) {
+    charted_document d(routine(static_cast<int>(state.range(0))));
+    quill::TFlowchartBoxPage page(nullptr, &d.engine);
+    page.resize(800, 600);
+    page.show();
+    paint_counter counter;
+    page.panel()->installEventFilter(&counter);
+    for (auto _ : state) {
+        page.build(&d.doc, 0, QStringLiteral("run"), 0);
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints"] = counter.paints;
+    state.counters["peak_MB"] = peak_megabytes();
+}
+BENCHMARK(BM_ShowRoutineBoxDiagram)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One wheel step (three lines) of the shown view, with the repaint it causes;
 // steps alternate down and up, so every step stays in the middle.
 void BM_ScrollStep(benchmark::State& state) {
@@ -135,6 +161,8 @@ void BM_ScrollStep(benchmark::State& state) {
     QCoreApplication::processEvents();
     QWidget* viewport = page.viewport();
     const QPointF at(viewport->width() / 2, viewport->height() / 2);
+    paint_counter counter;
+    page.panel()->installEventFilter(&counter);
     int direction = -1;
     for (auto _ : state) {
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction),
@@ -144,9 +172,11 @@ void BM_ScrollStep(benchmark::State& state) {
         direction = -direction;
     }
     state.counters["position"] = v->value();
+    state.counters["paints_per_step"] =
+        static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = peak_megabytes();
 }
-BENCHMARK(BM_ScrollStep)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollStep)->Arg(6000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -157,26 +187,4 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
-}
-#include "boxview/codebox.h"
-#include <QPixmap>
-#include <QPainter>
-namespace {
-void BM_RenderBoxProbe(benchmark::State& state) {
-    quill::TMySynEdit doc;
-    doc.set_colouring(quill::HighlighterOfIndex(quill::fixtures::converted_chart("a=1;").language_index));
-    const quill::box_metrics m = quill::measure_box_font(doc.current_colouring());
-    quill::TMySynEdit* box = quill::make_code_box(1, "x", 1, 1, doc.current_colouring(), m, "1-1", nullptr);
-    int i = 0;
-    QImage img(400, 100, QImage::Format_RGB32);
-    for (auto _ : state) {
-        const std::string t = "total = total + values[" + std::to_string(i++) + " % 64]; // c";
-        box->load_text(t);
-        box->resize(int(m.char_width * t.size()) + 8, m.line_height + 4);
-        QPainter p(&img);
-        box->render(&p, QPoint(0, 0));
-    }
-    img.save("/tmp/boxsize-probe.png");
-}
-BENCHMARK(BM_RenderBoxProbe)->Unit(benchmark::kMicrosecond);
 }

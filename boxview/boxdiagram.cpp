@@ -258,7 +258,7 @@ void TMainModule::place_slice(int budget) {
     for (; budget > 0 && job.next_link < links; --budget)
         place_link(job.next_link++);
     if (job.next_cell < cells || job.next_link < links) {
-        if (job.clock.elapsed() >= progress_delay) emit build_progress(job.done(), job.total());
+        if (job.clock.elapsed() >= progress_delay_) emit build_progress(job.done(), job.total());
         QTimer::singleShot(0, this, [this, number = build_number_] {
             if (job_ && number == build_number_) place_slice(slice_);
         });

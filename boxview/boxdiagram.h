@@ -57,7 +57,7 @@ public:
     // finished between events, so the window stays responsive.
     static constexpr int default_slice = 20000;
     // A build running longer than this reports its progress (milliseconds).
-    static constexpr int progress_delay = 500;
+    static constexpr int default_progress_delay = 500;
 
     explicit TMainModule(TRtfdDiagram* diagram, QObject* parent = nullptr);
     ~TMainModule() override;
@@ -92,6 +92,7 @@ public:
     // Places what a build has left, now.
     void finish_build();
     void set_slice(int boxes_and_lines) { slice_ = std::max(1, boxes_and_lines); }
+    void set_progress_delay(int milliseconds) { progress_delay_ = milliseconds; }
     // Selects the box of the document's highlighted range, when the last
     // build was for this document and the box still exists.
     void select_highlighted(TMySynEdit* doc);
@@ -107,7 +108,7 @@ signals:
     // A box was clicked: its range is now doc's highlight range. Sent from
     // the event loop after the click, so a handler may rebuild the diagram.
     void box_clicked(TMySynEdit* doc, QString range);
-    // A build that has run longer than progress_delay has placed `done` of
+    // A build that has run longer than the progress delay has placed `done` of
     // `total` boxes and lines.
     void build_progress(int done, int total);
     // A build has ended: complete, replaced by another or cleared.
@@ -128,6 +129,7 @@ private:
     std::shared_ptr<box_painter> painter_;
     std::unique_ptr<build_job> job_;
     int slice_ = default_slice;
+    int progress_delay_ = default_progress_delay;
     unsigned build_number_ = 0;
     QPointer<TMySynEdit> grid_document_;
     int grid_cols_ = 0, grid_rows_ = 0;

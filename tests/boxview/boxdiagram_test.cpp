@@ -9,7 +9,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
 #include <QScrollBar>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -299,4 +303,155 @@ TEST(BoxDiagram, NothingToShow) {
     ASSERT_TRUE(f.page.build(closing.get(), 0, QString(), 0));
     closing.reset();
     EXPECT_EQ(f.page.module()->built_for(), nullptr);
+}
+
+namespace {
+
+// The share of `colour` in a pixel painted over `paper`: 1 where the ink
+// covers it, 0 where it is paper or another colour (smoothed edges blend the
+// ink with the paper, along the line between the two).
+double ink_of(QRgb pixel, QColor colour, QColor paper) {
+    const double d[3] = {double(colour.red() - paper.red()), double(colour.green() - paper.green()),
+                         double(colour.blue() - paper.blue())};
+    const double p[3] = {double(qRed(pixel) - paper.red()), double(qGreen(pixel) - paper.green()),
+                         double(qBlue(pixel) - paper.blue())};
+    const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length2;
+    double off = 0;
+    for (int i = 0; i < 3; ++i)
+        off += (p[i] - t * d[i]) * (p[i] - t * d[i]);
+    return std::sqrt(off) < 40 ? t : 0;
+}
+
+// Pixels mostly of `colour` in `r` of the image.
+int ink_pixels(const QImage& image, const QRect& r, QColor colour) {
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += ink_of(image.pixel(x, y), colour, box_colour) > 0.6;
+    return count;
+}
+
+const TCodeBox* box_starting(const TConnectPanel& panel, std::string_view line) {
+    for (const TConnectItem* item : panel.managed_objects())
+        if (const auto* b = dynamic_cast<const TCodeBox*>(item); b && b->text().starts_with(line))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BoxDiagram, PaintsKeywordsAndCommentsInTheirColours) {
+    page_fixture f;
+    TMySynEdit doc;
+    const std::string body = "    int total = 0; // sum\n    total = total + 1;\n";
+    make_chart(doc, "void f() {\n" + body + "}\n", 2, 3, body);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    // One box for both statements, the comment ending its first line.
+    const TCodeBox* b = box_starting(*f.page.panel(), "int total = 0; // sum\r\n");
+    ASSERT_NE(b, nullptr);
+    const box_metrics m = f.page.module()->painter().metrics();
+    // The first line's cells of columns [from, from + count).
+    const auto columns = [&](int from, int count) {
+        const int left = b->x() + static_cast<int>(from * m.char_width);
+        const int right = b->x() + static_cast<int>((from + count) * m.char_width);
+        return QRect(QPoint(left, b->y()), QPoint(right - 1, b->y() + m.line_height - 1));
+    };
+    const QColor keyword(0, 0, 255), comment(0, 128, 128);
+
+    // On screen, and afresh as the picture export paints it.
+    QImage screen(f.page.panel()->size(), QImage::Format_RGB32);
+    f.page.panel()->render(&screen);
+    QImage fresh(f.page.panel()->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&fresh);
+        f.page.panel()->paint_area(p, f.page.panel()->rect(), false);
+    }
+    for (const QImage* image : {&screen, &fresh}) {
+        EXPECT_GT(ink_pixels(*image, columns(0, 3), keyword), 5); // "int"
+        EXPECT_EQ(ink_pixels(*image, columns(0, 3), comment), 0);
+        EXPECT_GT(ink_pixels(*image, columns(15, 6), comment), 5); // "// sum"
+        EXPECT_EQ(ink_pixels(*image, columns(15, 6), keyword), 0);
+        // The box's paper around the text.
+        EXPECT_EQ(QColor(image->pixel(b->geometry().right() - 1, b->geometry().bottom() - 1)),
+                  box_colour);
+    }
+    // The picture kept for the screen is the box as painted afresh.
+    EXPECT_EQ(screen, fresh);
+}
+
+TEST(BoxDiagram, LargeChartsArePlacedBetweenEvents) {
+    page_fixture whole, sliced;
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    doc.chart.highlight_range = "36-46";
+    ASSERT_TRUE(whole.page.build(&doc, 0, QString(), 0));
+
+    // Five boxes and lines a turn, progress reported from the first turn on.
+    TMainModule* module = sliced.page.module();
+    module->set_slice(5);
+    module->set_progress_delay(0);
+    std::vector<int> progress;
+    QObject::connect(module, &TMainModule::build_progress,
+                     [&](int done, int total) { progress.push_back(done * 100 + total); });
+    ASSERT_TRUE(sliced.page.build(&doc, 0, QString(), 0));
+    EXPECT_TRUE(module->building());
+    EXPECT_TRUE(sliced.page.panel()->isHidden());
+    EXPECT_FALSE(sliced.page.progress_bar()->isHidden());
+    bool event_ran = false;
+    QMetaObject::invokeMethod(
+        &sliced.page, [&] { event_ran = module->building(); }, Qt::QueuedConnection);
+    while (module->building())
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(event_ran); // events run while the build goes on
+    EXPECT_EQ(progress, (std::vector<int>{5 * 100 + 13, 10 * 100 + 13}));
+    EXPECT_TRUE(sliced.page.progress_bar()->isHidden());
+    EXPECT_FALSE(sliced.page.panel()->isHidden());
+
+    // The same boxes, lines and selection as built in one go.
+    const auto shape = [](TFlowchartBoxPage& page) {
+        std::vector<std::string> list;
+        const auto name = [](const TConnectItem* item) {
+            const auto* b = dynamic_cast<const TCodeBox*>(item);
+            const QRect g = item->geometry();
+            return b->text() + "@" + std::to_string(g.x()) + "," + std::to_string(g.y()) + "," +
+                   std::to_string(g.width()) + "," + std::to_string(g.height());
+        };
+        for (const TConnectItem* item : page.panel()->managed_objects())
+            list.push_back(name(item));
+        for (const auto& c : page.panel()->connections())
+            list.push_back(name(c.from) + ">" + name(c.to) + "/" + std::to_string(c.line));
+        list.push_back("selected " + name(page.panel()->first_selected()));
+        return list;
+    };
+    EXPECT_EQ(shape(sliced.page), shape(whole.page));
+
+    // What needs the whole diagram finishes the build first; clearing drops it.
+    ASSERT_TRUE(sliced.page.build(&doc, 0, QString(), 0));
+    sliced.page.panel()->deselect_all();
+    sliced.page.select_highlighted(&doc);
+    EXPECT_FALSE(module->building());
+    EXPECT_EQ(shape(sliced.page), shape(whole.page));
+    ASSERT_TRUE(sliced.page.build(&doc, 0, QString(), 0));
+    sliced.page.clear();
+    EXPECT_FALSE(module->building());
+    EXPECT_TRUE(sliced.page.progress_bar()->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sliced.page.panel()->managed_objects().empty());
+}
+
+TEST(BoxDiagram, ScrollingAndResizingKeepTheBuild) {
+    page_fixture f;
+    f.page.resize(200, 150);
+    f.page.show();
+    TMySynEdit doc;
+    make_routine_chart(doc);
+    ASSERT_TRUE(f.page.build(&doc, 0, QString(), 0));
+    QCoreApplication::processEvents();
+    const QPointer<TCodeBox> start = box(f.page, doc, 100, 1);
+    f.page.verticalScrollBar()->setValue(f.page.verticalScrollBar()->maximum());
+    f.page.resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(start.isNull());
+    EXPECT_EQ(f.page.panel()->managed_objects().size(), 9u);
 }

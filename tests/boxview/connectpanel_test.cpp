@@ -233,3 +233,60 @@ TEST(ConnectPanel, PaintsLinesHeadsAndHandles) {
     image = rendered(panel);
     EXPECT_EQ(image.pixel(90, 30), qRgb(0, 0, 0)); // only the from-control turns lines green
 }
+
+namespace {
+
+// An item that counts how often it is painted.
+class counted_item : public fixtures::filled_item {
+public:
+    counted_item(const QRect& r, int* paints) : filled_item(r, Qt::white), paints_(paints) {}
+    void paint(QPainter& p, const QRect& area, bool on_screen) const override {
+        ++*paints_;
+        filled_item::paint(p, area, on_screen);
+    }
+
+private:
+    int* paints_;
+};
+
+} // namespace
+
+TEST(ConnectPanel, PaintsOnlyWhatIsInTheArea) {
+    TConnectPanel panel;
+    int paints = 0;
+    // A column of 2,000 items, 100 pixels apart, each joined to the next, and
+    // one line from the first to the last.
+    std::vector<TConnectItem*> items;
+    for (int i = 0; i < 2000; ++i)
+        items.push_back(panel.add_managed_object(new counted_item({100, 100 * i, 40, 20}, &paints)));
+    for (int i = 0; i + 1 < 2000; ++i)
+        panel.connect_objects(items[i], items[i + 1], TConnectPanel::thin_line,
+                              TConnectPanel::no_arrow);
+    TConnectItem* right = panel.add_managed_object(new counted_item({900, 0, 40, 20}, &paints));
+    TConnectItem* far = panel.add_managed_object(new counted_item({900, 199900, 40, 20}, &paints));
+    panel.connect_objects(right, far, TConnectPanel::thick_line, TConnectPanel::no_arrow);
+    panel.recompute_size();
+
+    // An area in the middle with two items of the column and the long line,
+    // whose ends are both far away.
+    const QRect area(0, 100000, 1000, 150);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    p.translate(-area.topLeft());
+    panel.paint_area(p, area, true);
+    p.end();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(image.pixel(920 - area.x(), 100075 - area.y()), qRgb(0, 0, 0));  // the long line
+    EXPECT_EQ(image.pixel(120 - area.x(), 100050 - area.y()), qRgb(0, 0, 0));  // the column's
+    EXPECT_EQ(image.pixel(120 - area.x(), 100010 - area.y()), qRgb(255, 255, 255)); // an item
+    EXPECT_EQ(image.pixel(500 - area.x(), 100075 - area.y()), qRgb(255, 255, 255));
+
+    // Clicks find the item under the cursor among them all.
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100005)), items[1000]);
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100030)), nullptr);
+    // A moved item is found, and painted, where it went.
+    items[1000]->move(500, 100050);
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100005)), nullptr);
+    EXPECT_EQ(panel.managed_at(QPoint(505, 100055)), items[1000]);
+}
