@@ -111,6 +111,10 @@ void box_painter::show_box(const TCodeBox& box) {
         e.setFrameStyle(QFrame::NoFrame);
     }
     e.load_text(shows_text(kind) ? std::string_view(box.text()) : std::string_view());
+    // Coloured before painting: the editor drops a paint that has to colour
+    // text beyond the part asked for (a strip of the picture export may show
+    // only a box's top rows) and paints again later, which a hidden one never does.
+    e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
     e.resize(box.size());
     e.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
     e.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0L);
@@ -121,8 +125,10 @@ void box_painter::paint(QPainter& p, const TCodeBox& box, const QRect& area, boo
     const QSize pixels = (QSizeF(box.size()) * ratio).toSize();
     const std::int64_t bytes = std::int64_t(pixels.width()) * pixels.height() * 4;
     if (!on_screen || bytes > keep_budget / 8) {
+        // The part asked for, in its place: render() puts the region's corner
+        // at the offset.
         show_box(box);
-        editor_->render(&p, QPoint(0, 0), QRegion(area),
+        editor_->render(&p, area.topLeft(), QRegion(area),
                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
         return;
     }

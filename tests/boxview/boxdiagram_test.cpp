@@ -378,6 +378,20 @@ TEST(BoxDiagram, PaintsKeywordsAndCommentsInTheirColours) {
     }
     // The picture kept for the screen is the box as painted afresh.
     EXPECT_EQ(screen, fresh);
+
+    // Painted in strips that cut through the box, as the export does: the same.
+    QImage strips(f.page.panel()->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&strips);
+        int top = 0;
+        for (int cut : {b->y() + 2, b->y() + 9, strips.height()}) {
+            const QRect strip(0, top, strips.width(), cut - top);
+            p.setClipRect(strip);
+            f.page.panel()->paint_area(p, strip, false);
+            top = cut;
+        }
+    }
+    EXPECT_EQ(strips, fresh);
 }
 
 TEST(BoxDiagram, LargeChartsArePlacedBetweenEvents) {
