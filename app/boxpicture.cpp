@@ -64,8 +64,7 @@ bool draw_box_picture(const box_picture_request& request, int argc, char** argv,
         error = "cannot write " + request.output;
         return false;
     }
-    panel.render(&painter, QPoint(0, 0), QRegion(panel.rect()),
-                 QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    panel.paint_area(painter, panel.rect(), false);
     painter.end();
     return true;
 }

@@ -6,17 +6,20 @@
 #include "editor/mysynedit.h"
 #include "layout/xmls2script.h"
 
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace quill {
 
 TRtfdDiagram::TRtfdDiagram(TConnectPanel* panel, QScrollArea* scroll_box, QObject* parent)
     : QObject(parent), panel_(panel), scroll_box_(scroll_box) {}
 
-bool TRtfdDiagram::connect(int kind, QWidget* from, QWidget* to) {
+bool TRtfdDiagram::connect(int kind, TConnectItem* from, TConnectItem* to) {
     if (kind == skFalseLine)
         return panel_->connect_objects(from, to, TConnectPanel::thin_line,
                                        TConnectPanel::open_arrow);
@@ -24,7 +27,7 @@ bool TRtfdDiagram::connect(int kind, QWidget* from, QWidget* to) {
                                    TConnectPanel::closed_arrow);
 }
 
-void TRtfdDiagram::addshape(QWidget* box) {
+void TRtfdDiagram::addshape(TConnectItem* box) {
     panel_->add_managed_object(box);
 }
 
@@ -42,7 +45,7 @@ void TRtfdDiagram::setPanelFocus() {
     if (!panel_->hasFocus()) panel_->set_panel_focus();
 }
 
-void TRtfdDiagram::selectshape(QWidget* box) {
+void TRtfdDiagram::selectshape(TConnectItem* box) {
     if (box == nullptr || !panel_->is_managed(box)) return;
     panel_->select_only(box);
     if (!scroll_box_) return;
@@ -78,15 +81,41 @@ void TRtfdDiagram::center() {
     }
 }
 
+// A build between its plan and its last box: the tables, texts and grid sizes
+// of the chart, and how far placing has got.
+struct TMainModule::build_job {
+    QPointer<TMySynEdit> doc;
+    bool whole = false;
+    layout_tables tables;
+    std::vector<box_text> texts;
+    box_grid grid;
+    box_metrics metrics;
+    std::size_t next_cell = 0, next_link = 0;
+    QElapsedTimer clock;
+
+    int total() const { return static_cast<int>(tables.cells.size() + tables.connectors.size()); }
+    int done() const { return static_cast<int>(next_cell + next_link); }
+};
+
 TMainModule::TMainModule(TRtfdDiagram* diagram, QObject* parent)
-    : QObject(parent), diagram_(diagram) {
+    : QObject(parent), diagram_(diagram),
+      painter_(std::make_shared<box_painter>(diagram->panel())) {
     QObject::connect(diagram_->panel(), &TConnectPanel::object_clicked, this,
                      &TMainModule::onflowchart1shapeclick);
     QObject::connect(diagram_->panel(), &TConnectPanel::object_double_clicked, this,
                      &TMainModule::onflowchart1shapeclick);
 }
 
+TMainModule::~TMainModule() = default;
+
+void TMainModule::drop_job() {
+    if (!job_) return;
+    job_.reset();
+    emit build_ended();
+}
+
 void TMainModule::clear() {
+    drop_job();
     grid_.clear();
     grid_cols_ = grid_rows_ = 0;
     grid_document_ = nullptr;
@@ -94,14 +123,15 @@ void TMainModule::clear() {
 }
 
 void TMainModule::savefile(const QString& path) {
+    finish_build();
     save_panel_image(*diagram_->panel(), path);
 }
 
-void TMainModule::onflowchart1shapeclick(QWidget* box) {
-    auto* code_box = qobject_cast<TMySynEdit*>(box);
+void TMainModule::onflowchart1shapeclick(TConnectItem* box) {
+    auto* code_box = dynamic_cast<TCodeBox*>(box);
     TMySynEdit* doc = grid_document_;
-    if (code_box != nullptr && doc != nullptr && !code_box->chart.highlight_range.empty()) {
-        doc->chart.highlight_range = code_box->chart.highlight_range;
+    if (code_box != nullptr && doc != nullptr && !code_box->highlight_range.empty()) {
+        doc->chart.highlight_range = code_box->highlight_range;
         // Told once the click has been delivered: the handler may rebuild the
         // diagram, which frees the box that is still handling the click now.
         const QString range = QString::fromStdString(doc->chart.highlight_range);
@@ -115,12 +145,12 @@ void TMainModule::onflowchart1shapeclick(QWidget* box) {
     setPanelFocus();
 }
 
-void TMainModule::set_box(int col_index, int row, TMySynEdit* box) {
+void TMainModule::set_box(int col_index, int row, TCodeBox* box) {
     if (col_index < 0 || col_index >= grid_cols_ || row < 0 || row >= grid_rows_) return;
     grid_[static_cast<std::size_t>(col_index) * grid_rows_ + row] = box;
 }
 
-TMySynEdit* TMainModule::box_at(const TMySynEdit* doc, int col_index, int row) const {
+TCodeBox* TMainModule::box_at(const TMySynEdit* doc, int col_index, int row) const {
     if (doc == nullptr || doc != grid_document_) return nullptr;
     if (col_index < 0 || col_index >= grid_cols_ || row < 0 || row >= grid_rows_) return nullptr;
     return grid_[static_cast<std::size_t>(col_index) * grid_rows_ + row];
@@ -128,7 +158,10 @@ TMySynEdit* TMainModule::box_at(const TMySynEdit* doc, int col_index, int row) c
 
 bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
                         const QString& function_name, int display_mode) {
+    drop_job();
     if (doc == nullptr) return false;
+    QElapsedTimer clock;
+    clock.start();
     document_chart_state& chart = doc->chart;
     if (chart.grid_script.empty() || doc->length() == 0) {
         clear();
@@ -155,71 +188,107 @@ bool TMainModule::build(TMySynEdit* doc, txml2script& engine, int level,
         return whole;
     }
 
+    auto job = std::make_unique<build_job>();
+    job->doc = doc;
+    job->whole = whole;
+    job->tables = tables;
+    job->clock = clock;
     int begin_column = 0, begin_line = 1;
     if (!doc->bookmark(TMySynEdit::begin_mark, begin_column, begin_line)) begin_line = 1;
-    const std::vector<box_text> texts = compose_box_texts(
-        chart, tables.cells, begin_line, display_mode, function_name.toStdString());
-    box_grid grid =
-        size_box_grid(tables.cells, texts, tables.col_count, tables.row_count, tables.col_offset);
+    job->texts = compose_box_texts(chart, tables.cells, begin_line, display_mode,
+                                   function_name.toStdString());
+    job->grid = size_box_grid(tables.cells, job->texts, tables.col_count, tables.row_count,
+                              tables.col_offset);
+    painter_->set_colouring(doc->current_colouring());
+    job->metrics = painter_->metrics();
 
     grid_document_ = doc;
-    grid_cols_ = grid.col_count;
-    grid_rows_ = grid.row_count;
+    grid_cols_ = job->grid.col_count;
+    grid_rows_ = job->grid.row_count;
     grid_.assign(static_cast<std::size_t>(grid_cols_) * grid_rows_, nullptr);
-
-    const colouring* colours = doc->current_colouring();
-    const box_metrics metrics = measure_box_font(colours);
-    const auto place = [&](TMySynEdit* box, int col_index, int row) {
-        const int x = grid.col_centre[col_index], y = grid.row_centre[row];
-        box->move(x - box->width() / 2, y - box->height() / 2);
-        box->setVisible(true);
-        addshape(box);
-        set_box(col_index, row, box);
-    };
-    for (std::size_t i = 0; i < tables.cells.size(); ++i) {
-        const layout_cell& cell = tables.cells[i];
-        const int c = cell.col - tables.col_offset;
-        if (!grid.contains(c, cell.row)) continue;
-        place(make_code_box(cell.kind, texts[i].text, texts[i].lines, texts[i].widest, colours,
-                            metrics, cell.range, diagram_->panel()),
-              c, cell.row);
-    }
-
-    for (const layout_connector& link : tables.connectors) {
-        TMySynEdit* from = box_at(doc, link.from_col - tables.col_offset, link.from_row);
-        TMySynEdit* to = box_at(doc, link.to_col - tables.col_offset, link.to_row);
-        if (from == nullptr || to == nullptr) continue;
-        if (is_straight(link)) {
-            connect(link.kind, from, to);
-            continue;
-        }
-        const grid_position corner = corner_of(link);
-        const int c = corner.col - tables.col_offset;
-        if (!grid.contains(c, corner.row)) continue;
-        if (!grid.is_filled(c, corner.row)) {
-            place(make_code_box(skDot, {}, 0, 0, colours, metrics, {}, diagram_->panel()), c,
-                  corner.row);
-            grid.set_filled(c, corner.row);
-        }
-        TMySynEdit* via = box_at(doc, c, corner.row);
-        if (via == nullptr) continue;
-        connect(link.kind, from, via);
-        connect(link.kind, via, to);
-    }
-
-    initend();
-    center();
-    if (whole) select_highlighted(doc);
+    job_ = std::move(job);
+    ++build_number_;
+    place_slice(slice_);
     return whole;
 }
 
+void TMainModule::place(TCodeBox* box, int col_index, int row) {
+    const box_grid& grid = job_->grid;
+    const int x = grid.col_centre[col_index], y = grid.row_centre[row];
+    box->move(x - box->width() / 2, y - box->height() / 2);
+    addshape(box);
+    set_box(col_index, row, box);
+}
+
+void TMainModule::place_cell(std::size_t index) {
+    const build_job& job = *job_;
+    const layout_cell& cell = job.tables.cells[index];
+    const int c = cell.col - job.tables.col_offset;
+    if (!job.grid.contains(c, cell.row)) return;
+    const box_text& text = job.texts[index];
+    place(make_code_box(cell.kind, text.text, text.lines, text.widest, job.metrics, cell.range,
+                        painter_),
+          c, cell.row);
+}
+
+void TMainModule::place_link(std::size_t index) {
+    build_job& job = *job_;
+    const layout_connector& link = job.tables.connectors[index];
+    const int offset = job.tables.col_offset;
+    TCodeBox* from = box_at(job.doc, link.from_col - offset, link.from_row);
+    TCodeBox* to = box_at(job.doc, link.to_col - offset, link.to_row);
+    if (from == nullptr || to == nullptr) return;
+    if (is_straight(link)) {
+        connect(link.kind, from, to);
+        return;
+    }
+    const grid_position corner = corner_of(link);
+    const int c = corner.col - offset;
+    if (!job.grid.contains(c, corner.row)) return;
+    if (!job.grid.is_filled(c, corner.row)) {
+        place(make_code_box(skDot, {}, 0, 0, job.metrics, {}, painter_), c, corner.row);
+        job.grid.set_filled(c, corner.row);
+    }
+    TCodeBox* via = box_at(job.doc, c, corner.row);
+    if (via == nullptr) return;
+    connect(link.kind, from, via);
+    connect(link.kind, via, to);
+}
+
+void TMainModule::place_slice(int budget) {
+    build_job& job = *job_;
+    const std::size_t cells = job.tables.cells.size(), links = job.tables.connectors.size();
+    for (; budget > 0 && job.next_cell < cells; --budget)
+        place_cell(job.next_cell++);
+    for (; budget > 0 && job.next_link < links; --budget)
+        place_link(job.next_link++);
+    if (job.next_cell < cells || job.next_link < links) {
+        if (job.clock.elapsed() >= progress_delay_) emit build_progress(job.done(), job.total());
+        QTimer::singleShot(0, this, [this, number = build_number_] {
+            if (job_ && number == build_number_) place_slice(slice_);
+        });
+        return;
+    }
+    const QPointer<TMySynEdit> doc = job.doc;
+    const bool whole = job.whole;
+    drop_job();
+    initend();
+    center();
+    if (whole) select_highlighted(doc);
+}
+
+void TMainModule::finish_build() {
+    if (job_) place_slice(std::numeric_limits<int>::max());
+}
+
 void TMainModule::select_highlighted(TMySynEdit* doc) {
+    finish_build();
     if (doc == nullptr || doc != grid_document_) return;
     const document_chart_state& chart = doc->chart;
     if (chart.highlight_range.empty() || chart.box_tables.cells.empty()) return;
     for (const layout_cell& cell : chart.box_tables.cells) {
         if (cell.range != chart.highlight_range) continue;
-        if (TMySynEdit* box = box_at(doc, cell.col - chart.box_tables.col_offset, cell.row))
+        if (TCodeBox* box = box_at(doc, cell.col - chart.box_tables.col_offset, cell.row))
             selectshape(box);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "layout/connectgeometry.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +15,10 @@ namespace quill {
 
 namespace {
 
+// How far a line's pen and arrowhead reach beyond the stretch between its
+// items' centres: the wings lie 10 pixels beside a point 10 pixels before the tip.
+constexpr int line_reach = 16;
+
 pixel_rect pixel_rect_of(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
 }
@@ -24,15 +27,21 @@ QPoint qpoint(pixel_point p) {
     return {p.x, p.y};
 }
 
-QWidget* direct_child(QWidget* w, const QWidget* panel) {
-    while (w != nullptr && w->parentWidget() != panel)
-        w = w->parentWidget();
-    return w;
-}
-
 } // namespace
 
-// The rubber band: a silver frame over the panel and its children.
+void TConnectItem::set_geometry(const QRect& r) {
+    if (r == geometry_) return;
+    geometry_ = r;
+    if (panel_ != nullptr) panel_->item_moved(this);
+}
+
+void TConnectItem::set_hidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (panel_ != nullptr) panel_->update();
+}
+
+// The rubber band: a silver frame over the panel.
 class TConnectPanel::rubber_band : public QWidget {
 public:
     explicit rubber_band(QWidget* parent) : QWidget(parent) {
@@ -59,6 +68,7 @@ protected:
 TConnectPanel::TConnectPanel(QScrollArea* scroll_box, QWidget* parent)
     : QWidget(parent), scroll_box_(scroll_box), band_(new rubber_band(this)) {
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -67,24 +77,50 @@ TConnectPanel::TConnectPanel(QScrollArea* scroll_box, QWidget* parent)
 
 TConnectPanel::~TConnectPanel() {
     connections_.clear();
-    index_.clear();
     objects_.clear();
 }
 
-TConnectPanel::managed_object* TConnectPanel::entry_of(const QWidget* control) const {
-    const auto found = index_.find(control);
-    return found != index_.end() ? found->second : nullptr;
+bool TConnectPanel::is_managed(const TConnectItem* item) const {
+    return item != nullptr && item->panel_ == this;
 }
 
-bool TConnectPanel::is_selected(const QWidget* control) const {
-    const managed_object* entry = entry_of(control);
-    return entry != nullptr && entry->selected;
+bool TConnectPanel::is_selected(const TConnectItem* item) const {
+    return is_managed(item) && item->selected_;
 }
 
-void TConnectPanel::watch(QWidget* w) {
-    w->installEventFilter(this);
-    for (QWidget* child : w->findChildren<QWidget*>())
-        child->installEventFilter(this);
+void TConnectPanel::file_item(TConnectItem* item) {
+    item->filed_ = item->geometry_;
+    item_squares_.insert(item, item->filed_);
+}
+
+void TConnectPanel::unfile_item(TConnectItem* item) {
+    item_squares_.remove(item, item->filed_);
+}
+
+void TConnectPanel::file_line(int index) {
+    const connection& c = connections_[index];
+    stretch& s = line_filed_[index];
+    s = {c.from->geometry().center(), c.to->geometry().center()};
+    line_squares_.insert_line(index, s.a, s.b);
+}
+
+void TConnectPanel::unfile_line(int index) {
+    const stretch& s = line_filed_[index];
+    line_squares_.remove_line(index, s.a, s.b);
+}
+
+void TConnectPanel::item_moved(TConnectItem* item) {
+    unfile_item(item);
+    file_item(item);
+    for (int line : item->lines_) {
+        unfile_line(line);
+        file_line(line);
+    }
+    update();
+}
+
+void TConnectPanel::raise(TConnectItem* item) {
+    item->stacking_ = ++next_stacking_;
 }
 
 void TConnectPanel::grow_to_hold(const QRect& r) {
@@ -93,36 +129,47 @@ void TConnectPanel::grow_to_hold(const QRect& r) {
     if (w != width() || h != height()) resize(w, h);
 }
 
-QWidget* TConnectPanel::add_managed_object(QWidget* control) {
-    if (control == nullptr) return nullptr;
-    const QRect r = control->geometry();
+TConnectItem* TConnectPanel::add_managed_object(TConnectItem* item) {
+    if (item == nullptr) return nullptr;
+    const QRect r = item->geometry();
     if (r.right() + 1 > width() || r.bottom() + 1 > height()) {
         resize(r.right() + 1 > width() ? r.right() + 1 + margin : width(),
                r.bottom() + 1 > height() ? r.bottom() + 1 + margin : height());
     }
-    if (control->parentWidget() != this) control->setParent(this);
-    control->show();
-    if (entry_of(control) != nullptr) return nullptr;
-    auto entry = std::make_unique<managed_object>();
-    entry->control.reset(control);
-    index_.emplace(control, entry.get());
-    objects_.push_back(std::move(entry));
-    watch(control);
-    band_->raise();
-    return control;
+    if (item->panel_ != nullptr) {
+        if (item->panel_ == this) item->set_hidden(false);
+        return nullptr;
+    }
+    item->hidden_ = false;
+    item->selected_ = false;
+    item->panel_ = this;
+    raise(item);
+    objects_.emplace_back(item);
+    file_item(item);
+    update(r);
+    return item;
 }
 
-bool TConnectPanel::connect_objects(QWidget* from, QWidget* to, int line, int arrow) {
-    const bool ok = from != to && entry_of(from) != nullptr && entry_of(to) != nullptr;
-    if (ok) connections_.push_back({from, to, line, arrow});
+bool TConnectPanel::connect_objects(TConnectItem* from, TConnectItem* to, int line, int arrow) {
+    const bool ok = from != to && is_managed(from) && is_managed(to);
+    if (ok) {
+        const int index = static_cast<int>(connections_.size());
+        connections_.push_back({from, to, line, arrow});
+        line_filed_.push_back({});
+        file_line(index);
+        from->lines_.push_back(index);
+        to->lines_.push_back(index);
+    }
     update();
     return ok;
 }
 
 void TConnectPanel::clear() {
     connections_.clear();
+    line_filed_.clear();
+    line_squares_.clear();
+    item_squares_.clear();
     hidden_.clear();
-    index_.clear();
     objects_.clear();
     band_active_ = dragging_ = pressed_ = false;
     band_->hide();
@@ -132,63 +179,60 @@ void TConnectPanel::clear() {
 }
 
 void TConnectPanel::deselect_all() {
-    for (const auto& entry : objects_)
-        if (entry->selected) set_selected(entry->control.get(), false);
+    for (const auto& item : objects_)
+        if (item->selected_) set_selected(item.get(), false);
 }
 
-void TConnectPanel::select_only(QWidget* control) {
+void TConnectPanel::select_only(TConnectItem* item) {
     deselect_all();
-    if (entry_of(control) != nullptr) set_selected(control, true);
+    if (is_managed(item)) set_selected(item, true);
 }
 
-void TConnectPanel::set_selected(QWidget* control, bool selected) {
-    managed_object* entry = entry_of(control);
-    if (entry == nullptr) return;
+void TConnectPanel::set_selected(TConnectItem* item, bool selected) {
+    if (!is_managed(item)) return;
     update();
-    entry->selected = selected;
+    item->selected_ = selected;
     if (selected) {
-        control->raise();
+        raise(item);
         band_->raise();
     }
 }
 
 void TConnectPanel::select_in_rectangle(QRect r) {
     r = r.normalized();
-    for (const auto& entry : objects_) {
-        QWidget* c = entry->control.get();
-        if (!c->isHidden() && r.contains(c->geometry())) set_selected(c, true);
-    }
+    for (const auto& item : objects_)
+        if (!item->hidden_ && r.contains(item->geometry_)) set_selected(item.get(), true);
 }
 
 void TConnectPanel::recompute_size() {
     int right = 0, bottom = 0;
-    for (QObject* o : children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (w == nullptr || w == band_ || w->isHidden()) continue;
-        right = std::max(right, w->geometry().right() + 1);
-        bottom = std::max(bottom, w->geometry().bottom() + 1);
+    for (const auto& item : objects_) {
+        if (item->hidden_) continue;
+        right = std::max(right, item->geometry_.right() + 1);
+        bottom = std::max(bottom, item->geometry_.bottom() + 1);
     }
     resize(std::max(min_width, right + margin), std::max(min_height, bottom + margin));
     emit resized();
 }
 
-std::vector<QWidget*> TConnectPanel::managed_objects() const {
-    std::vector<QWidget*> list;
-    for (const auto& entry : objects_)
-        list.push_back(entry->control.get());
+std::vector<TConnectItem*> TConnectPanel::managed_objects() const {
+    std::vector<TConnectItem*> list;
+    list.reserve(objects_.size());
+    for (const auto& item : objects_)
+        list.push_back(item.get());
     return list;
 }
 
-std::vector<QWidget*> TConnectPanel::selected_objects() const {
-    std::vector<QWidget*> list;
-    for (const auto& entry : objects_)
-        if (entry->selected) list.push_back(entry->control.get());
+std::vector<TConnectItem*> TConnectPanel::selected_objects() const {
+    std::vector<TConnectItem*> list;
+    for (const auto& item : objects_)
+        if (item->selected_) list.push_back(item.get());
     return list;
 }
 
-QWidget* TConnectPanel::first_selected() const {
-    for (const auto& entry : objects_)
-        if (entry->selected) return entry->control.get();
+TConnectItem* TConnectPanel::first_selected() const {
+    for (const auto& item : objects_)
+        if (item->selected_) return item.get();
     return nullptr;
 }
 
@@ -207,16 +251,15 @@ void TConnectPanel::hide_unselected(bool on) {
     if (on == hide_unselected_) return;
     hide_unselected_ = on;
     if (on) {
-        for (const auto& entry : objects_) {
-            QWidget* c = entry->control.get();
-            if (!entry->selected && !c->isHidden()) {
-                c->hide();
-                hidden_.emplace_back(c);
+        for (const auto& item : objects_) {
+            if (!item->selected_ && !item->hidden_) {
+                item->hidden_ = true;
+                hidden_.push_back(item.get());
             }
         }
     } else {
-        for (const auto& c : hidden_)
-            if (c) c->show();
+        for (TConnectItem* item : hidden_)
+            item->hidden_ = false;
         hidden_.clear();
     }
     update();
@@ -239,29 +282,35 @@ QRect TConnectPanel::visible_part() const {
     return shown.intersected(rect());
 }
 
-QWidget* TConnectPanel::managed_at(QPoint p) const {
-    QWidget* w = direct_child(childAt(p), this);
-    return entry_of(w) != nullptr ? w : nullptr;
+TConnectItem* TConnectPanel::managed_at(QPoint p) const {
+    TConnectItem* top = nullptr;
+    for (TConnectItem* item : item_squares_.near(QRect(p, QSize(1, 1))))
+        if (!item->hidden_ && item->geometry_.contains(p) &&
+            (top == nullptr || item->stacking_ > top->stacking_))
+            top = item;
+    return top;
 }
 
-void TConnectPanel::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    p.setClipRegion(event->region());
-    if (background_shown_ && !background_.isNull())
-        p.drawTiledPixmap(rect(), background_);
-    else
-        p.fillRect(rect(), palette().color(QPalette::Window));
+void TConnectPanel::paint_area(QPainter& p, const QRect& area, bool on_screen) const {
+    if (background_shown_ && !background_.isNull()) {
+        const QPoint phase(area.x() % background_.width(), area.y() % background_.height());
+        p.drawTiledPixmap(area, background_, phase);
+    } else {
+        p.fillRect(area, palette().color(QPalette::Window));
+    }
 
     p.setBrush(Qt::white);
-    for (const connection& c : connections_) {
-        if (c.from->isHidden() || c.to->isHidden()) continue;
-        const bool green = !hide_unselected_ && is_selected(c.from);
+    const QRect line_area = area.adjusted(-line_reach, -line_reach, line_reach, line_reach);
+    for (int index : line_squares_.near(line_area)) { // ascending: the order they were made
+        const connection& c = connections_[index];
+        if (c.from->hidden_ || c.to->hidden_) continue;
+        const bool green = !hide_unselected_ && c.from->selected_;
         const QColor colour = green ? QColor(0, 128, 0) : QColor(Qt::black);
         QPen pen(colour, c.line == thick_line ? 3 : 1,
                  c.line == dashed_line ? Qt::DashLine : Qt::SolidLine);
         p.setPen(pen);
         const auto ends =
-            connection_points(pixel_rect_of(c.from->geometry()), pixel_rect_of(c.to->geometry()));
+            connection_points(pixel_rect_of(c.from->geometry_), pixel_rect_of(c.to->geometry_));
         p.drawLine(qpoint(ends.from), qpoint(ends.to));
         const auto head = arrowhead(ends.from, ends.to);
         if (!head || (c.arrow != open_arrow && c.arrow != closed_arrow)) continue;
@@ -274,17 +323,41 @@ void TConnectPanel::paintEvent(QPaintEvent* event) {
         p.setPen(pen);
     }
 
-    if (hide_unselected_) return;
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
     const int s = handle_half_size;
-    for (const auto& entry : objects_) {
-        if (!entry->selected || entry->control->isHidden()) continue;
-        const QRect g = entry->control->geometry();
-        for (QPoint corner : {g.topLeft(), QPoint(g.right() + 1, g.top()),
-                              QPoint(g.left(), g.bottom() + 1), g.bottomRight() + QPoint(1, 1)})
-            p.drawRect(corner.x() - s, corner.y() - s, 2 * s, 2 * s);
+    std::vector<TConnectItem*> items = item_squares_.near(area.adjusted(-s, -s, s, s));
+    if (!hide_unselected_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (const TConnectItem* item : items) {
+            if (!item->selected_ || item->hidden_) continue;
+            const QRect g = item->geometry_;
+            for (QPoint corner : {g.topLeft(), QPoint(g.right() + 1, g.top()),
+                                  QPoint(g.left(), g.bottom() + 1), g.bottomRight() + QPoint(1, 1)})
+                p.drawRect(corner.x() - s, corner.y() - s, 2 * s, 2 * s);
+        }
     }
+
+    // The items over the lines and handles, lower ones first.
+    std::erase_if(items, [&](const TConnectItem* item) {
+        return item->hidden_ || !item->geometry_.intersects(area);
+    });
+    std::sort(items.begin(), items.end(), [](const TConnectItem* a, const TConnectItem* b) {
+        return a->stacking_ < b->stacking_;
+    });
+    for (const TConnectItem* item : items) {
+        const QRect g = item->geometry_;
+        p.save();
+        p.translate(g.topLeft());
+        p.setClipRect(QRect(QPoint(0, 0), g.size()), Qt::IntersectClip);
+        item->paint(p, area.intersected(g).translated(-g.topLeft()), on_screen);
+        p.restore();
+    }
+}
+
+void TConnectPanel::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    paint_area(p, event->rect(), true);
 }
 
 void TConnectPanel::mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
@@ -293,12 +366,12 @@ void TConnectPanel::mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardMo
     band_->hide();
     pressed_ = true;
     last_ = p;
-    if (QWidget* control = managed_at(p)) {
-        if (!is_selected(control) && !(mods & Qt::ControlModifier)) deselect_all();
-        set_selected(control, true);
+    if (TConnectItem* item = managed_at(p)) {
+        if (!is_selected(item) && !(mods & Qt::ControlModifier)) deselect_all();
+        set_selected(item, true);
         return;
     }
-    if (button == Qt::LeftButton && direct_child(childAt(p), this) == nullptr) {
+    if (button == Qt::LeftButton) {
         band_active_ = true;
         band_rect_ = QRect(p, p);
         band_->show_rect(band_rect_);
@@ -308,20 +381,19 @@ void TConnectPanel::mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardMo
 void TConnectPanel::drag_selected(int dx, int dy) {
     QRect moved;
     for (const auto& entry : objects_) {
-        if (!entry->selected) continue;
-        QWidget* c = entry->control.get();
-        QPoint pos = c->pos();
+        if (!entry->selected_) continue;
+        TConnectItem* item = entry.get();
+        QPoint pos = item->pos();
         if (pos.x() + dx >= 0) pos.rx() += dx;
         if (pos.y() + dy >= 0) pos.ry() += dy;
-        c->move(pos);
-        grow_to_hold(c->geometry());
-        moved = moved.united(c->geometry());
-        c->update();
+        item->move(pos);
+        grow_to_hold(item->geometry());
+        moved = moved.united(item->geometry());
         modified_ = true;
     }
     if (moved.isNull() || !scroll_box_) return;
 
-    // Keep the moved controls in view, and the cursor on the same panel point.
+    // Keep the moved items in view, and the cursor on the same panel point.
     QScrollBar* hbar = scroll_box_->horizontalScrollBar();
     QScrollBar* vbar = scroll_box_->verticalScrollBar();
     const QRect shown = visible_part();
@@ -362,11 +434,11 @@ void TConnectPanel::mouse_release(QPoint p, Qt::MouseButton button, Qt::Keyboard
     pressed_ = false;
     if (was_pressed && !dragged_ && button == Qt::LeftButton) {
         // The click: select what is under the cursor and let it act.
-        QWidget* control = managed_at(p);
+        TConnectItem* item = managed_at(p);
         if (!(mods & Qt::ControlModifier)) deselect_all();
-        if (control != nullptr) {
-            set_selected(control, true);
-            emit object_clicked(control);
+        if (item != nullptr) {
+            set_selected(item, true);
+            emit object_clicked(item);
         }
     }
     dragging_ = false;
@@ -380,7 +452,7 @@ void TConnectPanel::mouse_release(QPoint p, Qt::MouseButton button, Qt::Keyboard
 }
 
 void TConnectPanel::double_click(QPoint p) {
-    if (QWidget* control = managed_at(p)) emit object_double_clicked(control);
+    if (TConnectItem* item = managed_at(p)) emit object_double_clicked(item);
 }
 
 void TConnectPanel::mousePressEvent(QMouseEvent* event) {
@@ -397,34 +469,6 @@ void TConnectPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 void TConnectPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     double_click(event->position().toPoint());
-}
-
-bool TConnectPanel::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w == nullptr || w == this) return false;
-    const QEvent::Type t = event->type();
-    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove &&
-        t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
-        return false;
-    QWidget* control = direct_child(w, this);
-    if (control == nullptr || entry_of(control) == nullptr) return false;
-    auto* me = static_cast<QMouseEvent*>(event);
-    const QPoint p = w->mapTo(this, me->position().toPoint());
-    switch (t) {
-    case QEvent::MouseButtonPress:
-        mouse_press(p, me->button(), me->modifiers());
-        return true;
-    case QEvent::MouseMove:
-        if (!pressed_) return false; // hovering stays with the control
-        mouse_move(p, me->buttons());
-        return true;
-    case QEvent::MouseButtonRelease:
-        mouse_release(p, me->button(), me->modifiers());
-        return true;
-    default:
-        double_click(p);
-        return true;
-    }
 }
 
 } // namespace quill

@@ -1,21 +1,69 @@
-// A panel that holds controls as its managed objects, draws connection lines
-// with arrowheads between them, and lets the user select them (click, Ctrl
-// click, rubber band) and drag them. It sits in a scroll area that scrolls it
-// when it grows beyond the visible part.
+// A panel that holds light items as its managed objects, draws connection
+// lines with arrowheads between them, and lets the user select them (click,
+// Ctrl click, rubber band) and drag them. It sits in a scroll area that scrolls
+// it when it grows beyond the visible part. Items are no widgets: the panel
+// paints the ones in the part it is asked to paint, found through an index of
+// squares, so a chart of any size costs what is on screen.
 #pragma once
 
+#include "boxview/squareindex.h"
+
+#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <QScrollArea>
 
+class QPainter;
+
 namespace quill {
+
+class TConnectPanel;
+
+// A managed object of the panel: a rectangle on it that paints itself. A
+// QObject only so that a QPointer can tell when the panel has freed it.
+class TConnectItem : public QObject {
+public:
+    TConnectItem() = default;
+    explicit TConnectItem(const QRect& geometry) : geometry_(geometry) {}
+    ~TConnectItem() override = default;
+
+    QRect geometry() const { return geometry_; }
+    QPoint pos() const { return geometry_.topLeft(); }
+    QSize size() const { return geometry_.size(); }
+    int x() const { return geometry_.x(); }
+    int y() const { return geometry_.y(); }
+    int width() const { return geometry_.width(); }
+    int height() const { return geometry_.height(); }
+    void move(QPoint p) { set_geometry(QRect(p, geometry_.size())); }
+    void move(int x, int y) { move(QPoint(x, y)); }
+    void resize(QSize s) { set_geometry(QRect(geometry_.topLeft(), s)); }
+    void resize(int w, int h) { resize(QSize(w, h)); }
+    void set_geometry(const QRect& r);
+    bool is_hidden() const { return hidden_; }
+    void set_hidden(bool hidden);
+
+    // Paints the item with its top-left corner at the painter's origin, within
+    // `area` (in the item's coordinates). `on_screen` allows pictures kept for
+    // the screen; a picture export or an SVG asks for painting afresh.
+    virtual void paint(QPainter& p, const QRect& area, bool on_screen) const = 0;
+
+private:
+    friend class TConnectPanel;
+    QRect geometry_;
+    QRect filed_; // the geometry the panel's index holds
+    bool hidden_ = false;
+    bool selected_ = false;
+    std::uint64_t stacking_ = 0; // higher paints later and is hit first
+    TConnectPanel* panel_ = nullptr;
+    std::vector<int> lines_; // connections that start or end here
+};
 
 class TConnectPanel : public QWidget {
     Q_OBJECT
@@ -29,13 +77,9 @@ public:
     enum line_style { thin_line = 0, thick_line = 1, dashed_line = 2 };
     enum arrow_style { open_arrow = 0, closed_arrow = 1, no_arrow = 2 };
 
-    struct managed_object {
-        std::unique_ptr<QWidget> control;
-        bool selected = false;
-    };
     struct connection {
-        QWidget* from = nullptr;
-        QWidget* to = nullptr;
+        TConnectItem* from = nullptr;
+        TConnectItem* to = nullptr;
         int line = thin_line;
         int arrow = open_arrow;
     };
@@ -44,32 +88,34 @@ public:
     explicit TConnectPanel(QScrollArea* scroll_box = nullptr, QWidget* parent = nullptr);
     ~TConnectPanel() override;
 
-    // Takes ownership of the control and shows it on the panel, growing the
-    // panel to hold it. Nullptr when it was managed already.
-    QWidget* add_managed_object(QWidget* control);
-    // False (and nothing added) for a control to itself or an unmanaged one.
-    bool connect_objects(QWidget* from, QWidget* to, int line, int arrow);
-    // Frees every control and connection and shrinks the panel to nothing.
+    // Takes ownership of the item and shows it on the panel, growing the
+    // panel to hold it. Nullptr (and nothing taken) when it is managed already.
+    TConnectItem* add_managed_object(TConnectItem* item);
+    // False (and nothing added) for an item to itself or an unmanaged one.
+    bool connect_objects(TConnectItem* from, TConnectItem* to, int line, int arrow);
+    // Frees every item and connection and shrinks the panel to nothing.
     void clear();
 
-    void select_only(QWidget* control);
+    void select_only(TConnectItem* item);
     void deselect_all();
-    void set_selected(QWidget* control, bool selected);
-    // Selects every visible managed control lying wholly inside `r`.
+    void set_selected(TConnectItem* item, bool selected);
+    // Selects every visible managed item lying wholly inside `r`.
     void select_in_rectangle(QRect r);
-    // At least 300 x 150, else the children's extent plus the margin.
+    // At least 300 x 150, else the items' extent plus the margin.
     void recompute_size();
 
     const std::vector<connection>& connections() const { return connections_; }
-    std::vector<QWidget*> managed_objects() const;
-    std::vector<QWidget*> selected_objects() const;
-    QWidget* first_selected() const;
-    bool is_managed(const QWidget* control) const { return entry_of(control) != nullptr; }
-    bool is_selected(const QWidget* control) const;
+    std::vector<TConnectItem*> managed_objects() const;
+    std::vector<TConnectItem*> selected_objects() const;
+    TConnectItem* first_selected() const;
+    bool is_managed(const TConnectItem* item) const;
+    bool is_selected(const TConnectItem* item) const;
+    // The topmost visible item at `p`, if any.
+    TConnectItem* managed_at(QPoint p) const;
 
     // Focuses the panel without moving the scroll area.
     void set_panel_focus();
-    // Hides every unselected control (and its lines), or shows them again.
+    // Hides every unselected item (and its lines), or shows them again.
     void hide_unselected(bool on);
     bool hiding_unselected() const { return hide_unselected_; }
 
@@ -80,14 +126,18 @@ public:
     // Export painting: no background bitmap.
     void set_background_shown(bool shown);
 
+    // Paints `area` of the panel (background, lines, selection handles and
+    // items) with `p`, whose origin is the panel's top-left corner.
+    void paint_area(QPainter& p, const QRect& area, bool on_screen) const;
+
     QScrollArea* scroll_box() const { return scroll_box_; }
     // The part of the panel the scroll area shows, in panel coordinates.
     QRect visible_part() const;
 
 signals:
     void resized();
-    void object_clicked(QWidget* control);
-    void object_double_clicked(QWidget* control);
+    void object_clicked(TConnectItem* item);
+    void object_double_clicked(TConnectItem* item);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,14 +145,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class rubber_band;
+    friend class TConnectItem;
 
-    managed_object* entry_of(const QWidget* control) const;
-    QWidget* managed_at(QPoint p) const;
-    void watch(QWidget* w);
+    void item_moved(TConnectItem* item);
+    void file_item(TConnectItem* item);
+    void unfile_item(TConnectItem* item);
+    void file_line(int index);
+    void unfile_line(int index);
+    void raise(TConnectItem* item);
     void grow_to_hold(const QRect& r);
     void mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void mouse_move(QPoint p, Qt::MouseButtons buttons);
@@ -111,10 +164,18 @@ private:
     void drag_selected(int dx, int dy);
 
     QPointer<QScrollArea> scroll_box_;
-    std::vector<std::unique_ptr<managed_object>> objects_;
-    std::unordered_map<const QWidget*, managed_object*> index_; // control -> its entry
+    std::vector<std::unique_ptr<TConnectItem>> objects_;
     std::vector<connection> connections_;
-    std::vector<QPointer<QWidget>> hidden_;
+    square_index<TConnectItem*> item_squares_;
+    // Lines are filed by the stretch between their items' centres, on which
+    // they are drawn; per connection, the stretch the index holds.
+    struct stretch {
+        QPoint a, b;
+    };
+    square_index<int> line_squares_;
+    std::vector<stretch> line_filed_;
+    std::vector<TConnectItem*> hidden_;
+    std::uint64_t next_stacking_ = 0;
     rubber_band* band_ = nullptr;
     QRect band_rect_;
     bool band_active_ = false;

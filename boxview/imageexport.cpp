@@ -42,12 +42,15 @@ QList<QRgb> grey_ramp() {
     return table;
 }
 
-// Paints rows [top, top + height) of the panel into a 32-bit image.
+// Paints rows [top, top + height) of the panel into a 32-bit image, the
+// boxes afresh (the pictures kept for the screen may have another pixel ratio).
 QImage paint_strip(TConnectPanel& panel, int top, int height) {
     QImage strip(panel.width(), height, QImage::Format_RGB32);
     strip.fill(Qt::white);
-    panel.render(&strip, QPoint(0, 0), QRegion(0, top, panel.width(), height),
-                 QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    QPainter p(&strip);
+    p.translate(0, -top);
+    p.setClipRect(QRect(0, top, panel.width(), height));
+    panel.paint_area(p, QRect(0, top, panel.width(), height), false);
     return strip;
 }
 

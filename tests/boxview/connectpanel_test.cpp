@@ -1,5 +1,7 @@
 #include "boxview/connectpanel.h"
 
+#include "tests/boxview/filled_item.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -12,39 +14,29 @@ using namespace quill;
 
 namespace {
 
-QWidget* white_box(int x, int y, int w, int h) {
-    auto* box = new QWidget;
-    box->setAutoFillBackground(true);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    box->setPalette(pal);
-    box->setGeometry(x, y, w, h);
-    return box;
+TConnectItem* white_box(int x, int y, int w, int h) {
+    return new fixtures::filled_item(QRect(x, y, w, h), Qt::white);
 }
 
-// A mouse event at panel point `at`, delivered to `target` (the panel or a
-// child, which keeps the mouse from press to release) in its own coordinates
-// as they are when the event arrives.
-void send_mouse(TConnectPanel* panel, QWidget* target, QEvent::Type type, QPoint at,
-                Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const QPoint local = target == panel ? at : target->mapFrom(panel, at);
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
-                      mods);
-    QApplication::sendEvent(target, &event);
+// A mouse event at panel point `at`, delivered to the panel.
+void send_mouse(TConnectPanel* panel, QEvent::Type type, QPoint at, Qt::MouseButtons held,
+                Qt::KeyboardModifiers mods = Qt::NoModifier,
+                Qt::MouseButton button = Qt::LeftButton) {
+    if (type == QEvent::MouseMove) button = Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(panel->mapToGlobal(at)), button, held, mods);
+    QApplication::sendEvent(panel, &event);
 }
 
-// Presses on `target` at panel point `at`, moves by each step in turn and
-// releases at the end.
-void drag(TConnectPanel* panel, QWidget* target, QPoint at, std::initializer_list<QPoint> steps,
+// Presses at panel point `at`, moves by each step in turn and releases at the end.
+void drag(TConnectPanel* panel, QPoint at, std::initializer_list<QPoint> steps,
           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    send_mouse(panel, target, QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
+    send_mouse(panel, QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
     QPoint p = at;
     for (QPoint step : steps) {
         p += step;
-        send_mouse(panel, target, QEvent::MouseMove, p, Qt::LeftButton, mods);
+        send_mouse(panel, QEvent::MouseMove, p, Qt::LeftButton, mods);
     }
-    send_mouse(panel, target, QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
+    send_mouse(panel, QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
 }
 
 struct scrolled_panel {
@@ -68,9 +60,9 @@ QImage rendered(TConnectPanel& panel) {
 
 TEST(ConnectPanel, ConnectRules) {
     TConnectPanel panel;
-    QWidget* a = panel.add_managed_object(white_box(10, 10, 40, 20));
-    QWidget* b = panel.add_managed_object(white_box(100, 10, 40, 20));
-    QWidget loose;
+    TConnectItem* a = panel.add_managed_object(white_box(10, 10, 40, 20));
+    TConnectItem* b = panel.add_managed_object(white_box(100, 10, 40, 20));
+    fixtures::filled_item loose(QRect(200, 10, 40, 20), Qt::white);
     EXPECT_FALSE(panel.connect_objects(a, a, 1, 1));
     EXPECT_FALSE(panel.connect_objects(a, &loose, 1, 1));
     EXPECT_FALSE(panel.connect_objects(&loose, b, 1, 1));
@@ -81,7 +73,7 @@ TEST(ConnectPanel, ConnectRules) {
 
     // Adding a control again keeps its one entry.
     EXPECT_EQ(panel.add_managed_object(a), nullptr);
-    EXPECT_EQ(panel.managed_objects(), (std::vector<QWidget*>{a, b}));
+    EXPECT_EQ(panel.managed_objects(), (std::vector<TConnectItem*>{a, b}));
 }
 
 TEST(ConnectPanel, GrowsClearsAndSizesItself) {
@@ -95,7 +87,7 @@ TEST(ConnectPanel, GrowsClearsAndSizesItself) {
     panel.recompute_size();
     EXPECT_EQ(panel.size(), QSize(500, 170));
 
-    QPointer<QWidget> box = panel.managed_objects().front();
+    QPointer<TConnectItem> box = panel.managed_objects().front();
     panel.set_modified(true);
     panel.clear();
     EXPECT_TRUE(box.isNull()); // the panel owned it
@@ -107,18 +99,18 @@ TEST(ConnectPanel, GrowsClearsAndSizesItself) {
 
 TEST(ConnectPanel, SmallDragOnlySelects) {
     scrolled_panel s;
-    QWidget* a = s.panel->add_managed_object(white_box(100, 100, 50, 20));
-    std::vector<QWidget*> clicked;
+    TConnectItem* a = s.panel->add_managed_object(white_box(100, 100, 50, 20));
+    std::vector<TConnectItem*> clicked;
     QObject::connect(s.panel, &TConnectPanel::object_clicked,
-                     [&](QWidget* w) { clicked.push_back(w); });
-    drag(s.panel, a, {105, 105}, {{3, 2}});
+                     [&](TConnectItem* w) { clicked.push_back(w); });
+    drag(s.panel, {105, 105}, {{3, 2}});
     EXPECT_EQ(a->pos(), QPoint(100, 100));
     EXPECT_TRUE(s.panel->is_selected(a));
     EXPECT_FALSE(s.panel->modified());
-    EXPECT_EQ(clicked, std::vector<QWidget*>{a});
+    EXPECT_EQ(clicked, std::vector<TConnectItem*>{a});
 
     // Past five pixels the selected controls follow the mouse, and no click ends it.
-    drag(s.panel, a, {105, 105}, {{4, 2}, {10, 0}});
+    drag(s.panel, {105, 105}, {{4, 2}, {10, 0}});
     EXPECT_EQ(a->pos(), QPoint(114, 102));
     EXPECT_TRUE(s.panel->modified());
     EXPECT_EQ(clicked.size(), 1u);
@@ -126,61 +118,57 @@ TEST(ConnectPanel, SmallDragOnlySelects) {
 
 TEST(ConnectPanel, DragStopsAtTheLeftAndTopEdges) {
     scrolled_panel s;
-    QWidget* a = s.panel->add_managed_object(white_box(10, 30, 50, 20));
-    QWidget* b = s.panel->add_managed_object(white_box(200, 30, 50, 20));
+    TConnectItem* a = s.panel->add_managed_object(white_box(10, 30, 50, 20));
+    TConnectItem* b = s.panel->add_managed_object(white_box(200, 30, 50, 20));
     s.panel->select_only(a);
     s.panel->set_selected(b, true);
     // Ctrl keeps the selection of both; a cannot go left of 0, b can.
-    drag(s.panel, a, {15, 35}, {{6, 0}, {-30, 5}}, Qt::ControlModifier);
+    drag(s.panel, {15, 35}, {{6, 0}, {-30, 5}}, Qt::ControlModifier);
     EXPECT_EQ(a->pos(), QPoint(16, 35));
     EXPECT_EQ(b->pos(), QPoint(176, 35));
-    drag(s.panel, b, {180, 40}, {{0, -40}});
+    drag(s.panel, {180, 40}, {{0, -40}});
     EXPECT_EQ(b->pos(), QPoint(176, 35));
     EXPECT_EQ(a->pos(), QPoint(16, 35));
 
     // A press that first leaves the visible part moves nothing.
-    drag(s.panel, a, {20, 40}, {{-30, 0}});
+    drag(s.panel, {20, 40}, {{-30, 0}});
     EXPECT_EQ(a->pos(), QPoint(16, 35));
 }
 
 TEST(ConnectPanel, RubberBandSelectsWhollyCoveredControls) {
     scrolled_panel s;
-    QWidget* inside = s.panel->add_managed_object(white_box(20, 20, 50, 20));
-    QWidget* partly = s.panel->add_managed_object(white_box(100, 40, 50, 20));
+    TConnectItem* inside = s.panel->add_managed_object(white_box(20, 20, 50, 20));
+    TConnectItem* partly = s.panel->add_managed_object(white_box(100, 40, 50, 20));
     s.panel->recompute_size();
     // The band ends on the second control, which it covers only in part.
-    drag(s.panel, s.panel, {10, 10}, {{60, 20}, {50, 15}});
+    drag(s.panel, {10, 10}, {{60, 20}, {50, 15}});
     EXPECT_TRUE(s.panel->is_selected(inside));
     EXPECT_FALSE(s.panel->is_selected(partly));
-    EXPECT_EQ(s.panel->selected_objects(), std::vector<QWidget*>{inside});
+    EXPECT_EQ(s.panel->selected_objects(), std::vector<TConnectItem*>{inside});
     EXPECT_EQ(s.panel->first_selected(), inside);
 
     // Dragged up and left from below the controls works the same.
     s.panel->deselect_all();
-    drag(s.panel, s.panel, {160, 70}, {{-70, -60}});
+    drag(s.panel, {160, 70}, {{-70, -60}});
     EXPECT_TRUE(s.panel->is_selected(partly));
     EXPECT_FALSE(s.panel->is_selected(inside));
 }
 
 TEST(ConnectPanel, RightAndDoubleClicks) {
     scrolled_panel s;
-    QWidget* a = s.panel->add_managed_object(white_box(100, 100, 50, 20));
+    TConnectItem* a = s.panel->add_managed_object(white_box(100, 100, 50, 20));
     int clicks = 0, double_clicks = 0;
-    QObject::connect(s.panel, &TConnectPanel::object_clicked, [&](QWidget*) { ++clicks; });
+    QObject::connect(s.panel, &TConnectPanel::object_clicked, [&](TConnectItem*) { ++clicks; });
     QObject::connect(s.panel, &TConnectPanel::object_double_clicked,
-                     [&](QWidget*) { ++double_clicks; });
-    const QPoint at(5, 5);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent right(t, QPointF(at), QPointF(a->mapToGlobal(at)), Qt::RightButton,
-                          t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(a, &right);
-    }
+                     [&](TConnectItem*) { ++double_clicks; });
+    const QPoint at = a->pos() + QPoint(5, 5);
+    send_mouse(s.panel, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::NoModifier,
+               Qt::RightButton);
+    send_mouse(s.panel, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier,
+               Qt::RightButton);
     EXPECT_TRUE(s.panel->is_selected(a)); // the press selects
     EXPECT_EQ(clicks, 0);                 // only the left button clicks
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), QPointF(a->mapToGlobal(at)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(a, &twice);
+    send_mouse(s.panel, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     EXPECT_EQ(double_clicks, 1);
 }
 
@@ -188,12 +176,12 @@ TEST(ConnectPanel, DraggingPastTheVisibleEdgeScrolls) {
     scrolled_panel s;
     s.area.resize(300, 200);
     s.area.show();
-    QWidget* a = s.panel->add_managed_object(white_box(200, 50, 50, 20));
+    TConnectItem* a = s.panel->add_managed_object(white_box(200, 50, 50, 20));
     s.panel->resize(1000, 800);
     QScrollBar* h = s.area.horizontalScrollBar();
     ASSERT_EQ(h->value(), 0);
     const int visible_right = s.panel->visible_part().right();
-    drag(s.panel, a, {205, 55}, {{6, 0}, {94, 0}}); // the second move ends out of view
+    drag(s.panel, {205, 55}, {{6, 0}, {94, 0}}); // the second move ends out of view
     EXPECT_EQ(a->pos(), QPoint(300, 50));
     // The moved box's right edge (349) is just in view again.
     EXPECT_EQ(h->value(), 349 - visible_right);
@@ -202,21 +190,21 @@ TEST(ConnectPanel, DraggingPastTheVisibleEdgeScrolls) {
 
 TEST(ConnectPanel, HidesUnselectedAndShowsThemAgain) {
     TConnectPanel panel;
-    QWidget* a = panel.add_managed_object(white_box(20, 20, 50, 20));
-    QWidget* b = panel.add_managed_object(white_box(100, 20, 50, 20));
+    TConnectItem* a = panel.add_managed_object(white_box(20, 20, 50, 20));
+    TConnectItem* b = panel.add_managed_object(white_box(100, 20, 50, 20));
     panel.select_only(a);
     panel.hide_unselected(true);
-    EXPECT_FALSE(a->isHidden());
-    EXPECT_TRUE(b->isHidden());
+    EXPECT_FALSE(a->is_hidden());
+    EXPECT_TRUE(b->is_hidden());
     panel.hide_unselected(false);
-    EXPECT_FALSE(b->isHidden());
+    EXPECT_FALSE(b->is_hidden());
 }
 
 TEST(ConnectPanel, PaintsLinesHeadsAndHandles) {
     TConnectPanel panel;
-    QWidget* a = panel.add_managed_object(white_box(20, 20, 40, 20));
-    QWidget* b = panel.add_managed_object(white_box(120, 20, 40, 20));
-    QWidget* c = panel.add_managed_object(white_box(20, 120, 40, 20));
+    TConnectItem* a = panel.add_managed_object(white_box(20, 20, 40, 20));
+    TConnectItem* b = panel.add_managed_object(white_box(120, 20, 40, 20));
+    TConnectItem* c = panel.add_managed_object(white_box(20, 120, 40, 20));
     panel.connect_objects(a, b, TConnectPanel::thick_line, TConnectPanel::closed_arrow);
     panel.connect_objects(a, c, TConnectPanel::thin_line, TConnectPanel::open_arrow);
     panel.recompute_size();
@@ -244,4 +232,61 @@ TEST(ConnectPanel, PaintsLinesHeadsAndHandles) {
     panel.select_only(b);
     image = rendered(panel);
     EXPECT_EQ(image.pixel(90, 30), qRgb(0, 0, 0)); // only the from-control turns lines green
+}
+
+namespace {
+
+// An item that counts how often it is painted.
+class counted_item : public fixtures::filled_item {
+public:
+    counted_item(const QRect& r, int* paints) : filled_item(r, Qt::white), paints_(paints) {}
+    void paint(QPainter& p, const QRect& area, bool on_screen) const override {
+        ++*paints_;
+        filled_item::paint(p, area, on_screen);
+    }
+
+private:
+    int* paints_;
+};
+
+} // namespace
+
+TEST(ConnectPanel, PaintsOnlyWhatIsInTheArea) {
+    TConnectPanel panel;
+    int paints = 0;
+    // A column of 2,000 items, 100 pixels apart, each joined to the next, and
+    // one line from the first to the last.
+    std::vector<TConnectItem*> items;
+    for (int i = 0; i < 2000; ++i)
+        items.push_back(panel.add_managed_object(new counted_item({100, 100 * i, 40, 20}, &paints)));
+    for (int i = 0; i + 1 < 2000; ++i)
+        panel.connect_objects(items[i], items[i + 1], TConnectPanel::thin_line,
+                              TConnectPanel::no_arrow);
+    TConnectItem* right = panel.add_managed_object(new counted_item({900, 0, 40, 20}, &paints));
+    TConnectItem* far = panel.add_managed_object(new counted_item({900, 199900, 40, 20}, &paints));
+    panel.connect_objects(right, far, TConnectPanel::thick_line, TConnectPanel::no_arrow);
+    panel.recompute_size();
+
+    // An area in the middle with two items of the column and the long line,
+    // whose ends are both far away.
+    const QRect area(0, 100000, 1000, 150);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    p.translate(-area.topLeft());
+    panel.paint_area(p, area, true);
+    p.end();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(image.pixel(920 - area.x(), 100075 - area.y()), qRgb(0, 0, 0));  // the long line
+    EXPECT_EQ(image.pixel(120 - area.x(), 100050 - area.y()), qRgb(0, 0, 0));  // the column's
+    EXPECT_EQ(image.pixel(120 - area.x(), 100010 - area.y()), qRgb(255, 255, 255)); // an item
+    EXPECT_EQ(image.pixel(500 - area.x(), 100075 - area.y()), qRgb(255, 255, 255));
+
+    // Clicks find the item under the cursor among them all.
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100005)), items[1000]);
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100030)), nullptr);
+    // A moved item is found, and painted, where it went.
+    items[1000]->move(500, 100050);
+    EXPECT_EQ(panel.managed_at(QPoint(105, 100005)), nullptr);
+    EXPECT_EQ(panel.managed_at(QPoint(505, 100055)), items[1000]);
 }

@@ -2,6 +2,8 @@
 
 #include "boxview/connectpanel.h"
 
+#include "tests/boxview/filled_item.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,14 +15,8 @@ using namespace quill;
 
 namespace {
 
-QWidget* black_box(int x, int y, int w, int h) {
-    auto* box = new QWidget;
-    box->setAutoFillBackground(true);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    box->setPalette(pal);
-    box->setGeometry(x, y, w, h);
-    return box;
+TConnectItem* black_box(int x, int y, int w, int h) {
+    return new fixtures::filled_item(QRect(x, y, w, h), Qt::black);
 }
 
 QByteArray read_file(const QString& path) {
@@ -86,8 +82,8 @@ TEST_F(SavedPicture, FormatsAndDepths) {
     };
     for (const auto& c : cases) {
         TConnectPanel panel;
-        QWidget* a = panel.add_managed_object(black_box(20, 20, 40, 20));
-        QWidget* b = panel.add_managed_object(black_box(120, c.size.height() - 60, 40, 20));
+        TConnectItem* a = panel.add_managed_object(black_box(20, 20, 40, 20));
+        TConnectItem* b = panel.add_managed_object(black_box(120, c.size.height() - 60, 40, 20));
         panel.connect_objects(a, b, TConnectPanel::thick_line, TConnectPanel::closed_arrow);
         panel.resize(c.size);
         EXPECT_EQ(save_panel_image(panel, path(c.name)), c.depth) << c.name;
@@ -104,11 +100,7 @@ TEST_F(SavedPicture, FormatsAndDepths) {
 
 TEST_F(SavedPicture, MonochromeHoldsOnlyBlackAndWhite) {
     TConnectPanel panel;
-    auto* grey = black_box(20, 20, 100, 40);
-    QPalette pal = grey->palette();
-    pal.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
-    grey->setPalette(pal);
-    panel.add_managed_object(grey);
+    panel.add_managed_object(new fixtures::filled_item(QRect(20, 20, 100, 40), QColor(0xEC, 0xE9, 0xD8)));
     panel.add_managed_object(black_box(20, 16900, 40, 20));
     panel.resize(300, 17000);
     ASSERT_EQ(save_panel_image(panel, path("mono.png")), paint_depth::monochrome);
@@ -119,7 +111,7 @@ TEST_F(SavedPicture, MonochromeHoldsOnlyBlackAndWhite) {
 
 TEST_F(SavedPicture, LeavesSelectionsOut) {
     TConnectPanel panel;
-    QWidget* a = panel.add_managed_object(black_box(20, 20, 40, 20));
+    TConnectItem* a = panel.add_managed_object(black_box(20, 20, 40, 20));
     panel.recompute_size();
     panel.select_only(a);
     save_panel_image(panel, path("plain.png"));

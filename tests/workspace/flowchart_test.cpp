@@ -582,7 +582,7 @@ TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
     // A click in the code inside the region selects that code's box.
     ed->set_caret(9, 163);
     driver->highlight_related();
-    QWidget* selected = page->panel()->first_selected();
+    TConnectItem* selected = page->panel()->first_selected();
     ASSERT_NE(selected, nullptr);
     // A click on another box highlights its code and the grid's cell of it.
     int c, r;
@@ -590,10 +590,10 @@ TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
     driver->cell_click(c, r);
     const std::string label_range = ed->chart.highlight_range;
     page->select_highlighted(ed);
-    QWidget* label_box = page->panel()->first_selected();
+    TConnectItem* label_box = page->panel()->first_selected();
     ASSERT_NE(label_box, nullptr);
     driver->cell_click(1, 1);
-    QTest::mouseClick(label_box, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(page->panel(), Qt::LeftButton, {}, label_box->pos() + QPoint(3, 3));
     QApplication::processEvents();
     EXPECT_EQ(ed->chart.highlight_range, label_range);
     EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("p_label"));
