@@ -4,11 +4,12 @@
 # include fails the build.
 set(QUILL_ROOM_RULES
   "text:"
+  "office:text"
   "statement:text"
   "converters:statement,text"
   "layout:statement,text"
   "layout/gui:layout,statement,text"
-  "export:layout,statement,text"
+  "export:office,layout,statement,text"
   "classmodel:text"
   "diagramlayout:"
   "xmi:classmodel,text"

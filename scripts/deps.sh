@@ -2,9 +2,11 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
+# libzip and libxml2 write the Office packages; LibreOffice (headless) opens them in the tests.
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
-          libzip-dev default-jdk-headless libxml2-dev unrtf)
+          libzip-dev default-jdk-headless libxml2-dev unrtf libreoffice-core libreoffice-draw
+          libreoffice-impress libreoffice-calc libreoffice-writer)
 
 missing=()
 for p in "${packages[@]}"; do
