@@ -103,6 +103,20 @@ std::string_view extension_of(office_app app) {
     return ".pptx";
 }
 
+std::string_view export_caption(office_app app) {
+    switch (app) {
+    case office_app::visio:
+        return "Export flowchart to Visio";
+    case office_app::word:
+        return "Export flowchart to Word";
+    case office_app::excel:
+        return "Export flowchart to Excel";
+    case office_app::powerpoint:
+        break;
+    }
+    return "Export flowchart to PowerPoint";
+}
+
 std::string_view option_messages::output_exists(office_app app) {
     switch (app) {
     case office_app::visio:

@@ -48,6 +48,8 @@ std::string_view field_name(option_field field);
 std::string_view section_of(office_app app);
 // The output file's extension (".vsdx", ".docx", ".xlsx", ".pptx").
 std::string_view extension_of(office_app app);
+// The caption of the export's command and of its dialog ("Export flowchart to Visio", ...).
+std::string_view export_caption(office_app app);
 
 // Everything a dialog holds, as the user typed it.
 struct export_form {
