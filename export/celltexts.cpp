@@ -8,19 +8,19 @@ namespace quill {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
+int length_of(std::string_view s) {
+    return static_cast<int>(s.size());
+}
+
+} // namespace
+
+std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
         s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
         s.remove_suffix(1);
     return s;
 }
-
-int length_of(std::string_view s) {
-    return static_cast<int>(s.size());
-}
-
-} // namespace
 
 std::vector<box_text> compose_shape_texts(const document_chart_state& chart,
                                           const std::vector<layout_cell>& cells,
@@ -49,7 +49,7 @@ std::vector<box_text> compose_shape_texts(const document_chart_state& chart,
             widest = std::max(widest, length_of(caption) + 2);
         }
         if (options.show_code) text += "\r\n" + code.text;
-        text = std::string(trimmed(text));
+        text = std::string(trim_blanks(text));
         if (text.empty()) {
             text = keyword;
             lines = std::max(lines, 1);

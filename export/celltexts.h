@@ -12,6 +12,9 @@
 
 namespace quill {
 
+// A text without the blanks and control characters at its ends.
+std::string_view trim_blanks(std::string_view text);
+
 struct shape_text_options {
     bool show_keyword = false;
     bool show_line_numbers = false;

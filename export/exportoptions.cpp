@@ -1,5 +1,6 @@
 #include "export/exportoptions.h"
 
+#include "export/celltexts.h"
 #include "export/stencils.h"
 #include "text/inifile.h"
 
@@ -11,14 +12,6 @@
 namespace quill {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 // The shortest decimal form of a default ("0.4", "1.2", "2000").
 std::string shortest(double value) {
@@ -292,7 +285,7 @@ std::string with_extension(std::string_view name, office_app app) {
 }
 
 double read_length(std::string_view text, bool zero_bound) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = trim_blanks(text);
     double value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value))
@@ -301,7 +294,7 @@ double read_length(std::string_view text, bool zero_bound) {
 }
 
 int read_integer(std::string_view text) {
-    std::string_view t = trimmed(text);
+    std::string_view t = trim_blanks(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
@@ -324,7 +317,7 @@ namespace {
 // Output folder, output name and the existing-file stop, shared by all four.
 bool check_output(export_form& form, const file_probe& files,
                   check_report& report) {
-    std::string folder(trimmed(form.outpath));
+    std::string folder(trim_blanks(form.outpath));
     if (folder.empty() || folder.back() != '/') folder += '/';
     form.outpath = folder;
     if (!files.is_folder(folder)) {
@@ -336,7 +329,7 @@ bool check_output(export_form& form, const file_probe& files,
 }
 
 bool check_name(office_app app, export_form& form, const file_probe& files, check_report& report) {
-    const std::string name(trimmed(form.outname));
+    const std::string name(trim_blanks(form.outname));
     if (name.empty()) {
         report.events.push_back({std::string(option_messages::output_name_missing),
                                  option_field::outname});
@@ -371,7 +364,7 @@ check_report run_start_checks(office_app app, export_form& form, const std::stri
         // Step 1, connecting to Visio, cannot fail: the layer is always there.
         const bool code = form.cb_statement;
         std::string& stencil = code ? form.stenpath_withcode : form.stenpath_withoutcode;
-        stencil = std::string(trimmed(stencil));
+        stencil = std::string(trim_blanks(stencil));
         if (!files.is_file(stencil)) {
             report.events.push_back(
                 {std::string(code ? option_messages::stencil_withcode_missing
@@ -380,7 +373,7 @@ check_report run_start_checks(office_app app, export_form& form, const std::stri
             stencil = default_stencil(code, program_folder);
         }
         report.stencil_path = stencil;
-        form.temlpath = std::string(trimmed(form.temlpath));
+        form.temlpath = std::string(trim_blanks(form.temlpath));
         if (!files.is_file(form.temlpath)) {
             report.events.push_back(
                 {std::string(option_messages::template_missing_visio), option_field::temlpath});
@@ -434,7 +427,7 @@ check_report run_start_checks(office_app app, export_form& form, const std::stri
         return fail(option_messages::horizontal_space, option_field::hdistance);
     if (below(form.cheight, true, 0)) return fail(option_messages::header_height, option_field::cheight);
 
-    const std::string template_path(trimmed(form.temlpath));
+    const std::string template_path(trim_blanks(form.temlpath));
     if (!template_path.empty() && !files.is_file(template_path)) {
         report.events.push_back(
             {std::string(option_messages::template_missing_page), option_field::temlpath});

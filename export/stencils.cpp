@@ -194,6 +194,38 @@ master_design box_master(int kind, bool with_code) {
     const char* margin = with_code ? "0" : "0.02777778"; // none, or 2 pt
     for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
         m.cells[side] = margin;
+    // Code is left aligned and the exporter sizes a shape to its text: the
+    // text block stands in from slanted and pointed sides and clears the
+    // arrowheads at the sides.
+    if (with_code && kind != skDot && kind != skSwitchEnd) {
+        std::pair<const char*, const char*> insets{"0.05", "0.05"};
+        switch (outline_of_kind(kind)) {
+        case outline::hexagon:
+        case outline::trapezoid:
+        case outline::pentagon:
+            insets = {"0.15", "0.15"};
+            break;
+        case outline::arrow_box:
+            insets = {"0.05", "0.15"};
+            break;
+        case outline::stored_data:
+            insets = {"0.1", "0.1"};
+            break;
+        case outline::rounded:
+            insets = {"0.06", "0.06"};
+            break;
+        default:
+            break;
+        }
+        const std::string left = insets.first, right = insets.second;
+        const std::string text_width = "(Width-" + left + "-" + right + ")";
+        m.formula_cells = {{"TxtWidth", text_width},
+                           {"TxtHeight", "Height"},
+                           {"TxtPinX", left + "+" + text_width + "*0.5"},
+                           {"TxtPinY", "Height*0.5"},
+                           {"TxtLocPinX", text_width + "*0.5"},
+                           {"TxtLocPinY", "Height*0.5"}};
+    }
     m.character = {{"Font", with_code ? "Courier New" : "Arial"},
                    {"Size", text_size},
                    {"Color", "#000000"}};

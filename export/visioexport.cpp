@@ -215,7 +215,11 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
         if (cell.kind == skSwitchEnd || cell.kind == skDot) {
             std::tie(width, height) = drawing.master_size(master);
         } else if (request.show_code) {
-            width = std::max(request.horizontal_space, request.char_width * texts[i].widest);
+            // As wide as its widest line and the master's text insets, as
+            // high as its lines and the row's extra.
+            const auto [left, right] = drawing.master_text_insets(master);
+            width = std::max(request.horizontal_space, request.char_width * texts[i].widest) +
+                    left + right;
             height = request.line_height * texts[i].lines + rule.text_extra;
         }
         const int shape = drawing.drop(master, centre_of(c, r), width, height);

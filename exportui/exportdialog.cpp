@@ -551,22 +551,24 @@ void TExportOptionsDialog::finished(const QString& path) {
     status(QStringLiteral("Flowchart written to ") + path);
 }
 
-void TExportOptionsDialog::run_visio(const check_report& report, const export_form& f) {
-    if (document_ == nullptr || engine_ == nullptr) return;
-    visio_export_request r;
-    r.chart = &document_->chart;
+namespace {
+
+// What the Visio request and the others share: the document, the texts to
+// show, the spacing, the page fitting and the files.
+template <class Request>
+void fill_request(Request& r, TMySynEdit* document, const export_form& f, const check_report& report,
+                  const QString& file_name, const QString& function_name) {
+    r.chart = document != nullptr ? &document->chart : nullptr;
     int column = 0, line = 1;
-    r.begin_line = document_->bookmark(TMySynEdit::begin_mark, column, line) ? line : 1;
+    r.begin_line = document != nullptr && document->bookmark(TMySynEdit::begin_mark, column, line)
+                       ? line
+                       : 1;
     r.template_path = report.template_path;
-    r.stencil_path = report.stencil_path;
     r.output_path = report.output_path;
-    r.max_width = read_length(f.maxwidth, false);
-    r.max_height = read_length(f.maxheight, false);
     r.vertical_space = read_length(f.distance, false);
     r.horizontal_space = read_length(f.hdistance, false);
     r.header_height = read_length(f.cheight, true);
-    r.line_height = read_length(f.hfont, true);
-    r.char_width = read_length(f.wfont, true);
+    r.char_limit = report.char_limit;
     r.show_keyword = f.cb_keyword;
     r.show_line_numbers = f.cb_lineno;
     r.show_code = f.cb_statement;
@@ -575,10 +577,22 @@ void TExportOptionsDialog::run_visio(const check_report& report, const export_fo
     r.fit_width = f.cb_setpwidth;
     r.only_if_narrow = f.cb_onlywidth;
     r.centre = f.cb_centerdraw;
-    r.char_limit = report.char_limit;
-    r.file_name = ss(file_name_);
-    r.function_name = ss(function_name_);
+    r.file_name = ss(file_name);
+    r.function_name = ss(function_name);
     r.keywords = export_keywords(f, r.function_name);
+}
+
+} // namespace
+
+void TExportOptionsDialog::run_visio(const check_report& report, const export_form& f) {
+    if (document_ == nullptr || engine_ == nullptr) return;
+    visio_export_request r;
+    fill_request(r, document_, f, report, file_name_, function_name_);
+    r.stencil_path = report.stencil_path;
+    r.max_width = read_length(f.maxwidth, false);
+    r.max_height = read_length(f.maxheight, false);
+    r.line_height = read_length(f.hfont, true);
+    r.char_width = read_length(f.wfont, true);
 
     const visio_export_result done = export_visio(r, *engine_);
     for (const std::string& m : done.messages)
@@ -608,30 +622,13 @@ void TExportOptionsDialog::run_visio(const check_report& report, const export_fo
 
 void TExportOptionsDialog::run_drawing(const check_report& report, const export_form& f) {
     drawing_request r;
+    fill_request(r, document_, f, report, file_name_, function_name_);
     r.app = app_;
-    r.chart = document_ != nullptr ? &document_->chart : nullptr;
-    int column = 0, line = 1;
-    r.begin_line =
-        document_ != nullptr && document_->bookmark(TMySynEdit::begin_mark, column, line) ? line : 1;
-    r.template_path = report.template_path;
-    r.output_path = report.output_path;
     r.companion_path = report.companion_path;
     r.shape_width = read_length(f.maxwidth, false);
     r.shape_height = read_length(f.maxheight, false);
-    r.vertical_space = read_length(f.distance, false);
-    r.horizontal_space = read_length(f.hdistance, false);
-    r.header_height = read_length(f.cheight, true);
-    r.char_limit = report.char_limit;
     r.page_width = report.page_width;
     r.page_height = report.page_height;
-    r.show_keyword = f.cb_keyword;
-    r.show_line_numbers = f.cb_lineno;
-    r.show_code = f.cb_statement;
-    r.fit_height = f.cb_setpheight;
-    r.only_if_short = f.cb_onlyheight;
-    r.fit_width = f.cb_setpwidth;
-    r.only_if_narrow = f.cb_onlywidth;
-    r.centre = f.cb_centerdraw;
     r.font_name = f.font_name;
     r.font_size = f.font_size;
     r.font_bold = f.font_bold;
@@ -639,9 +636,6 @@ void TExportOptionsDialog::run_drawing(const check_report& report, const export_
     r.font_underline = f.font_underline;
     r.font_colour = f.font_colour;
     r.fill_colour = f.fill_colour;
-    r.file_name = ss(file_name_);
-    r.function_name = ss(function_name_);
-    r.keywords = export_keywords(f, r.function_name);
     if (!drawing_export) {
         message(QStringLiteral("%1 is not available in this version: nothing was written.")
                     .arg(qs(export_caption(app_))));

@@ -542,6 +542,8 @@ void add_master(package& pkg, const master_design& design) {
         const bool points = name == "LineWeight" || name.ends_with("Margin");
         put_cell(shape, name, v, {}, points ? "PT" : "");
     }
+    for (const auto& [name, f] : design.formula_cells)
+        put_cell(shape, name, value(f), f);
     auto row_section = [&](std::string_view name, const std::map<std::string, std::string>& cells) {
         if (cells.empty()) return;
         xmlNodePtr section = add_child(shape, "Section");
@@ -854,6 +856,18 @@ std::pair<double, double> visio_drawing::master_size(int master) const {
     throw office_error("the drawing has no master " + std::to_string(master));
 }
 
+std::pair<double, double> visio_drawing::master_text_insets(int master) const {
+    for (const auto& m : master_records_) {
+        if (m.id != master) continue;
+        const double width = m.width;
+        const double text_width = cell_value(m.shape, "TxtWidth", width);
+        const double left = cell_value(m.shape, "TxtPinX", width / 2) -
+                            cell_value(m.shape, "TxtLocPinX", text_width / 2);
+        return {left, width - left - text_width};
+    }
+    throw office_error("the drawing has no master " + std::to_string(master));
+}
+
 visio_drawing::shape_record* visio_drawing::record(int id) {
     const auto it = shape_index_.find(id);
     return it == shape_index_.end() ? nullptr : &shapes_[it->second];
@@ -878,24 +892,23 @@ int visio_drawing::drop(int master, vpoint centre, double width, double height) 
     for (const auto& rec : master_records_)
         if (rec.id == master) m = &rec;
     if (m == nullptr) throw office_error("the drawing has no master " + std::to_string(master));
-    const int id = next_shape_id_++;
-    xmlNodePtr shape = add_child(shapes_node(), "Shape");
-    set_attribute(shape, "ID", std::to_string(id));
+    const int id = new_shape(master, centre, width, height);
+    xmlNodePtr shape = record(id)->node;
     set_attribute(shape, "NameU", m->name + "." + std::to_string(id));
     set_attribute(shape, "Name", m->name + "." + std::to_string(id));
-    set_attribute(shape, "Type", "Shape");
-    set_attribute(shape, "Master", std::to_string(master));
-    put_cell(shape, "PinX", centre.x);
-    put_cell(shape, "PinY", centre.y);
-    put_cell(shape, "Width", width);
-    put_cell(shape, "Height", height);
-    put_cell(shape, "LocPinX", width / 2, "Width*0.5");
-    put_cell(shape, "LocPinY", height / 2, "Height*0.5");
 
-    // The master's outline at this size: readers that do not evaluate
-    // formulas draw these values.
+    // The master's outline and text block at this size: readers that do not
+    // evaluate formulas draw these values.
     const double sx = m->width != 0 ? width / m->width : 1;
     const double sy = m->height != 0 ? height / m->height : 1;
+    for (const char* name : {"TxtPinX", "TxtPinY", "TxtWidth", "TxtHeight", "TxtLocPinX", "TxtLocPinY"}) {
+        xmlNodePtr cell = m->shape != nullptr ? find_cell(m->shape, name) : nullptr;
+        if (cell == nullptr || attribute(cell, "F").empty()) continue;
+        const std::string_view n = name;
+        const bool across = n.back() == 'X' || n == "TxtWidth";
+        put_cell(shape, name, cell_for_size(cell, width, height, across ? sx : sy),
+                 attribute(cell, "F"));
+    }
     for (xmlNodePtr section : children(m->shape, "Section")) {
         if (attribute(section, "N") != "Geometry") continue;
         xmlNodePtr out = add_child(shape, "Section");
@@ -914,6 +927,21 @@ int visio_drawing::drop(int master, vpoint centre, double width, double height) 
             }
         }
     }
+    return id;
+}
+
+int visio_drawing::new_shape(int master, vpoint centre, double width, double height) {
+    const int id = next_shape_id_++;
+    xmlNodePtr shape = add_child(shapes_node(), "Shape");
+    set_attribute(shape, "ID", std::to_string(id));
+    set_attribute(shape, "Type", "Shape");
+    if (master != 0) set_attribute(shape, "Master", std::to_string(master));
+    put_cell(shape, "PinX", centre.x);
+    put_cell(shape, "PinY", centre.y);
+    put_cell(shape, "Width", width);
+    put_cell(shape, "Height", height);
+    put_cell(shape, "LocPinX", width / 2, "Width*0.5");
+    put_cell(shape, "LocPinY", height / 2, "Height*0.5");
     shape_record rec;
     rec.id = id;
     rec.node = shape;
@@ -955,19 +983,11 @@ void visio_drawing::set_text(int shape, std::string_view text) {
 
 int visio_drawing::add_text_box(vpoint centre, double width, double height, std::string_view text,
                                 double font_size_pt) {
-    const int id = next_shape_id_++;
-    xmlNodePtr shape = add_child(shapes_node(), "Shape");
-    set_attribute(shape, "ID", std::to_string(id));
-    set_attribute(shape, "Type", "Shape");
+    const int id = new_shape(0, centre, width, height);
+    xmlNodePtr shape = record(id)->node;
     set_attribute(shape, "LineStyle", "0");
     set_attribute(shape, "FillStyle", "0");
     set_attribute(shape, "TextStyle", "0");
-    put_cell(shape, "PinX", centre.x);
-    put_cell(shape, "PinY", centre.y);
-    put_cell(shape, "Width", width);
-    put_cell(shape, "Height", height);
-    put_cell(shape, "LocPinX", width / 2, "Width*0.5");
-    put_cell(shape, "LocPinY", height / 2, "Height*0.5");
     put_cell(shape, "FillPattern", "0");
     put_cell(shape, "LinePattern", "0");
     xmlNodePtr character = add_child(shape, "Section");
@@ -975,17 +995,6 @@ int visio_drawing::add_text_box(vpoint centre, double width, double height, std:
     xmlNodePtr row = add_child(character, "Row");
     set_attribute(row, "IX", "0");
     put_cell(row, "Size", cell_number(font_size_pt / points_per_inch), {}, "PT");
-    shape_record rec;
-    rec.id = id;
-    rec.node = shape;
-    rec.pin_x = centre.x;
-    rec.pin_y = centre.y;
-    rec.width = width;
-    rec.height = height;
-    rec.loc_x = width / 2;
-    rec.loc_y = height / 2;
-    shape_index_[id] = shapes_.size();
-    shapes_.push_back(rec);
     set_text(id, text);
     return id;
 }
@@ -1042,14 +1051,11 @@ int visio_drawing::connect(int master, int from_shape, glue_side from_side, int 
         points = {connection_point(from_shape, from_side), connection_point(to_shape, to_side)};
     const vpoint begin = points.front(), end = points.back();
 
-    const int id = next_shape_id_++;
-    xmlNodePtr shape = add_child(shapes_node(), "Shape");
-    set_attribute(shape, "ID", std::to_string(id));
+    const double w = end.x - begin.x, h = end.y - begin.y;
+    const int id = new_shape(master, {(begin.x + end.x) / 2, (begin.y + end.y) / 2}, w, h);
+    xmlNodePtr shape = record(id)->node;
     set_attribute(shape, "NameU", "Dynamic connector." + std::to_string(id));
     set_attribute(shape, "Name", "Dynamic connector." + std::to_string(id));
-    set_attribute(shape, "Type", "Shape");
-    set_attribute(shape, "Master", std::to_string(master));
-    const double w = end.x - begin.x, h = end.y - begin.y;
     put_cell(shape, "PinX", (begin.x + end.x) / 2, "(BeginX+EndX)/2");
     put_cell(shape, "PinY", (begin.y + end.y) / 2, "(BeginY+EndY)/2");
     put_cell(shape, "Width", w, "GUARD(EndX-BeginX)");
@@ -1095,21 +1101,9 @@ int visio_drawing::connect(int master, int from_shape, glue_side from_side, int 
         put_cell(shape, "TxtLocPinY", 0.1);
     }
     add_geometry(shape, local, false);
-
-    shape_record rec;
-    rec.id = id;
-    rec.node = shape;
-    rec.master = master;
+    shape_record& rec = *record(id);
     rec.one_d = true;
-    rec.pin_x = (begin.x + end.x) / 2;
-    rec.pin_y = (begin.y + end.y) / 2;
-    rec.width = w;
-    rec.height = h;
-    rec.loc_x = w / 2;
-    rec.loc_y = h / 2;
     rec.local = std::move(local);
-    shape_index_[id] = shapes_.size();
-    shapes_.push_back(rec);
     if (!text.empty()) set_text(id, text);
 
     if (connects_ == nullptr) connects_ = add_child(page_.root(), "Connects");
@@ -1128,19 +1122,38 @@ int visio_drawing::connect(int master, int from_shape, glue_side from_side, int 
     return id;
 }
 
+namespace {
+
+template <class Record> void add_bounds(vbounds& b, const Record& s) {
+    const double left = s.pin_x - s.loc_x, bottom = s.pin_y - s.loc_y;
+    if (s.one_d) {
+        for (const vpoint& p : s.local)
+            b.add({left + p.x, bottom + p.y});
+        return;
+    }
+    b.add({left, bottom});
+    b.add({left + s.width, bottom + s.height});
+}
+
+} // namespace
+
 vbounds visio_drawing::measure() const {
     vbounds b;
-    for (const shape_record& s : shapes_) {
-        const double left = s.pin_x - s.loc_x, bottom = s.pin_y - s.loc_y;
-        if (s.one_d) {
-            for (const vpoint& p : s.local)
-                b.add({left + p.x, bottom + p.y});
-            continue;
-        }
-        b.add({left, bottom});
-        b.add({left + s.width, bottom + s.height});
-    }
+    for (const shape_record& s : shapes_)
+        add_bounds(b, s);
     return b;
+}
+
+std::vector<visio_drawing::shape_info> visio_drawing::shapes() const {
+    std::vector<shape_info> out;
+    for (const shape_record& s : shapes_) {
+        shape_info info;
+        info.id = s.id;
+        info.text = text_of(first_child(s.node, "Text"));
+        add_bounds(info.bounds, s);
+        out.push_back(std::move(info));
+    }
+    return out;
 }
 
 void visio_drawing::move_all(double dx, double dy) {

@@ -61,6 +61,9 @@ struct master_design {
     std::vector<row> geometry;            // one closed path
     std::vector<std::string> connections; // x, y pairs: top, bottom, left, right
     std::map<std::string, std::string> cells; // shape cells (FillForegnd, LineWeight, ...)
+    // Shape cells given as formulas in Width and Height (the text block:
+    // TxtPinX, TxtWidth, ...).
+    std::map<std::string, std::string> formula_cells;
     std::map<std::string, std::string> character; // Character row 0 (Font, Size, Color)
     std::map<std::string, std::string> paragraph; // Paragraph row 0 (HorzAlign)
 };
@@ -120,10 +123,13 @@ public:
 
     // Copies a stencil's master into the drawing (once per name); its id here.
     int add_master(const visio_master& master, const visio_stencil& from);
-    // Drops a master with its centre at (x, y) and the given size; the new shape's id.
+    // Drops a master with its centre at (x, y) and the given size; the new
+    // shape's id. Its outline and text block are written for that size too.
     int drop(int master, vpoint centre, double width, double height);
-    // The size a master was made with.
+    // The size a master was made with, and how far its text block stands in
+    // from its left and right sides.
     std::pair<double, double> master_size(int master) const;
+    std::pair<double, double> master_text_insets(int master) const;
     // Sets a shape's text; line breaks ("\r\n", "\r", "\n") become Visio's.
     void set_text(int shape, std::string_view text);
     // A shape of text only, without master or outline (a header line); its id.
@@ -138,6 +144,14 @@ public:
     // Where a connector glues to a side of a shape, on the page.
     vpoint connection_point(int shape, glue_side side) const;
 
+    // The shapes on the page (group members not counted): their ids, texts and bounds.
+    struct shape_info {
+        int id = 0;
+        std::string text;
+        vbounds bounds;
+    };
+    std::vector<shape_info> shapes() const;
+
     // Every shape on the page, as one selection: its bounds, and moving it.
     vbounds measure() const;
     void move_all(double dx, double dy);
@@ -151,6 +165,9 @@ private:
     struct shape_record;
     struct master_record;
     visio_drawing() = default;
+    // A new shape on the page (with a master, or 0): its id, with its pin,
+    // size and local pin cells written and its record kept.
+    int new_shape(int master, vpoint centre, double width, double height);
     shape_record* record(int id);
     const shape_record* record(int id) const;
     xmlNodePtr shapes_node();

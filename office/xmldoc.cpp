@@ -107,11 +107,13 @@ xmlNodePtr first_child(xmlNodePtr parent, std::string_view local) {
     return nullptr;
 }
 
-std::vector<xmlNodePtr> descendants(xmlNodePtr node, std::string_view local) {
-    std::vector<xmlNodePtr> out;
-    // Iterative walk: deep documents must not exhaust the stack.
+namespace {
+
+// Visits `node` and every node below it in document order. Iterative: deep
+// documents must not exhaust the stack.
+template <class Visit> void walk(xmlNodePtr node, Visit&& visit) {
     for (xmlNodePtr n = node; n != nullptr;) {
-        if (is_element(n, local)) out.push_back(n);
+        visit(n);
         if (n->children != nullptr && n->type == XML_ELEMENT_NODE) {
             n = n->children;
             continue;
@@ -121,21 +123,22 @@ std::vector<xmlNodePtr> descendants(xmlNodePtr node, std::string_view local) {
         if (n == nullptr || n == node) break;
         n = n->next;
     }
+}
+
+} // namespace
+
+std::vector<xmlNodePtr> descendants(xmlNodePtr node, std::string_view local) {
+    std::vector<xmlNodePtr> out;
+    walk(node, [&](xmlNodePtr n) {
+        if (is_element(n, local)) out.push_back(n);
+    });
     return out;
 }
 
 void for_each_text(xmlNodePtr node, const std::function<void(xmlNodePtr)>& visit) {
-    for (xmlNodePtr n = node; n != nullptr;) {
+    walk(node, [&](xmlNodePtr n) {
         if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) visit(n);
-        if (n->children != nullptr && n->type == XML_ELEMENT_NODE) {
-            n = n->children;
-            continue;
-        }
-        while (n != nullptr && n != node && n->next == nullptr)
-            n = n->parent;
-        if (n == nullptr || n == node) break;
-        n = n->next;
-    }
+    });
 }
 
 std::string attribute(xmlNodePtr node, std::string_view name) {

@@ -117,12 +117,6 @@ read_drawing read_back(const fs::path& file) {
     return d;
 }
 
-std::string crlf_to_lf(std::string text) {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
-        text.erase(at, 1);
-    return text;
-}
-
 } // namespace
 
 TEST(VisioExport, ProcessOrdersOnItsPage) {
@@ -162,7 +156,8 @@ TEST(VisioExport, ProcessOrdersOnItsPage) {
     EXPECT_EQ(start.text, "{");
     EXPECT_NEAR(start.pin_x, 4.25, 1e-6);
     EXPECT_NEAR(start.pin_y, 11 - 0.5 - 0.6, 1e-6);
-    EXPECT_NEAR(start.width, 0.2, 1e-6); // one character, at least the horizontal space
+    // One character: the horizontal space and the master's text margins.
+    EXPECT_NEAR(start.width, 0.2 + 0.05 + 0.05, 1e-6);
     EXPECT_NEAR(start.height, 0.27, 1e-6);
     const page_shape& code = d.shapes[2];
     EXPECT_EQ(code.text, "int processed = 0;\n    std::size_t index = 0;\n"
@@ -171,7 +166,7 @@ TEST(VisioExport, ProcessOrdersOnItsPage) {
     EXPECT_NEAR(code.pin_x, 4.25, 1e-6);
     EXPECT_NEAR(code.pin_y, 11 - 0.5 - (1.2 + 0.63 / 2), 1e-6);
     EXPECT_NEAR(code.height, 0.63, 1e-6);
-    EXPECT_NEAR(code.width, 0.07 * 74, 1e-6); // its longest line, the comment's first
+    EXPECT_NEAR(code.width, 0.07 * 74 + 0.1, 1e-6); // its longest line, the comment's first
 
     // Every connector is glued at both ends, to the sides the layout names.
     ASSERT_EQ(d.connects.size(), 2u * 59);
@@ -197,6 +192,7 @@ TEST(VisioExport, ProcessOrdersOnItsPage) {
                                                                          : "";
         EXPECT_EQ(d.shapes[57 + i].text, keyword) << "line " << i;
     }
+    fixtures::expect_drawings_render({r.output_path});
 }
 
 TEST(VisioExport, LibreOfficeShowsEveryShapeTextAndTheHeader) {
@@ -211,7 +207,6 @@ TEST(VisioExport, LibreOfficeShowsEveryShapeTextAndTheHeader) {
     const run runs[] = {{"code.vsdx", false, false, true, false},
                         {"keywords.vsdx", true, true, false, true}};
     std::vector<fs::path> written;
-    std::vector<std::vector<std::string>> expected;
     for (const run& c : runs) {
         txml2script engine;
         visio_export_request r = request_for(s, files, out.path / c.file);
@@ -224,27 +219,11 @@ TEST(VisioExport, LibreOfficeShowsEveryShapeTextAndTheHeader) {
         ASSERT_TRUE(done.saved) << done.error;
         EXPECT_TRUE(done.page_fitted);
         written.push_back(r.output_path);
-        expected.push_back(read_back(r.output_path).pkg.part_names().empty()
-                               ? std::vector<std::string>{}
-                               : office::visio_drawing::read_file(r.output_path).shape_texts());
     }
+    // The renderings stay in the build folder for a look.
     const fs::path looks = fs::path(QUILL_TEST_OUTPUT);
     fs::create_directories(looks);
-    std::string error;
-    const auto texts = fixtures::rendered_texts(written, error, looks);
-    ASSERT_TRUE(texts) << error;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        const std::string seen = fixtures::squeezed((*texts)[i]);
-        ASSERT_GT(expected[i].size(), 60u);
-        EXPECT_NE(seen.find("Flowchartofc++.cpp:process_orders"), std::string::npos);
-        std::size_t from = 0;
-        for (const std::string& t : expected[i]) {
-            // Each shape's text, in drawing order.
-            const std::size_t at = seen.find(fixtures::squeezed(t), from);
-            EXPECT_NE(at, std::string::npos) << written[i] << ": " << t;
-            if (at != std::string::npos) from = at;
-        }
-    }
+    fixtures::expect_drawings_render(written, looks);
 }
 
 TEST(VisioExport, MissingMastersAreToldOneByOneAndTheDrawingGoesOn) {
@@ -285,6 +264,7 @@ TEST(VisioExport, MissingMastersAreToldOneByOneAndTheDrawingGoesOn) {
     EXPECT_EQ(done.connectors_skipped, lines_lost);
     EXPECT_EQ(done.connectors, 59 - lines_lost);
     EXPECT_EQ(read_back(r.output_path).shapes.size(), 1u + done.shapes + done.connectors);
+    fixtures::expect_drawings_render({r.output_path});
 }
 
 TEST(VisioExport, BadFilesGiveAClearMessageAndNoFile) {
@@ -359,6 +339,7 @@ TEST(VisioExport, PageFittingFollowsVersionAndTheOnlyIfRules) {
         bool fitted;
     };
     int n = 0;
+    std::vector<fs::path> written;
     for (const auto& c : {fit_case{"Visio 2000 never fits", "6.0", false, false, false},
                           fit_case{"later versions fit a small page", "10.0", true, false, true},
                           fit_case{"a page large enough stays", "16.0", true, true, false},
@@ -370,6 +351,7 @@ TEST(VisioExport, PageFittingFollowsVersionAndTheOnlyIfRules) {
         if (c.big_page) r.template_path = big_template.string();
         const visio_export_result done = export_visio(r, engine);
         ASSERT_TRUE(done.saved) << done.error;
+        written.push_back(r.output_path);
         EXPECT_EQ(done.page_fitted, c.fitted) << c.name;
         const read_drawing d = read_back(r.output_path);
         const double page_w = c.big_page ? 40 : 8.5, page_h = c.big_page ? 60 : 11;
@@ -389,6 +371,7 @@ TEST(VisioExport, PageFittingFollowsVersionAndTheOnlyIfRules) {
         EXPECT_NEAR(d.page_width, all.width() + 0.2, 1e-6) << c.name;
         EXPECT_NEAR(d.page_height, all.height() + 0.2, 1e-6) << c.name;
     }
+    fixtures::expect_drawings_render(written);
 }
 
 TEST(VisioExport, ADocumentWithoutAFlowchartGetsItsPageNamedOnly) {
@@ -405,6 +388,7 @@ TEST(VisioExport, ADocumentWithoutAFlowchartGetsItsPageNamedOnly) {
     EXPECT_EQ(d.page_name, "c++.cpp:process_orders");
     ASSERT_EQ(d.shapes.size(), 1u);
     EXPECT_EQ(d.shapes[0].text, "Flowchart of c++.cpp : process_orders");
+    fixtures::expect_drawings_render({out.path / "empty.vsdx"});
 }
 
 TEST(VisioExport, VersionsAndRightAngledRoutes) {

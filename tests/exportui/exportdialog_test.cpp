@@ -196,6 +196,9 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
         apps.push_back({app, rows});
     }
 
+    // The drawings the passing rows write, opened by LibreOffice at the end.
+    fixtures::temp_folder drawings;
+    std::vector<fs::path> written;
     for (const auto& [app, rows] : apps) {
         for (const check_case& row : rows) {
             for (bool yes : {true, false}) {
@@ -220,7 +223,10 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                     if (app == office_app::visio) {
                         EXPECT_TRUE(b.messages.isEmpty()) << name.toStdString() << ": "
                                                           << b.messages.join('|').toStdString();
-                        EXPECT_TRUE(fs::exists(out / "c++.cpp-process_orders.vsdx")) << name.toStdString();
+                        const fs::path drawing = out / "c++.cpp-process_orders.vsdx";
+                        EXPECT_TRUE(fs::exists(drawing)) << name.toStdString();
+                        written.push_back(drawings.path / (std::to_string(written.size()) + ".vsdx"));
+                        fs::copy_file(drawing, written.back());
                     } else {
                         ASSERT_EQ(b.messages.size(), 1) << name.toStdString();
                         EXPECT_TRUE(b.messages[0].endsWith("is not available in this version: nothing was written."))
@@ -243,10 +249,13 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                     // The default went into the field, and the export ran with it.
                     EXPECT_TRUE(widget_text(d->field(row.focus)).startsWith(b.program + "stencil/"))
                         << name.toStdString();
+                    written.push_back(drawings.path / (std::to_string(written.size()) + ".vsdx"));
+                    fs::copy_file(out / "c++.cpp-process_orders.vsdx", written.back());
                 }
             }
         }
     }
+    fixtures::expect_drawings_render(written);
 }
 
 TEST(ExportDialogs, ShowProposesTheOutputNameAndTurnsToGeneral) {
@@ -316,6 +325,7 @@ TEST(ExportDialogs, VisioStartWritesTheDrawingAndNeverOpensItHeadless) {
     EXPECT_EQ(b.messages[1], QStringLiteral("stencil loop do not exists"));
     EXPECT_TRUE(b.messages[2].contains(QStringLiteral("lacks"))) << b.messages[2].toStdString();
     EXPECT_TRUE(fs::exists(out / "partial.vsdx"));
+    fixtures::expect_drawings_render({drawing, out / "partial.vsdx"});
 
     // A template that is not a drawing: the connection message and its cause, no file.
     std::ofstream(b.dir.path / "bad.vsdx") << "not a package";

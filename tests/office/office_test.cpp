@@ -313,12 +313,7 @@ TEST(VisioDrawing, MastersShapesConnectorsAndGlueSurviveSaving) {
     // Visio routes the connectors again on opening.
     EXPECT_NE(saved.part("docProps/custom.xml").find("RecalcDocument"), std::string::npos);
 
-    std::string error;
-    const auto text = fixtures::rendered_text(file, error);
-    ASSERT_TRUE(text) << error;
-    const std::string seen = fixtures::squeezed(*text);
-    for (const char* expected : {"Flowchartofc++.cpp:process_orders", "x=1;y=<2>&3;", "True"})
-        EXPECT_NE(seen.find(expected), std::string::npos) << expected << " in " << *text;
+    fixtures::expect_drawings_render({file});
 }
 
 TEST(Documents, NewDocumentsAndTheirPlaceholdersEverywhere) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "office/package.h"
+#include "office/visio.h"
 
+#include <gtest/gtest.h>
 #include <libxml/parser.h>
 
 #include <cstdlib>
@@ -138,13 +140,6 @@ rendered_texts(const std::vector<std::filesystem::path>& files, std::string& err
     return texts;
 }
 
-inline std::optional<std::string> rendered_text(const std::filesystem::path& file,
-                                                std::string& error) {
-    auto texts = rendered_texts({file}, error);
-    if (!texts) return std::nullopt;
-    return std::move(texts->front());
-}
-
 // Text without any white space, for finding a shape's text in a rendering
 // that breaks lines its own way.
 inline std::string squeezed(std::string_view text) {
@@ -152,6 +147,37 @@ inline std::string squeezed(std::string_view text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) > ' ') out += c;
     return out;
+}
+
+// Opens Visio drawings with LibreOffice (one run for all): each PDF holds the
+// texts of every shape on the drawing's page, in the order they are drawn,
+// the template's header among them (LibreOffice prints the page only, so
+// shapes beyond its edges are not looked for). With `png_folder`, the first
+// pages are kept there as pictures.
+inline void expect_drawings_render(const std::vector<std::filesystem::path>& files,
+                                   const std::filesystem::path& png_folder = {}) {
+    std::string error;
+    const auto texts = rendered_texts(files, error, png_folder);
+    ASSERT_TRUE(texts) << error;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string seen = squeezed((*texts)[i]);
+        const auto drawing = office::visio_drawing::read_file(files[i].string());
+        const double width = drawing.page_width(), height = drawing.page_height();
+        std::size_t from = 0;
+        int looked_for = 0;
+        for (const auto& shape : drawing.shapes()) {
+            const std::string wanted = squeezed(shape.text);
+            const auto& b = shape.bounds;
+            if (wanted.empty() || b.left < -1e-6 || b.bottom < -1e-6 || b.right > width + 1e-6 ||
+                b.top > height + 1e-6)
+                continue;
+            ++looked_for;
+            const std::size_t at = seen.find(wanted, from);
+            EXPECT_NE(at, std::string::npos) << files[i] << " does not show " << shape.text;
+            if (at != std::string::npos) from = at;
+        }
+        EXPECT_GT(looked_for, 0) << files[i];
+    }
 }
 
 // Every XML part of a package read by libxml2 without an error or a namespace
