@@ -35,8 +35,8 @@ std::vector<box_text> compose_shape_texts(const document_chart_state& chart,
 // Visio, points for the others).
 struct grid_rule {
     bool show_code = true;
-    double empty_row = 0.4;  // vertical space: an empty row, and the least row height
-    double empty_col = 0.2;  // horizontal space: an empty column, and the least column width
+    double empty_row = 0.4; // vertical space: an empty row, and the least row height
+    double empty_col = 0.2; // horizontal space: an empty column, and the least column width
     double line_height = 0.12;
     double char_width = 0.07;
     double text_extra = 0.15; // added to the height of a row of text

@@ -315,14 +315,13 @@ file_probe real_files() {
 namespace {
 
 // Output folder, output name and the existing-file stop, shared by all four.
-bool check_output(export_form& form, const file_probe& files,
-                  check_report& report) {
+bool check_output(export_form& form, const file_probe& files, check_report& report) {
     std::string folder(trim_blanks(form.outpath));
     if (folder.empty() || folder.back() != '/') folder += '/';
     form.outpath = folder;
     if (!files.is_folder(folder)) {
-        report.events.push_back({std::string(option_messages::output_path_missing),
-                                 option_field::outpath});
+        report.events.push_back(
+            {std::string(option_messages::output_path_missing), option_field::outpath});
         return false;
     }
     return true;
@@ -331,15 +330,15 @@ bool check_output(export_form& form, const file_probe& files,
 bool check_name(office_app app, export_form& form, const file_probe& files, check_report& report) {
     const std::string name(trim_blanks(form.outname));
     if (name.empty()) {
-        report.events.push_back({std::string(option_messages::output_name_missing),
-                                 option_field::outname});
+        report.events.push_back(
+            {std::string(option_messages::output_name_missing), option_field::outname});
         return false;
     }
     form.outname = with_extension(name, app);
     const std::string path = form.outpath + form.outname;
     if (files.is_file(path) || files.is_folder(path)) {
-        report.events.push_back({std::string(option_messages::output_exists(app)),
-                                 option_field::outname, true});
+        report.events.push_back(
+            {std::string(option_messages::output_exists(app)), option_field::outname, true});
         return false;
     }
     report.output_path = path;
@@ -391,41 +390,50 @@ check_report run_start_checks(office_app app, export_form& form, const std::stri
             return fail(option_messages::horizontal_space, option_field::hdistance);
         if (below(form.cheight, true, 0))
             return fail(option_messages::header_height, option_field::cheight);
-        if (below(form.hfont, true, 0)) return fail(option_messages::font_height, option_field::hfont);
-        if (below(form.wfont, true, 0)) return fail(option_messages::font_width, option_field::wfont);
+        if (below(form.hfont, true, 0))
+            return fail(option_messages::font_height, option_field::hfont);
+        if (below(form.wfont, true, 0))
+            return fail(option_messages::font_width, option_field::wfont);
         report.char_limit = -1;
         if (form.cb_charlimit) {
             report.char_limit = read_integer(form.charlimit);
-            if (report.char_limit < 8) return fail(option_messages::char_limit, option_field::charlimit);
+            if (report.char_limit < 8)
+                return fail(option_messages::char_limit, option_field::charlimit);
         }
         if (!check_name(app, form, files, report)) return report;
         report.passed = true;
         return report;
     }
 
-    if (below(form.maxwidth, false, 0.01)) return fail(option_messages::shape_width, option_field::maxwidth);
+    if (below(form.maxwidth, false, 0.01))
+        return fail(option_messages::shape_width, option_field::maxwidth);
     if (below(form.maxheight, false, 0.01))
         return fail(option_messages::shape_height, option_field::maxheight);
     if (app == office_app::excel) {
         report.char_limit = read_integer(form.charlimit);
-        if (report.char_limit <= 0) return fail(option_messages::char_limit, option_field::charlimit);
+        if (report.char_limit <= 0)
+            return fail(option_messages::char_limit, option_field::charlimit);
         if (report.char_limit > 2000)
             return fail(option_messages::char_limit_2000, option_field::charlimit);
     } else if (form.cb_charlimit) {
         report.char_limit = read_integer(form.charlimit);
-        if (report.char_limit < 1) return fail(option_messages::char_limit, option_field::charlimit);
+        if (report.char_limit < 1)
+            return fail(option_messages::char_limit, option_field::charlimit);
     }
     if (has_page_size(app) && form.cb_pagesize) {
         report.page_height = read_integer(form.pageheight);
         report.page_width = read_integer(form.pagewidth);
-        if (report.page_height < 1) return fail(option_messages::page_height, option_field::pageheight);
-        if (report.page_width < 1) return fail(option_messages::page_width, option_field::pagewidth);
+        if (report.page_height < 1)
+            return fail(option_messages::page_height, option_field::pageheight);
+        if (report.page_width < 1)
+            return fail(option_messages::page_width, option_field::pagewidth);
     }
     if (below(form.distance, false, 0.01))
         return fail(option_messages::vertical_space, option_field::distance);
     if (below(form.hdistance, false, 0.01))
         return fail(option_messages::horizontal_space, option_field::hdistance);
-    if (below(form.cheight, true, 0)) return fail(option_messages::header_height, option_field::cheight);
+    if (below(form.cheight, true, 0))
+        return fail(option_messages::header_height, option_field::cheight);
 
     const std::string template_path(trim_blanks(form.temlpath));
     if (!template_path.empty() && !files.is_file(template_path)) {

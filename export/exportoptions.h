@@ -95,7 +95,7 @@ void apply_lower_defaults(office_app app, const std::string& program_folder, exp
 // the time "yy-m-d-h-n" and extension when both names are empty. Path
 // separators in the names become "_", so the name stays in the output folder.
 std::string propose_output_name(std::string_view file_name, std::string_view function_name,
-                                 office_app app, const std::tm& now);
+                                office_app app, const std::tm& now);
 // The name with the extension appended unless it ends in exactly that text.
 std::string with_extension(std::string_view name, office_app app);
 // "yy-m-d-h-n-s"
@@ -175,18 +175,28 @@ inline constexpr std::string_view stencil_withcode_missing =
     "stencil file withcode does not exist, use default stencil";
 inline constexpr std::string_view stencil_withoutcode_missing =
     "stencil withoutcode does not exist, use default stencil";
-inline constexpr std::string_view template_missing_visio = "template does not exist, use default template ";
-inline constexpr std::string_view template_missing_page = "template does not exist, use default page";
-inline constexpr std::string_view output_path_missing = "Output path does not exist, please reset it";
-inline constexpr std::string_view visio_width = "Max width of visio master shape in current stencil error, please reset it";
-inline constexpr std::string_view visio_height = "Max height of visio master shape in current stencil error, please reset it";
-inline constexpr std::string_view vertical_space = "Vertical space between two shapes error, please reset it";
-inline constexpr std::string_view horizontal_space = "Horizontal space between two shapes error, please reset it";
-inline constexpr std::string_view header_height = "Height of header area of page error, please reset it";
-inline constexpr std::string_view font_height = "Height of font in text shape error, please reset it";
+inline constexpr std::string_view template_missing_visio =
+    "template does not exist, use default template ";
+inline constexpr std::string_view template_missing_page =
+    "template does not exist, use default page";
+inline constexpr std::string_view output_path_missing =
+    "Output path does not exist, please reset it";
+inline constexpr std::string_view visio_width =
+    "Max width of visio master shape in current stencil error, please reset it";
+inline constexpr std::string_view visio_height =
+    "Max height of visio master shape in current stencil error, please reset it";
+inline constexpr std::string_view vertical_space =
+    "Vertical space between two shapes error, please reset it";
+inline constexpr std::string_view horizontal_space =
+    "Horizontal space between two shapes error, please reset it";
+inline constexpr std::string_view header_height =
+    "Height of header area of page error, please reset it";
+inline constexpr std::string_view font_height =
+    "Height of font in text shape error, please reset it";
 inline constexpr std::string_view font_width = "Width of font in text shape error, please reset it";
 inline constexpr std::string_view char_limit = "Maximal code text limit error, please reset it";
-inline constexpr std::string_view char_limit_2000 = "Can't Put more than 2000 characters in a shape, please reset it";
+inline constexpr std::string_view char_limit_2000 =
+    "Can't Put more than 2000 characters in a shape, please reset it";
 inline constexpr std::string_view output_name_missing = "please input output file name ";
 inline constexpr std::string_view shape_width = "Width of shape is error, please reset it";
 inline constexpr std::string_view shape_height = "Height of shape is error, please reset it";

@@ -30,8 +30,8 @@ struct outline_def {
     std::vector<std::string> connections; // top, bottom, left, right
 };
 
-const std::vector<std::string> side_midpoints = {"Width*0.5", "Height", "Width*0.5", "0",
-                                                 "0",         "Height*0.5", "Width", "Height*0.5"};
+const std::vector<std::string> side_midpoints = {"Width*0.5",  "Height", "Width*0.5", "0", "0",
+                                                 "Height*0.5", "Width",  "Height*0.5"};
 
 outline_def outline_of(outline o) {
     using row = master_design::row;
@@ -131,8 +131,8 @@ outline_def outline_of(outline o) {
              {"LineTo", "Width*0.809", "0", ""},
              {"LineTo", "Width", "Height*0.618", ""},
              {"LineTo", "Width*0.5", "Height", ""}},
-            {"Width*0.5", "Height", "Width*0.5", "0", "Width*0.0365", "Height*0.5",
-             "Width*0.9635", "Height*0.5"}};
+            {"Width*0.5", "Height", "Width*0.5", "0", "Width*0.0365", "Height*0.5", "Width*0.9635",
+             "Height*0.5"}};
 }
 
 // The outline of each cell kind, in kind order (connectors excluded).
@@ -173,9 +173,9 @@ outline outline_of_kind(int kind) {
     }
 }
 
-constexpr const char* fill_colour = "#A6CAF0"; // sky blue
+constexpr const char* fill_colour = "#A6CAF0";    // sky blue
 constexpr const char* line_weight = "0.01041667"; // 0.75 pt
-constexpr const char* text_size = "0.11111111"; // 8 pt
+constexpr const char* text_size = "0.11111111";   // 8 pt
 constexpr double point = 1.0 / 72;
 
 master_design box_master(int kind, bool with_code) {
@@ -188,9 +188,10 @@ master_design box_master(int kind, bool with_code) {
     const outline_def def = outline_of(outline_of_kind(kind));
     m.geometry = def.rows;
     m.connections = def.connections;
-    m.cells = {{"LineWeight", line_weight},   {"LineColor", "#000000"}, {"LinePattern", "1"},
-               {"FillForegnd", kind == skDot ? "#000000" : fill_colour},
-               {"FillPattern", "1"},          {"VerticalAlign", "1"}};
+    m.cells = {
+        {"LineWeight", line_weight}, {"LineColor", "#000000"},
+        {"LinePattern", "1"},        {"FillForegnd", kind == skDot ? "#000000" : fill_colour},
+        {"FillPattern", "1"},        {"VerticalAlign", "1"}};
     const char* margin = with_code ? "0" : "0.02777778"; // none, or 2 pt
     for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
         m.cells[side] = margin;
@@ -226,9 +227,8 @@ master_design box_master(int kind, bool with_code) {
                            {"TxtLocPinX", text_width + "*0.5"},
                            {"TxtLocPinY", "Height*0.5"}};
     }
-    m.character = {{"Font", with_code ? "Courier New" : "Arial"},
-                   {"Size", text_size},
-                   {"Color", "#000000"}};
+    m.character = {
+        {"Font", with_code ? "Courier New" : "Arial"}, {"Size", text_size}, {"Color", "#000000"}};
     m.paragraph = {{"HorzAlign", with_code ? "0" : "1"}};
     return m;
 }

@@ -50,8 +50,8 @@ std::vector<vpoint> simplified(const std::vector<vpoint>& points) {
     std::vector<vpoint> out;
     for (const vpoint& p : points) {
         if (!out.empty() && same_point(out.back(), p)) continue;
-        if (out.size() >= 2 && step_direction(out[out.size() - 2], out.back()) ==
-                                   step_direction(out.back(), p))
+        if (out.size() >= 2 &&
+            step_direction(out[out.size() - 2], out.back()) == step_direction(out.back(), p))
             out.back() = p;
         else
             out.push_back(p);
@@ -175,8 +175,8 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
     rule.char_width = request.char_width;
     rule.shape_width = request.max_width;
     rule.shape_height = request.max_height;
-    const chart_grid grid = size_chart_grid(cells, texts, engine.col_count, engine.row_count,
-                                            engine.col_offset, rule);
+    const chart_grid grid =
+        size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
 
     // The stencil's masters by kind; one message for each it lacks.
     std::vector<const office::visio_master*> masters(shape_kind_count, nullptr);

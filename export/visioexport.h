@@ -45,10 +45,10 @@ struct visio_export_request {
 
 struct visio_export_result {
     bool saved = false;
-    std::string error; // why nothing was saved
+    std::string error;                 // why nothing was saved
     std::vector<std::string> messages; // one per master the stencil lacks
-    bool chart_drawn = false; // false: the document had no flowchart to draw
-    bool show = false;        // the drawing is ready to be shown to the user
+    bool chart_drawn = false;          // false: the document had no flowchart to draw
+    bool show = false;                 // the drawing is ready to be shown to the user
     int shapes = 0, shapes_skipped = 0;
     int connectors = 0, connectors_skipped = 0;
     bool page_fitted = false;

@@ -106,9 +106,7 @@ TExportOptionsDialog::TExportOptionsDialog(office_app app, ini_file* settings,
     setModal(true);
     extra_ = default_form(app, ss(program_folder_));
 
-    message = [this](const QString& text) {
-        QMessageBox::information(this, windowTitle(), text);
-    };
+    message = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     warning_yes_no = [this](const QString& text) {
         return QMessageBox::warning(this, QStringLiteral("Warning"), text,
                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -207,9 +205,10 @@ void TExportOptionsDialog::build_general() {
     if (visio) {
         add_path(upper, option_field::stenpath_withcode, QStringLiteral("Stencil with code:"),
                  "STENPATH");
-        add_path(upper, option_field::stenpath_withoutcode,
-                 QStringLiteral("Stencil without code:"), "STENPATH");
-        add_line(upper, option_field::maxwidth, QStringLiteral("Max width of a master shape (inch):"));
+        add_path(upper, option_field::stenpath_withoutcode, QStringLiteral("Stencil without code:"),
+                 "STENPATH");
+        add_line(upper, option_field::maxwidth,
+                 QStringLiteral("Max width of a master shape (inch):"));
         add_line(upper, option_field::maxheight,
                  QStringLiteral("Max height of a master shape (inch):"));
     } else {
@@ -265,7 +264,8 @@ void TExportOptionsDialog::build_general() {
     auto* lower = new QFormLayout(spacing);
     if (visio)
         add_path(lower, option_field::temlpath, QStringLiteral("Drawing template:"), "TEMLPATH");
-    add_line(lower, option_field::distance, QStringLiteral("Vertical space between shapes (inch):"));
+    add_line(lower, option_field::distance,
+             QStringLiteral("Vertical space between shapes (inch):"));
     add_line(lower, option_field::cheight, QStringLiteral("Height of the page header (inch):"));
     add_line(lower, option_field::hdistance,
              QStringLiteral("Horizontal space between shapes (inch):"));
@@ -302,8 +302,8 @@ void TExportOptionsDialog::build_general() {
         limit->addWidget(edit);
         flags->addLayout(limit);
         auto* fit = new QVBoxLayout;
-        for (const char* name : {"cb_setpheight", "cb_onlyheight", "cb_setpwidth", "cb_onlywidth",
-                                 "cb_centerdraw"})
+        for (const char* name :
+             {"cb_setpheight", "cb_onlyheight", "cb_setpwidth", "cb_onlywidth", "cb_centerdraw"})
             add_box(fit, name);
         grid->addLayout(fit, 0, 1);
     }
@@ -311,8 +311,7 @@ void TExportOptionsDialog::build_general() {
 
     auto* files = new QGroupBox(QStringLiteral("Files"));
     auto* output = new QFormLayout(files);
-    if (!visio)
-        add_path(output, option_field::temlpath, QStringLiteral("Template:"), "TEMLPATH");
+    if (!visio) add_path(output, option_field::temlpath, QStringLiteral("Template:"), "TEMLPATH");
     add_path(output, option_field::outpath, QStringLiteral("Output folder:"), "OUTPATH");
     add_path(output, option_field::outname, QStringLiteral("Output file name:"), "OUTNAME");
     open_after_ = new QCheckBox(QStringLiteral("Open the file when it is written"));
@@ -397,7 +396,8 @@ void TExportOptionsDialog::set_form(const export_form& f) {
     auto put = [this](option_field id, const std::string& value) {
         QWidget* w = field(id);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(QString::fromStdString(value));
-        if (auto* box = qobject_cast<QComboBox*>(w)) box->setEditText(QString::fromStdString(value));
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            box->setEditText(QString::fromStdString(value));
     };
     put(option_field::stenpath_withcode, f.stenpath_withcode);
     put(option_field::stenpath_withoutcode, f.stenpath_withoutcode);
@@ -556,13 +556,13 @@ namespace {
 // What the Visio request and the others share: the document, the texts to
 // show, the spacing, the page fitting and the files.
 template <class Request>
-void fill_request(Request& r, TMySynEdit* document, const export_form& f, const check_report& report,
-                  const QString& file_name, const QString& function_name) {
+void fill_request(Request& r, TMySynEdit* document, const export_form& f,
+                  const check_report& report, const QString& file_name,
+                  const QString& function_name) {
     r.chart = document != nullptr ? &document->chart : nullptr;
     int column = 0, line = 1;
-    r.begin_line = document != nullptr && document->bookmark(TMySynEdit::begin_mark, column, line)
-                       ? line
-                       : 1;
+    r.begin_line =
+        document != nullptr && document->bookmark(TMySynEdit::begin_mark, column, line) ? line : 1;
     r.template_path = report.template_path;
     r.output_path = report.output_path;
     r.vertical_space = read_length(f.distance, false);

@@ -110,17 +110,20 @@ private:
 // The four dialogs under the names the program knows them by.
 class Tfmvisio : public TExportOptionsDialog {
 public:
-    Tfmvisio(ini_file* settings, const QString& folder, txml2script* engine, QWidget* parent = nullptr)
+    Tfmvisio(ini_file* settings, const QString& folder, txml2script* engine,
+             QWidget* parent = nullptr)
         : TExportOptionsDialog(office_app::visio, settings, folder, engine, parent) {}
 };
 class Tfmword : public TExportOptionsDialog {
 public:
-    Tfmword(ini_file* settings, const QString& folder, txml2script* engine, QWidget* parent = nullptr)
+    Tfmword(ini_file* settings, const QString& folder, txml2script* engine,
+            QWidget* parent = nullptr)
         : TExportOptionsDialog(office_app::word, settings, folder, engine, parent) {}
 };
 class Tfmexcel : public TExportOptionsDialog {
 public:
-    Tfmexcel(ini_file* settings, const QString& folder, txml2script* engine, QWidget* parent = nullptr)
+    Tfmexcel(ini_file* settings, const QString& folder, txml2script* engine,
+             QWidget* parent = nullptr)
         : TExportOptionsDialog(office_app::excel, settings, folder, engine, parent) {}
 };
 class Tfmpowerpoint : public TExportOptionsDialog {

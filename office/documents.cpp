@@ -11,11 +11,14 @@ namespace quill::office {
 
 namespace {
 
-constexpr std::string_view rel_base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view rel_base =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view visio_document_rel =
     "http://schemas.microsoft.com/visio/2010/relationships/document";
-constexpr std::string_view visio_pages_rel = "http://schemas.microsoft.com/visio/2010/relationships/pages";
-constexpr std::string_view visio_page_rel = "http://schemas.microsoft.com/visio/2010/relationships/page";
+constexpr std::string_view visio_pages_rel =
+    "http://schemas.microsoft.com/visio/2010/relationships/pages";
+constexpr std::string_view visio_page_rel =
+    "http://schemas.microsoft.com/visio/2010/relationships/page";
 
 constexpr std::string_view type_workbook =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
@@ -153,12 +156,14 @@ document_kind kind_of(const package& pkg) {
     if (main.empty() || !pkg.has_part(main)) return document_kind::unknown;
     const std::string type = pkg.content_type(main);
     if (type.find("ms-visio") != std::string::npos) return document_kind::visio;
-    if (type.find("spreadsheetml") != std::string::npos || type.find("ms-excel") != std::string::npos)
+    if (type.find("spreadsheetml") != std::string::npos ||
+        type.find("ms-excel") != std::string::npos)
         return document_kind::workbook;
     if (type.find("presentationml") != std::string::npos ||
         type.find("ms-powerpoint") != std::string::npos)
         return document_kind::presentation;
-    if (type.find("wordprocessingml") != std::string::npos || type.find("ms-word") != std::string::npos)
+    if (type.find("wordprocessingml") != std::string::npos ||
+        type.find("ms-word") != std::string::npos)
         return document_kind::word;
     return document_kind::unknown;
 }
@@ -210,8 +215,8 @@ package new_presentation(double width, double height, std::string_view header) {
         xml_head() + "<p:presentation" + std::string(ns_decl_main) +
             R"(><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst>)"
             R"(<p:sldIdLst><p:sldId id="256" r:id="rId2"/></p:sldIdLst>)"
-            R"(<p:sldSz cx=")" + std::to_string(emu(width)) + R"(" cy=")" +
-            std::to_string(emu(height)) +
+            R"(<p:sldSz cx=")" +
+            std::to_string(emu(width)) + R"(" cy=")" + std::to_string(emu(height)) +
             R"("/><p:notesSz cx="6858000" cy="9144000"/></p:presentation>)",
         type_presentation);
     pkg.add_relationship(presentation, rel("slideMaster"), "slideMasters/slideMaster1.xml");
@@ -301,9 +306,10 @@ package new_document(double width, double height, std::string_view header) {
         xml_head() +
             R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
             R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-            R"(<w:body><w:p/><w:sectPr><w:headerReference w:type="default" r:id=")" + header_id +
-            R"("/><w:pgSz w:w=")" + std::to_string(std::lround(width * twips_per_inch)) +
-            R"(" w:h=")" + std::to_string(std::lround(height * twips_per_inch)) +
+            R"(<w:body><w:p/><w:sectPr><w:headerReference w:type="default" r:id=")" +
+            header_id + R"("/><w:pgSz w:w=")" +
+            std::to_string(std::lround(width * twips_per_inch)) + R"(" w:h=")" +
+            std::to_string(std::lround(height * twips_per_inch)) +
             R"("/><w:pgMar w:top="720" w:right="720" w:bottom="720" w:left="720" )"
             R"(w:header="288" w:footer="288" w:gutter="0"/></w:sectPr></w:body></w:document>)",
         type_document);
@@ -339,7 +345,8 @@ int replace_document_placeholders(package& pkg, const placeholder_values& values
                         bool any = false;
                         for_each_text(t, [&](xmlNodePtr node) {
                             bool changed = false;
-                            const std::string r = replace_placeholders(text_of(node), values, &changed);
+                            const std::string r =
+                                replace_placeholders(text_of(node), values, &changed);
                             if (changed) set_text(node, r);
                             any = any || changed;
                         });

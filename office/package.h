@@ -90,7 +90,7 @@ private:
     void store_content_types();
 
     std::vector<entry> parts_;
-    std::map<std::string, std::size_t> index_; // lower-case name -> position in parts_
+    std::map<std::string, std::size_t> index_;    // lower-case name -> position in parts_
     std::map<std::string, std::string> defaults_; // lower-case extension -> type
     std::vector<std::pair<std::string, std::string>> overrides_; // part name -> type
 };

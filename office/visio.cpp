@@ -13,12 +13,17 @@ namespace {
 
 constexpr std::string_view r_ns =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view rel_document = "http://schemas.microsoft.com/visio/2010/relationships/document";
-constexpr std::string_view rel_pages = "http://schemas.microsoft.com/visio/2010/relationships/pages";
+constexpr std::string_view rel_document =
+    "http://schemas.microsoft.com/visio/2010/relationships/document";
+constexpr std::string_view rel_pages =
+    "http://schemas.microsoft.com/visio/2010/relationships/pages";
 constexpr std::string_view rel_page = "http://schemas.microsoft.com/visio/2010/relationships/page";
-constexpr std::string_view rel_masters = "http://schemas.microsoft.com/visio/2010/relationships/masters";
-constexpr std::string_view rel_master = "http://schemas.microsoft.com/visio/2010/relationships/master";
-constexpr std::string_view rel_windows = "http://schemas.microsoft.com/visio/2010/relationships/windows";
+constexpr std::string_view rel_masters =
+    "http://schemas.microsoft.com/visio/2010/relationships/masters";
+constexpr std::string_view rel_master =
+    "http://schemas.microsoft.com/visio/2010/relationships/master";
+constexpr std::string_view rel_windows =
+    "http://schemas.microsoft.com/visio/2010/relationships/windows";
 
 constexpr std::string_view type_drawing = "application/vnd.ms-visio.drawing.main+xml";
 constexpr std::string_view type_stencil = "application/vnd.ms-visio.stencil.main+xml";
@@ -292,6 +297,15 @@ std::string document_part_of(const package& pkg, const std::string& what) {
     return document;
 }
 
+// A section of one row (Character, Paragraph) on a shape or style: the row.
+xmlNodePtr add_single_row(xmlNodePtr parent, std::string_view section) {
+    xmlNodePtr s = add_child(parent, "Section");
+    set_attribute(s, "N", section);
+    xmlNodePtr row = add_child(s, "Row");
+    set_attribute(row, "IX", "0");
+    return row;
+}
+
 void add_geometry(xmlNodePtr shape, const std::vector<vpoint>& points, bool closed_fill) {
     xmlNodePtr geometry = add_child(shape, "Section");
     set_attribute(geometry, "N", "Geometry");
@@ -355,10 +369,12 @@ package new_visio_package(visio_kind kind, double page_width, double page_height
     pkg.set_content_type(document, stencil ? type_stencil : type_drawing);
 
     xml_doc core = xml_doc::with_root(
-        "coreProperties", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+        "coreProperties",
+        "http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
     xmlNewNs(core.root(), reinterpret_cast<const xmlChar*>("http://purl.org/dc/elements/1.1/"),
              reinterpret_cast<const xmlChar*>("dc"));
-    xmlNewTextChild(core.root(), xmlSearchNs(core.get(), core.root(), reinterpret_cast<const xmlChar*>("dc")),
+    xmlNewTextChild(core.root(),
+                    xmlSearchNs(core.get(), core.root(), reinterpret_cast<const xmlChar*>("dc")),
                     reinterpret_cast<const xmlChar*>("title"),
                     reinterpret_cast<const xmlChar*>(stencil ? "Flowchart shapes" : "Flowchart"));
     pkg.set_part("docProps/core.xml", core.to_string());
@@ -399,18 +415,11 @@ package new_visio_package(visio_kind kind, double page_width, double page_height
     put_cell(style, "FillForegnd", "1");
     put_cell(style, "FillPattern", "1");
     put_cell(style, "VerticalAlign", "1");
-    xmlNodePtr character = add_child(style, "Section");
-    set_attribute(character, "N", "Character");
-    xmlNodePtr crow = add_child(character, "Row");
-    set_attribute(crow, "IX", "0");
+    xmlNodePtr crow = add_single_row(style, "Character");
     put_cell(crow, "Font", "Arial");
     put_cell(crow, "Color", "0");
     put_cell(crow, "Size", "0.1111111111111111", {}, "PT");
-    xmlNodePtr paragraph = add_child(style, "Section");
-    set_attribute(paragraph, "N", "Paragraph");
-    xmlNodePtr prow = add_child(paragraph, "Row");
-    set_attribute(prow, "IX", "0");
-    put_cell(prow, "HorzAlign", "1");
+    put_cell(add_single_row(style, "Paragraph"), "HorzAlign", "1");
     pkg.set_part(document, doc.to_string());
 
     xml_doc windows = visio_root("Windows");
@@ -477,7 +486,8 @@ void add_master(package& pkg, const master_design& design) {
     for (xmlNodePtr m : children(masters.root(), "Master"))
         id = std::max(id, int_attribute(m, "ID", 0));
     ++id;
-    const std::string part = package::folder_of(masters_part) + "master" + std::to_string(id) + ".xml";
+    const std::string part =
+        package::folder_of(masters_part) + "master" + std::to_string(id) + ".xml";
 
     xmlNodePtr master = add_child(masters.root(), "Master");
     set_attribute(master, "ID", std::to_string(id));
@@ -502,7 +512,8 @@ void add_master(package& pkg, const master_design& design) {
     put_cell(sheet, "PageScale", "1", {}, "IN_F");
     put_cell(sheet, "DrawingScale", "1", {}, "IN_F");
     set_rel_id(add_child(master, "Rel"),
-               pkg.add_relationship(masters_part, rel_master, package::relative_target(masters_part, part)));
+               pkg.add_relationship(masters_part, rel_master,
+                                    package::relative_target(masters_part, part)));
     pkg.set_part(masters_part, masters.to_string());
 
     const double w = design.width, h = design.height;
@@ -546,10 +557,7 @@ void add_master(package& pkg, const master_design& design) {
         put_cell(shape, name, value(f), f);
     auto row_section = [&](std::string_view name, const std::map<std::string, std::string>& cells) {
         if (cells.empty()) return;
-        xmlNodePtr section = add_child(shape, "Section");
-        set_attribute(section, "N", name);
-        xmlNodePtr row = add_child(section, "Row");
-        set_attribute(row, "IX", "0");
+        xmlNodePtr row = add_single_row(shape, name);
         for (const auto& [n, v] : cells)
             put_cell(row, n, v, {}, n == "Size" ? "PT" : "");
     };
@@ -617,7 +625,8 @@ std::vector<visio_master> read_masters(const package& pkg, const std::string& wh
         master.master_xml = single.to_string();
         const xml_doc contents(pkg.part(master.part), what + ": " + master.part);
         xmlNodePtr shape = first_child(first_child(contents.root(), "Shapes"), "Shape");
-        master.width = cell_value(shape, "Width", cell_value(first_child(m, "PageSheet"), "PageWidth", 1));
+        master.width =
+            cell_value(shape, "Width", cell_value(first_child(m, "PageSheet"), "PageWidth", 1));
         master.height =
             cell_value(shape, "Height", cell_value(first_child(m, "PageSheet"), "PageHeight", 1));
         master.one_d = shape != nullptr && find_cell(shape, "BeginX") != nullptr;
@@ -682,7 +691,8 @@ visio_drawing visio_drawing::open(package pkg, const std::string& what) {
         throw office_error(what + " is not a Visio drawing: it has no pages");
     d.pages_ = xml_doc(pkg.part(d.pages_part_), what + ": " + d.pages_part_);
     d.page_node_ = first_child(d.pages_.root(), "Page");
-    if (d.page_node_ == nullptr) throw office_error(what + " is not a Visio drawing: it has no page");
+    if (d.page_node_ == nullptr)
+        throw office_error(what + " is not a Visio drawing: it has no page");
     const std::string rel_id = attribute_ns(first_child(d.page_node_, "Rel"), "id", r_ns);
     for (const relationship& r : pkg.relationships(d.pages_part_))
         if (r.id == rel_id) d.page_part_ = package::target_part(d.pages_part_, r.target);
@@ -764,7 +774,8 @@ void visio_drawing::set_page_size(double width, double height) {
     xmlNodePtr sheet = first_child(page_node_, "PageSheet");
     if (sheet == nullptr) {
         xmlNodePtr rel = first_child(page_node_, "Rel");
-        sheet = rel != nullptr ? add_child_before(rel, "PageSheet") : add_child(page_node_, "PageSheet");
+        sheet = rel != nullptr ? add_child_before(rel, "PageSheet")
+                               : add_child(page_node_, "PageSheet");
     }
     put_cell(sheet, "PageWidth", width);
     put_cell(sheet, "PageHeight", height);
@@ -792,7 +803,8 @@ int visio_drawing::replace_placeholders(const placeholder_values& values) {
         bool any = false;
         for_each_text(t, [&](xmlNodePtr node) {
             bool changed = false;
-            const std::string replaced = office::replace_placeholders(text_of(node), values, &changed);
+            const std::string replaced =
+                office::replace_placeholders(text_of(node), values, &changed);
             if (!changed) return;
             office::set_text(node, replaced);
             any = true;
@@ -820,8 +832,7 @@ int visio_drawing::add_master(const visio_master& master, const visio_stencil& f
     const int id = next_master_id_++;
     const std::string part =
         package::folder_of(masters_part_) + "master" + std::to_string(id) + ".xml";
-    if (pkg_.has_part(part))
-        throw office_error("the drawing already has a part " + part);
+    if (pkg_.has_part(part)) throw office_error("the drawing already has a part " + part);
 
     const xml_doc source(master.master_xml, "the master " + master.name);
     xmlNodePtr element = first_child(source.root(), "Master");
@@ -901,7 +912,8 @@ int visio_drawing::drop(int master, vpoint centre, double width, double height) 
     // evaluate formulas draw these values.
     const double sx = m->width != 0 ? width / m->width : 1;
     const double sy = m->height != 0 ? height / m->height : 1;
-    for (const char* name : {"TxtPinX", "TxtPinY", "TxtWidth", "TxtHeight", "TxtLocPinX", "TxtLocPinY"}) {
+    for (const char* name :
+         {"TxtPinX", "TxtPinY", "TxtWidth", "TxtHeight", "TxtLocPinX", "TxtLocPinY"}) {
         xmlNodePtr cell = m->shape != nullptr ? find_cell(m->shape, name) : nullptr;
         if (cell == nullptr || attribute(cell, "F").empty()) continue;
         const std::string_view n = name;
@@ -990,11 +1002,8 @@ int visio_drawing::add_text_box(vpoint centre, double width, double height, std:
     set_attribute(shape, "TextStyle", "0");
     put_cell(shape, "FillPattern", "0");
     put_cell(shape, "LinePattern", "0");
-    xmlNodePtr character = add_child(shape, "Section");
-    set_attribute(character, "N", "Character");
-    xmlNodePtr row = add_child(character, "Row");
-    set_attribute(row, "IX", "0");
-    put_cell(row, "Size", cell_number(font_size_pt / points_per_inch), {}, "PT");
+    put_cell(add_single_row(shape, "Character"), "Size",
+             cell_number(font_size_pt / points_per_inch), {}, "PT");
     set_text(id, text);
     return id;
 }
@@ -1007,7 +1016,8 @@ vpoint visio_drawing::connection_point(int shape, glue_side side) const {
     xmlNodePtr row = nullptr;
     for (const auto& m : master_records_)
         if (m.id == rec->master && m.shape != nullptr)
-            if (xmlNodePtr section = section_of(m.shape, "Connection")) row = section_row(section, ix);
+            if (xmlNodePtr section = section_of(m.shape, "Connection"))
+                row = section_row(section, ix);
     if (row != nullptr) {
         xmlNodePtr x = find_cell(row, "X"), y = find_cell(row, "Y");
         if (x != nullptr && y != nullptr) {
@@ -1075,8 +1085,10 @@ int visio_drawing::connect(int master, int from_shape, glue_side from_side, int 
     put_cell(shape, "BeginY", begin.y, begin_glue);
     put_cell(shape, "EndX", end.x, end_glue);
     put_cell(shape, "EndY", end.y, end_glue);
-    put_cell(shape, "BegTrigger", "2", "_XFTRIGGER(Sheet." + std::to_string(from_shape) + "!EventXFMod)");
-    put_cell(shape, "EndTrigger", "2", "_XFTRIGGER(Sheet." + std::to_string(to_shape) + "!EventXFMod)");
+    put_cell(shape, "BegTrigger", "2",
+             "_XFTRIGGER(Sheet." + std::to_string(from_shape) + "!EventXFMod)");
+    put_cell(shape, "EndTrigger", "2",
+             "_XFTRIGGER(Sheet." + std::to_string(to_shape) + "!EventXFMod)");
 
     std::vector<vpoint> local;
     for (const vpoint& p : points)
@@ -1202,11 +1214,13 @@ package visio_drawing::to_package() const {
         present = present || attribute(p, "name") == recalc_property;
     }
     if (!present) {
-        xmlNsPtr vt = xmlSearchNsByHref(props.get(), props.root(),
-                                        reinterpret_cast<const xmlChar*>(std::string(vt_ns).c_str()));
+        xmlNsPtr vt =
+            xmlSearchNsByHref(props.get(), props.root(),
+                              reinterpret_cast<const xmlChar*>(std::string(vt_ns).c_str()));
         if (vt == nullptr)
-            vt = xmlNewNs(props.root(), reinterpret_cast<const xmlChar*>(std::string(vt_ns).c_str()),
-                          reinterpret_cast<const xmlChar*>("vt"));
+            vt =
+                xmlNewNs(props.root(), reinterpret_cast<const xmlChar*>(std::string(vt_ns).c_str()),
+                         reinterpret_cast<const xmlChar*>("vt"));
         xmlNodePtr p = add_child(props.root(), "property");
         set_attribute(p, "fmtid", "{D5CDD505-2E9C-101B-9397-08002B2CF9AE}");
         set_attribute(p, "pid", std::to_string(pid + 1));

@@ -58,8 +58,8 @@ struct master_design {
     std::string name;
     double width = 1, height = 0.4;
     bool one_d = false;
-    std::vector<row> geometry;            // one closed path
-    std::vector<std::string> connections; // x, y pairs: top, bottom, left, right
+    std::vector<row> geometry;                // one closed path
+    std::vector<std::string> connections;     // x, y pairs: top, bottom, left, right
     std::map<std::string, std::string> cells; // shape cells (FillForegnd, LineWeight, ...)
     // Shape cells given as formulas in Width and Height (the text block:
     // TxtPinX, TxtWidth, ...).
@@ -76,7 +76,7 @@ package new_visio_package(visio_kind kind, double page_width = 8.5, double page_
 void add_master(package& pkg, const master_design& design);
 
 struct visio_master {
-    std::string name; // NameU
+    std::string name;       // NameU
     std::string master_xml; // the <Master> element
     std::string part;       // the master's part in its package
     double width = 0, height = 0;

@@ -154,14 +154,12 @@ bool has_attribute(xmlNodePtr node, std::string_view name) {
 }
 
 void set_attribute(xmlNodePtr node, std::string_view name, std::string_view value) {
-    xmlSetNsProp(node, nullptr, xc(std::string(name).c_str()),
-                 xc(xml_safe(value).c_str()));
+    xmlSetNsProp(node, nullptr, xc(std::string(name).c_str()), xc(xml_safe(value).c_str()));
 }
 
 std::string attribute_ns(xmlNodePtr node, std::string_view name, std::string_view ns) {
     if (node == nullptr) return {};
-    xmlChar* value =
-        xmlGetNsProp(node, xc(std::string(name).c_str()), xc(std::string(ns).c_str()));
+    xmlChar* value = xmlGetNsProp(node, xc(std::string(name).c_str()), xc(std::string(ns).c_str()));
     std::string out = str(value);
     xmlFree(value);
     return out;
@@ -197,14 +195,15 @@ void set_text(xmlNodePtr node, std::string_view text) {
 }
 
 xmlNodePtr add_child(xmlNodePtr parent, std::string_view name) {
-    xmlNodePtr node = xmlNewDocNode(parent->doc, parent->ns, xc(std::string(name).c_str()), nullptr);
+    xmlNodePtr node =
+        xmlNewDocNode(parent->doc, parent->ns, xc(std::string(name).c_str()), nullptr);
     return xmlAddChild(parent, node);
 }
 
 xmlNodePtr add_child_before(xmlNodePtr before, std::string_view name) {
-    xmlNodePtr node = xmlNewDocNode(before->doc, before->parent != nullptr ? before->parent->ns
-                                                                            : nullptr,
-                                    xc(std::string(name).c_str()), nullptr);
+    xmlNodePtr node =
+        xmlNewDocNode(before->doc, before->parent != nullptr ? before->parent->ns : nullptr,
+                      xc(std::string(name).c_str()), nullptr);
     return xmlAddPrevSibling(before, node);
 }
 

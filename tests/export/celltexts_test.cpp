@@ -55,8 +55,7 @@ TEST(ShapeTexts, WhatEachShowFlagPutsIntoAShape) {
          true,
          -1,
          {"update", "abcdefghij = 123456;", "if (a > 2)",
-          "total = first +\r\n            second +\r\n            third;", "", "return a;",
-          "End"},
+          "total = first +\r\n            second +\r\n            third;", "", "return a;", "End"},
          {1, 1, 1, 3, 0, 1, 1},
          {8, 20, 10, 20, 0, 9, 5}},
         {"a char limit of 8 keeps 3 characters and the cut mark",
@@ -74,8 +73,8 @@ TEST(ShapeTexts, WhatEachShowFlagPutsIntoAShape) {
          -1,
          {"update\r\nLine 2-2", "Code\r\nLine 2-2\r\nabcdefghij = 123456;",
           "IF\r\nLine 3-3\r\nif (a > 2)",
-          "Code\r\nLine 4-6\r\ntotal = first +\r\n            second +\r\n            third;",
-          "", "Return\r\nLine 8-8\r\nreturn a;", "End\r\nLine 9-9"},
+          "Code\r\nLine 4-6\r\ntotal = first +\r\n            second +\r\n            third;", "",
+          "Return\r\nLine 8-8\r\nreturn a;", "End\r\nLine 9-9"},
          {2, 3, 3, 5, 0, 3, 2},
          {10, 20, 10, 20, 0, 10, 10}},
         {"nothing shown: every shape shows its keyword",
@@ -111,7 +110,8 @@ TEST(ShapeTexts, GridInInchesWithAndWithoutCode) {
     shape_text_options o;
     const auto shapes = compose_shape_texts(l->chart, e.cells, default_keyword_table(), o);
     grid_rule rule; // the Visio dialog's defaults
-    const chart_grid code = size_chart_grid(e.cells, shapes, e.col_count, e.row_count, e.col_offset, rule);
+    const chart_grid code =
+        size_chart_grid(e.cells, shapes, e.col_count, e.row_count, e.col_offset, rule);
     // The three-line statement's row: max(0.4, 0.12 * 3 + 0.15) = 0.51 inch.
     const int three_lines = e.cells[3].row;
     EXPECT_NEAR(code.row_height[three_lines], 0.51, 1e-12);
@@ -133,7 +133,8 @@ TEST(ShapeTexts, GridInInchesWithAndWithoutCode) {
     }
 
     rule.show_code = false;
-    const chart_grid boxes = size_chart_grid(e.cells, shapes, e.col_count, e.row_count, e.col_offset, rule);
+    const chart_grid boxes =
+        size_chart_grid(e.cells, shapes, e.col_count, e.row_count, e.col_offset, rule);
     EXPECT_NEAR(boxes.row_height[three_lines], 0.4, 1e-12); // max height
     EXPECT_NEAR(boxes.col_width[main], 1, 1e-12);           // max width
     EXPECT_NEAR(boxes.col_width[dot_col], 0.2, 1e-12);

@@ -3,8 +3,8 @@
 // the focus field by field).
 #include "export/exportoptions.h"
 
-#include "text/inifile.h"
 #include "tests/support/office_check.h"
+#include "text/inifile.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,13 @@ TEST(ExportOptions, OutputNamesWithTheOpenXmlExtensions) {
         const char* function;
         const char* proposed;
     };
-    for (const auto& c : {name_case{office_app::visio, "c++.cpp", "process_orders", "c++.cpp-process_orders.vsdx"},
-                          name_case{office_app::word, "a.pas", "Run", "a.pas-Run.docx"},
-                          name_case{office_app::excel, "", "", "05-3-7-9-5.xlsx"},
-                          name_case{office_app::powerpoint, "x.c", "", "x.c-.pptx"},
-                          name_case{office_app::visio, "", "operator/", "-operator_.vsdx"},
-                          name_case{office_app::visio, "a.c", "..\\..\\evil", "a.c-.._.._evil.vsdx"}})
+    for (const auto& c :
+         {name_case{office_app::visio, "c++.cpp", "process_orders", "c++.cpp-process_orders.vsdx"},
+          name_case{office_app::word, "a.pas", "Run", "a.pas-Run.docx"},
+          name_case{office_app::excel, "", "", "05-3-7-9-5.xlsx"},
+          name_case{office_app::powerpoint, "x.c", "", "x.c-.pptx"},
+          name_case{office_app::visio, "", "operator/", "-operator_.vsdx"},
+          name_case{office_app::visio, "a.c", "..\\..\\evil", "a.c-.._.._evil.vsdx"}})
         EXPECT_EQ(propose_output_name(c.file, c.function, c.app, now), c.proposed) << c.proposed;
     EXPECT_EQ(time_stamp(at(2012, 11, 30, 23, 59, 8), true), "12-11-30-23-59-8");
 
@@ -65,15 +66,20 @@ TEST(ExportOptions, NumbersAsTheFieldsReadThem) {
         double lower_bound_point_01;
         double lower_bound_zero;
     };
-    for (const auto& c : {length_case{" 0.4 ", 0.4, 0.4}, length_case{"1e1", 10, 10},
-                          length_case{"abc", 0, -1}, length_case{"", 0, -1},
-                          length_case{"-0.5", -0.5, -0.5}, length_case{"0,4", 0, -1},
-                          length_case{"0", 0, 0}}) {
+    for (const auto& c :
+         {length_case{" 0.4 ", 0.4, 0.4}, length_case{"1e1", 10, 10}, length_case{"abc", 0, -1},
+          length_case{"", 0, -1}, length_case{"-0.5", -0.5, -0.5}, length_case{"0,4", 0, -1},
+          length_case{"0", 0, 0}}) {
         EXPECT_DOUBLE_EQ(read_length(c.text, false), c.lower_bound_point_01) << c.text;
         EXPECT_DOUBLE_EQ(read_length(c.text, true), c.lower_bound_zero) << c.text;
     }
-    for (const auto& [text, value] : {std::pair{"2000", 2000}, {" 8 ", 8}, {"8.5", 0}, {"x", 0},
-                                      {"-3", -3}, {"+7", 7}, {"99999999999", 0}})
+    for (const auto& [text, value] : {std::pair{"2000", 2000},
+                                      {" 8 ", 8},
+                                      {"8.5", 0},
+                                      {"x", 0},
+                                      {"-3", -3},
+                                      {"+7", 7},
+                                      {"99999999999", 0}})
         EXPECT_EQ(read_integer(text), value) << text;
 }
 
@@ -129,7 +135,8 @@ TEST(ExportOptions, SettingsRoundTripInTheirSections) {
     const std::string file = (dir.path / "qpd.ini").string();
     {
         ini_file settings(file);
-        for (office_app app : {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
+        for (office_app app :
+             {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
             export_form f = default_form(app, program);
             f.maxwidth = "2.5";
             f.keywords[35] = "Repeat";
@@ -147,7 +154,8 @@ TEST(ExportOptions, SettingsRoundTripInTheirSections) {
     ini_file settings(file);
     ASSERT_TRUE(settings.load());
     // The keys of each section, as the text stores them.
-    EXPECT_EQ(settings.read_string("visio", "stencil_without"), "/opt/quill/stencil/qmf_withoutcode.vssx");
+    EXPECT_EQ(settings.read_string("visio", "stencil_without"),
+              "/opt/quill/stencil/qmf_withoutcode.vssx");
     EXPECT_EQ(settings.read_string("visio", "hfont"), "0.2");
     EXPECT_EQ(settings.read_string("excel", "hfont"), "DejaVu Sans");
     EXPECT_EQ(settings.read_int("word", "wfont", 0), 11);
@@ -155,7 +163,8 @@ TEST(ExportOptions, SettingsRoundTripInTheirSections) {
     EXPECT_FALSE(settings.has_key("excel", "pagewidth"));
     EXPECT_EQ(settings.read_string("word", "pagewidth"), "9");
     EXPECT_EQ(settings.read_string("visio", "35"), "Repeat");
-    for (office_app app : {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
+    for (office_app app :
+         {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
         export_form f = default_form(app, program);
         read_settings(settings, app, program, f);
         EXPECT_EQ(f.maxwidth, "2.5");
@@ -213,8 +222,10 @@ TEST(ExportOptions, DefaultButtonsAndKeywordResets) {
 
 TEST(ExportOptions, PassingChecksGiveThePathsToExportWith) {
     const std::tm now = at(2024, 5, 6, 7, 8, 9);
-    file_probe files{[](const std::string& p) { return p.ends_with(".vssx") || p.ends_with("qmf.pptx") ||
-                                                        p.ends_with("q2m.vsdx"); },
+    file_probe files{[](const std::string& p) {
+                         return p.ends_with(".vssx") || p.ends_with("qmf.pptx") ||
+                                p.ends_with("q2m.vsdx");
+                     },
                      [](const std::string& p) { return p == "/out/"; }};
     export_form v = default_form(office_app::visio, program);
     v.outpath = " /out ";

@@ -160,9 +160,10 @@ TEST(VisioExport, ProcessOrdersOnItsPage) {
     EXPECT_NEAR(start.width, 0.2 + 0.05 + 0.05, 1e-6);
     EXPECT_NEAR(start.height, 0.27, 1e-6);
     const page_shape& code = d.shapes[2];
-    EXPECT_EQ(code.text, "int processed = 0;\n    std::size_t index = 0;\n"
-                         "    /* Orders are handled in arrival order; rejected ones stay in the list\n"
-                         "       with a zero total so the caller can still print them. */");
+    EXPECT_EQ(code.text,
+              "int processed = 0;\n    std::size_t index = 0;\n"
+              "    /* Orders are handled in arrival order; rejected ones stay in the list\n"
+              "       with a zero total so the caller can still print them. */");
     EXPECT_NEAR(code.pin_x, 4.25, 1e-6);
     EXPECT_NEAR(code.pin_y, 11 - 0.5 - (1.2 + 0.63 / 2), 1e-6);
     EXPECT_NEAR(code.height, 0.63, 1e-6);
@@ -247,8 +248,8 @@ TEST(VisioExport, MissingMastersAreToldOneByOneAndTheDrawingGoesOn) {
     r.stencil_path = stencil_file.string();
     const visio_export_result done = export_visio(r, engine);
     ASSERT_TRUE(done.saved) << done.error;
-    EXPECT_EQ(done.messages,
-              (std::vector<std::string>{"stencil if do not exists", "stencil connector do not exists"}));
+    EXPECT_EQ(done.messages, (std::vector<std::string>{"stencil if do not exists",
+                                                       "stencil connector do not exists"}));
     int ifs = 0, lines_lost = 0;
     std::map<std::pair<int, int>, bool> is_if;
     for (const auto& c : engine.cells) {
@@ -256,8 +257,8 @@ TEST(VisioExport, MissingMastersAreToldOneByOneAndTheDrawingGoesOn) {
         is_if[{c.col, c.row}] = c.kind == skIf;
     }
     for (const auto& x : engine.connectors)
-        lines_lost += x.kind == skConnector || is_if[{x.from_col, x.from_row}] ||
-                      is_if[{x.to_col, x.to_row}];
+        lines_lost +=
+            x.kind == skConnector || is_if[{x.from_col, x.from_row}] || is_if[{x.to_col, x.to_row}];
     EXPECT_GT(ifs, 0);
     EXPECT_EQ(done.shapes_skipped, ifs);
     EXPECT_EQ(done.shapes, 56 - ifs);
@@ -316,7 +317,8 @@ TEST(VisioExport, BadFilesGiveAClearMessageAndNoFile) {
     // An existing output file is never overwritten.
     std::ofstream(out.path / "there.vsdx") << "keep me";
     txml2script engine;
-    const visio_export_result done = export_visio(request_for(s, files, out.path / "there.vsdx"), engine);
+    const visio_export_result done =
+        export_visio(request_for(s, files, out.path / "there.vsdx"), engine);
     EXPECT_FALSE(done.saved);
     EXPECT_EQ(fixtures::slurp(out.path / "there.vsdx"), "keep me");
 }
@@ -340,12 +342,14 @@ TEST(VisioExport, PageFittingFollowsVersionAndTheOnlyIfRules) {
     };
     int n = 0;
     std::vector<fs::path> written;
-    for (const auto& c : {fit_case{"Visio 2000 never fits", "6.0", false, false, false},
-                          fit_case{"later versions fit a small page", "10.0", true, false, true},
-                          fit_case{"a page large enough stays", "16.0", true, true, false},
-                          fit_case{"without only-if a large page shrinks", "16.0", false, true, true}}) {
+    for (const auto& c :
+         {fit_case{"Visio 2000 never fits", "6.0", false, false, false},
+          fit_case{"later versions fit a small page", "10.0", true, false, true},
+          fit_case{"a page large enough stays", "16.0", true, true, false},
+          fit_case{"without only-if a large page shrinks", "16.0", false, true, true}}) {
         txml2script engine;
-        visio_export_request r = request_for(s, files, out.path / ("fit" + std::to_string(n++) + ".vsdx"));
+        visio_export_request r =
+            request_for(s, files, out.path / ("fit" + std::to_string(n++) + ".vsdx"));
         r.version_text = c.version;
         r.only_if_short = r.only_if_narrow = c.only_if;
         if (c.big_page) r.template_path = big_template.string();
@@ -380,7 +384,8 @@ TEST(VisioExport, ADocumentWithoutAFlowchartGetsItsPageNamedOnly) {
     sample_routine s;
     s.chart.statement_xml.clear();
     txml2script engine;
-    const visio_export_result done = export_visio(request_for(s, files, out.path / "empty.vsdx"), engine);
+    const visio_export_result done =
+        export_visio(request_for(s, files, out.path / "empty.vsdx"), engine);
     ASSERT_TRUE(done.saved) << done.error;
     EXPECT_FALSE(done.chart_drawn);
     EXPECT_FALSE(done.show); // Visio stayed invisible
@@ -392,7 +397,8 @@ TEST(VisioExport, ADocumentWithoutAFlowchartGetsItsPageNamedOnly) {
 }
 
 TEST(VisioExport, VersionsAndRightAngledRoutes) {
-    for (const auto& [text, major] : {std::pair{"11.0", 11}, {"6", 6}, {"16.0.1234", 16}, {"x.y", 0}, {"", 0}})
+    for (const auto& [text, major] :
+         {std::pair{"11.0", 11}, {"6", 6}, {"16.0.1234", 16}, {"x.y", 0}, {"", 0}})
         EXPECT_EQ(major_version(text), major) << text;
 
     using office::glue_side;
@@ -411,10 +417,21 @@ TEST(VisioExport, VersionsAndRightAngledRoutes) {
                right = glue_side::right;
     const route_case cases[] = {
         {"straight down", {4, 9}, bottom, {4, 8}, top, std::nullopt, {{4, 9}, {4, 8}}},
-        {"down to another column, bending in the row above the target", {4, 9}, bottom, {6, 7}, top,
-         vpoint{6, 7.5}, {{4, 9}, {4, 7.5}, {6, 7.5}, {6, 7}}},
+        {"down to another column, bending in the row above the target",
+         {4, 9},
+         bottom,
+         {6, 7},
+         top,
+         vpoint{6, 7.5},
+         {{4, 9}, {4, 7.5}, {6, 7.5}, {6, 7}}},
         {"down into a side", {4, 9}, bottom, {5, 7}, left, vpoint{4, 7}, {{4, 9}, {4, 7}, {5, 7}}},
-        {"out of a side onto a top", {4.5, 9}, right, {6, 8}, top, vpoint{6, 9}, {{4.5, 9}, {6, 9}, {6, 8}}},
+        {"out of a side onto a top",
+         {4.5, 9},
+         right,
+         {6, 8},
+         top,
+         vpoint{6, 9},
+         {{4.5, 9}, {6, 9}, {6, 8}}},
         {"straight across", {4.5, 9}, right, {6, 9}, left, std::nullopt, {{4.5, 9}, {6, 9}}},
         {"back up into a side", {3, 2}, top, {4, 8}, left, vpoint{3, 8}, {{3, 2}, {3, 8}, {4, 8}}},
         {"a loop back up the same column",
@@ -424,7 +441,12 @@ TEST(VisioExport, VersionsAndRightAngledRoutes) {
          top,
          std::nullopt,
          {{3.5, 2}, {3.4, 2}, {3.4, 5.1}, {4, 5.1}, {4, 5}}},
-        {"a corner that would double back is not used", {4, 9}, bottom, {6, 8.5}, top, vpoint{6, 9.2},
+        {"a corner that would double back is not used",
+         {4, 9},
+         bottom,
+         {6, 8.5},
+         top,
+         vpoint{6, 9.2},
          {{4, 9}, {4, 8.75}, {6, 8.75}, {6, 8.5}}},
     };
     for (const auto& c : cases) {

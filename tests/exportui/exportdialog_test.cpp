@@ -91,11 +91,11 @@ bool has_focus(const TExportOptionsDialog& d, QWidget* field) {
 
 struct check_case {
     const char* name;
-    option_field field;       // where the change is typed
-    const char* typed;        // nullptr: change the check box instead
-    const char* box;          // a check box to switch, or nullptr
+    option_field field; // where the change is typed
+    const char* typed;  // nullptr: change the check box instead
+    const char* box;    // a check box to switch, or nullptr
     bool box_on = false;
-    const char* message;      // nullptr: the run passes with no message from the checks
+    const char* message; // nullptr: the run passes with no message from the checks
     option_field focus = option_field::none;
     bool warning = false;
 };
@@ -118,7 +118,8 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
         {"width zero", F::maxwidth, "0", nullptr, false,
          "Max width of visio master shape in current stencil error, please reset it", F::maxwidth},
         {"height not a number", F::maxheight, "tall", nullptr, false,
-         "Max height of visio master shape in current stencil error, please reset it", F::maxheight},
+         "Max height of visio master shape in current stencil error, please reset it",
+         F::maxheight},
         {"vertical space too small", F::distance, "0.001", nullptr, false,
          "Vertical space between two shapes error, please reset it", F::distance},
         {"horizontal space empty", F::hdistance, "", nullptr, false,
@@ -167,25 +168,28 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
     std::vector<app_rows> apps = {{office_app::visio, visio_rows}};
     for (office_app app : {office_app::word, office_app::excel, office_app::powerpoint}) {
         std::vector<check_case> rows = common_rows;
-        const char* exists = app == office_app::excel ? "the output file already exists, please rename it "
-                             : app == office_app::powerpoint ? "the output file already exists, Please rename it"
-                                                             : "the output file already exists, Please rename it .";
-        const char* there = app == office_app::excel ? "there.xlsx"
+        const char* exists =
+            app == office_app::excel        ? "the output file already exists, please rename it "
+            : app == office_app::powerpoint ? "the output file already exists, Please rename it"
+                                            : "the output file already exists, Please rename it .";
+        const char* there = app == office_app::excel        ? "there.xlsx"
                             : app == office_app::powerpoint ? "there.pptx"
                                                             : "there.docx";
-        rows.push_back({"output exists", F::outname, there, nullptr, false, exists, F::outname, true});
+        rows.push_back(
+            {"output exists", F::outname, there, nullptr, false, exists, F::outname, true});
         if (app == office_app::excel) {
             rows.push_back({"char limit 0", F::charlimit, "0", nullptr, false,
                             "Maximal code text limit error, please reset it", F::charlimit});
             rows.push_back({"char limit 2001", F::charlimit, "2001", nullptr, false,
                             "Can't Put more than 2000 characters in a shape, please reset it",
                             F::charlimit});
-            rows.push_back({"char limit 2000 is fine", F::charlimit, "2000", nullptr, false, nullptr});
+            rows.push_back(
+                {"char limit 2000 is fine", F::charlimit, "2000", nullptr, false, nullptr});
         } else {
             rows.push_back({"char limit 0", F::charlimit, "0", nullptr, false,
                             "Maximal code text limit error, please reset it", F::charlimit});
-            rows.push_back({"no char limit takes any text", F::charlimit, "x", "cb_charlimit", false,
-                            nullptr});
+            rows.push_back({"no char limit takes any text", F::charlimit, "x", "cb_charlimit",
+                            false, nullptr});
             rows.push_back({"page height 0", F::pageheight, "0", "cb_pagesize", true,
                             "Page Height error, please reset it", F::pageheight});
             rows.push_back({"page width 8.5", F::pagewidth, "8.5", "cb_pagesize", true,
@@ -221,15 +225,17 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                 if (row.message == nullptr) {
                     // Passed: Visio wrote its drawing, the others say no export is built in.
                     if (app == office_app::visio) {
-                        EXPECT_TRUE(b.messages.isEmpty()) << name.toStdString() << ": "
-                                                          << b.messages.join('|').toStdString();
+                        EXPECT_TRUE(b.messages.isEmpty())
+                            << name.toStdString() << ": " << b.messages.join('|').toStdString();
                         const fs::path drawing = out / "c++.cpp-process_orders.vsdx";
                         EXPECT_TRUE(fs::exists(drawing)) << name.toStdString();
-                        written.push_back(drawings.path / (std::to_string(written.size()) + ".vsdx"));
+                        written.push_back(drawings.path /
+                                          (std::to_string(written.size()) + ".vsdx"));
                         fs::copy_file(drawing, written.back());
                     } else {
                         ASSERT_EQ(b.messages.size(), 1) << name.toStdString();
-                        EXPECT_TRUE(b.messages[0].endsWith("is not available in this version: nothing was written."))
+                        EXPECT_TRUE(b.messages[0].endsWith(
+                            "is not available in this version: nothing was written."))
                             << b.messages[0].toStdString();
                     }
                     continue;
@@ -268,16 +274,19 @@ TEST(ExportDialogs, ShowProposesTheOutputNameAndTurnsToGeneral) {
     EXPECT_TRUE(has_focus(*d, d->field(option_field::outname)));
     // A new document with no routine: the time.
     TMySynEdit fresh;
-    for (office_app app : {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
+    for (office_app app :
+         {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
         auto other = b.dialog(app);
         other->show_for(&fresh);
         const QString ext = QString::fromUtf8(extension_of(app).data());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d{1,2}-\\d{1,2}-\\d{1,2}-\\d{1,2}\\") + ext + "$")
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("^\\d\\d-\\d{1,2}-\\d{1,2}-\\d{1,2}-\\d{1,2}\\") + ext + "$")
                         .match(widget_text(other->field(option_field::outname)))
                         .hasMatch())
             << widget_text(other->field(option_field::outname)).toStdString();
-        EXPECT_EQ(other->pages()->tabText(1),
-                  app == office_app::powerpoint ? QStringLiteral("Kyewords") : QStringLiteral("Keywords"));
+        EXPECT_EQ(other->pages()->tabText(1), app == office_app::powerpoint
+                                                  ? QStringLiteral("Kyewords")
+                                                  : QStringLiteral("Keywords"));
         EXPECT_EQ(other->windowTitle().toStdString(), export_caption(app));
     }
 }
@@ -302,7 +311,8 @@ TEST(ExportDialogs, VisioStartWritesTheDrawingAndNeverOpensItHeadless) {
     EXPECT_EQ(back.shape_count(), 1 + 56 + 59);
     // A second Start finds the file there and stops.
     d->start();
-    EXPECT_EQ(b.warnings, QStringList{QStringLiteral("the output file already exists,Please rename it ")});
+    EXPECT_EQ(b.warnings,
+              QStringList{QStringLiteral("the output file already exists,Please rename it ")});
 
     // A stencil without "loop" and "if": one message each, then the drawing
     // goes on and says what it lacks.
@@ -329,7 +339,8 @@ TEST(ExportDialogs, VisioStartWritesTheDrawingAndNeverOpensItHeadless) {
 
     // A template that is not a drawing: the connection message and its cause, no file.
     std::ofstream(b.dir.path / "bad.vsdx") << "not a package";
-    type_into(d->field(option_field::temlpath), QString::fromStdString((b.dir.path / "bad.vsdx").string()));
+    type_into(d->field(option_field::temlpath),
+              QString::fromStdString((b.dir.path / "bad.vsdx").string()));
     type_into(d->field(option_field::outname), QStringLiteral("bad"));
     b.messages.clear();
     d->start();
@@ -390,7 +401,8 @@ TEST(ExportDialogs, DefaultsKeywordResetsFontAndColour) {
     };
     d->findChild<QPushButton*>(QStringLiteral("bt_setfont"))->click();
     d->findChild<QToolButton*>(QStringLiteral("ColorBox1"))->click();
-    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontname"))->text(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontname"))->text(),
+              QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontsize"))->text(), QStringLiteral("12"));
     EXPECT_EQ(d->form().font_name, "DejaVu Sans Mono");
     EXPECT_TRUE(d->form().font_bold);
@@ -401,7 +413,8 @@ TEST(ExportDialogs, DefaultsKeywordResetsFontAndColour) {
     d->findChild<QPushButton*>(QStringLiteral("bt_default_upper"))->click();
     EXPECT_EQ(d->form().fill_colour, 15780518u);
     EXPECT_EQ(widget_text(d->field(option_field::maxwidth)), "1.2");
-    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontname"))->text(), QStringLiteral("Arial"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontname"))->text(),
+              QStringLiteral("Arial"));
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lb_fontsize"))->text(), QStringLiteral("8"));
     EXPECT_EQ(widget_text(d->field(option_field::distance)), "3");
     d->findChild<QPushButton*>(QStringLiteral("bt_default_lower"))->click();
@@ -416,8 +429,9 @@ TEST(ExportDialogs, DefaultsKeywordResetsFontAndColour) {
         office_app app;
         int count;
     };
-    for (const auto& [app, count] : {boxes{office_app::visio, 9}, boxes{office_app::excel, 3},
-                                     boxes{office_app::powerpoint, 10}, boxes{office_app::word, 10}}) {
+    for (const auto& [app, count] :
+         {boxes{office_app::visio, 9}, boxes{office_app::excel, 3},
+          boxes{office_app::powerpoint, 10}, boxes{office_app::word, 10}}) {
         auto dialog = b.dialog(app);
         int found = 0;
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>())

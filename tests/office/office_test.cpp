@@ -39,7 +39,8 @@ package small_stencil() {
                     {"LineTo", "Width", "Height", ""},
                     {"LineTo", "0", "Height", ""},
                     {"LineTo", "0", "0", ""}};
-    box.connections = {"Width*0.5", "Height", "Width*0.5", "0", "0", "Height*0.5", "Width", "Height*0.5"};
+    box.connections = {"Width*0.5", "Height",     "Width*0.5", "0",
+                       "0",         "Height*0.5", "Width",     "Height*0.5"};
     box.cells = {{"FillForegnd", "#A6CAF0"}, {"FillPattern", "1"}};
     add_master(pkg, box);
     box.name = "if";
@@ -80,12 +81,13 @@ TEST(Package, PartsContentTypesAndRelationshipsRoundTrip) {
         const char* part;
         const char* relative;
     };
-    for (const auto& c : {target_case{"visio/pages/pages.xml", "page1.xml", "visio/pages/page1.xml", "page1.xml"},
-                          target_case{"ppt/slides/slide1.xml", "../slideLayouts/l.xml",
-                                      "ppt/slideLayouts/l.xml", "../slideLayouts/l.xml"},
-                          target_case{"", "word/document.xml", "word/document.xml", "word/document.xml"},
-                          target_case{"a/b.xml", "/c/d.xml", "c/d.xml", "../c/d.xml"},
-                          target_case{"a/b.xml", "../../../x.xml", "x.xml", "../x.xml"}}) {
+    for (const auto& c :
+         {target_case{"visio/pages/pages.xml", "page1.xml", "visio/pages/page1.xml", "page1.xml"},
+          target_case{"ppt/slides/slide1.xml", "../slideLayouts/l.xml", "ppt/slideLayouts/l.xml",
+                      "../slideLayouts/l.xml"},
+          target_case{"", "word/document.xml", "word/document.xml", "word/document.xml"},
+          target_case{"a/b.xml", "/c/d.xml", "c/d.xml", "../c/d.xml"},
+          target_case{"a/b.xml", "../../../x.xml", "x.xml", "../x.xml"}}) {
         EXPECT_EQ(package::target_part(c.source, c.target), c.part) << c.source << " " << c.target;
         EXPECT_EQ(package::relative_target(c.source, c.part), c.relative) << c.source;
     }
@@ -115,7 +117,8 @@ TEST(Package, WhatIsNotAPackageIsRefusedClearly) {
             ADD_FAILURE() << c.name << " was read";
         } catch (const office_error& e) {
             EXPECT_NE(std::string(e.what()).find("t.vsdx"), std::string::npos) << c.name;
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+                << c.name << ": " << e.what();
         }
     }
     try {
@@ -144,18 +147,16 @@ TEST(Package, SavingIsCompleteOrNothingAndNeverOverwritesUnasked) {
     fs::create_directory(dir.path / "locked");
     fs::permissions(dir.path, fs::perms(0755));
     fs::permissions(dir.path / "locked", fs::perms(0555));
-    EXPECT_EQ(fixtures::in_child(true,
-                                 [&] {
-                                     try {
-                                         pkg.save((dir.path / "locked" / "b.vsdx").string(), false);
-                                         return 1;
-                                     } catch (const office_error& e) {
-                                         return std::string(e.what()).find("b.vsdx") !=
-                                                        std::string::npos
-                                                    ? 0
-                                                    : 2;
-                                     }
-                                 }),
+    EXPECT_EQ(fixtures::in_child(
+                  true,
+                  [&] {
+                      try {
+                          pkg.save((dir.path / "locked" / "b.vsdx").string(), false);
+                          return 1;
+                      } catch (const office_error& e) {
+                          return std::string(e.what()).find("b.vsdx") != std::string::npos ? 0 : 2;
+                      }
+                  }),
               0);
     EXPECT_TRUE(fs::is_empty(dir.path / "locked"));
 }
@@ -197,11 +198,11 @@ TEST(Placeholders, ReplacedInAnyLetterCaseAndOnlyOnce) {
         const char* out;
         bool changed;
     };
-    for (const auto& r : {row{"Flowchart of #filename# : #functionname#",
-                              "Flowchart of c++.cpp : process_orders", true},
-                          row{"#FileName##FUNCTIONNAME#", "c++.cppprocess_orders", true},
-                          row{"#file name# #filename", "#file name# #filename", false},
-                          row{"", "", false}}) {
+    for (const auto& r :
+         {row{"Flowchart of #filename# : #functionname#", "Flowchart of c++.cpp : process_orders",
+              true},
+          row{"#FileName##FUNCTIONNAME#", "c++.cppprocess_orders", true},
+          row{"#file name# #filename", "#file name# #filename", false}, row{"", "", false}}) {
         bool changed = false;
         EXPECT_EQ(replace_placeholders(r.in, v, &changed), r.out) << r.in;
         EXPECT_EQ(changed, r.changed) << r.in;
@@ -216,18 +217,11 @@ TEST(VisioFormulas, ShapeSheetArithmetic) {
         const char* formula;
         double value; // NAN: not evaluated
     };
-    for (const auto& r : {row{"Width*0.5", 0.6},
-                          row{"Height", 0.55},
-                          row{"Width-MIN(Width,Height)*0.5", 0.925},
-                          row{"-Height*0.1", -0.055},
-                          row{"GUARD((Width+Height)/2)", 0.875},
-                          row{"MAX(0.1, 2 pt)", 0.1},
-                          row{"72 pt", 1},
-                          row{"=25.4 mm + 0", 1},
-                          row{"Width/0", NAN},
-                          row{"Sheet.5!Width", NAN},
-                          row{"PAR(PNT(1,2))", NAN},
-                          row{"Width*", NAN}}) {
+    for (const auto& r :
+         {row{"Width*0.5", 0.6}, row{"Height", 0.55}, row{"Width-MIN(Width,Height)*0.5", 0.925},
+          row{"-Height*0.1", -0.055}, row{"GUARD((Width+Height)/2)", 0.875},
+          row{"MAX(0.1, 2 pt)", 0.1}, row{"72 pt", 1}, row{"=25.4 mm + 0", 1}, row{"Width/0", NAN},
+          row{"Sheet.5!Width", NAN}, row{"PAR(PNT(1,2))", NAN}, row{"Width*", NAN}}) {
         const auto v = evaluate_formula(r.formula, 1.2, 0.55);
         if (std::isnan(r.value)) {
             EXPECT_FALSE(v.has_value()) << r.formula;
@@ -252,7 +246,8 @@ TEST(VisioDrawing, MastersShapesConnectorsAndGlueSurviveSaving) {
     visio_drawing d = visio_drawing::open(new_visio_package(visio_kind::drawing, 8, 11), "drawing");
     EXPECT_DOUBLE_EQ(d.page_width(), 8);
     EXPECT_DOUBLE_EQ(d.page_height(), 11);
-    const int header = d.add_text_box({4, 10.75}, 7, 0.3, "Flowchart of #FILENAME# : #functionname#", 10);
+    const int header =
+        d.add_text_box({4, 10.75}, 7, 0.3, "Flowchart of #FILENAME# : #functionname#", 10);
     const int code = d.add_master(*stencil.find("code"), stencil);
     EXPECT_EQ(d.add_master(*stencil.find("Code"), stencil), code); // copied once
     const int decision = d.add_master(*stencil.find("if"), stencil);
@@ -272,7 +267,7 @@ TEST(VisioDrawing, MastersShapesConnectorsAndGlueSurviveSaving) {
     EXPECT_EQ(d.shape_count(), 4);
 
     const vbounds all = d.measure();
-    EXPECT_NEAR(all.left, 0.5, 1e-9);  // the header box
+    EXPECT_NEAR(all.left, 0.5, 1e-9); // the header box
     EXPECT_NEAR(all.right, 7.5, 1e-9);
     EXPECT_NEAR(all.bottom, 7.65, 1e-9); // the diamond's bottom
     EXPECT_NEAR(all.top, 10.9, 1e-9);
@@ -288,9 +283,8 @@ TEST(VisioDrawing, MastersShapesConnectorsAndGlueSurviveSaving) {
     EXPECT_EQ(back.page_name(), "c++.cpp:process_orders");
     EXPECT_DOUBLE_EQ(back.page_width(), 9.5);
     EXPECT_EQ(back.shape_count(), 4);
-    EXPECT_EQ(back.shape_texts(),
-              (std::vector<std::string>{"Flowchart of c++.cpp : process_orders",
-                                        "x = 1;\ny = <2> & 3;", "True"}));
+    EXPECT_EQ(back.shape_texts(), (std::vector<std::string>{"Flowchart of c++.cpp : process_orders",
+                                                            "x = 1;\ny = <2> & 3;", "True"}));
     // Glue: the connector's ends are formulas on the two shapes' connection
     // rows, and the page records both connections.
     const xml_doc page(saved.part("visio/pages/page1.xml"), "page");
@@ -306,8 +300,8 @@ TEST(VisioDrawing, MastersShapesConnectorsAndGlueSurviveSaving) {
     for (xmlNodePtr cell : descendants(page.root(), "Cell"))
         if (attribute(cell, "N") == "EndX")
             glued = attribute(cell, "F") == "PAR(PNT(Sheet." + std::to_string(b) +
-                                                 "!Connections.X1,Sheet." + std::to_string(b) +
-                                                 "!Connections.Y1))";
+                                                "!Connections.X1,Sheet." + std::to_string(b) +
+                                                "!Connections.Y1))";
     EXPECT_TRUE(glued);
     (void)header;
     // Visio routes the connectors again on opening.
@@ -325,7 +319,8 @@ TEST(Documents, NewDocumentsAndTheirPlaceholdersEverywhere) {
         document_kind kind;
     };
     doc_case cases[] = {
-        {"w.xlsx", new_workbook("Flowchart of #filename# : #functionname#"), document_kind::workbook},
+        {"w.xlsx", new_workbook("Flowchart of #filename# : #functionname#"),
+         document_kind::workbook},
         {"p.pptx", new_presentation(8, 11, "Flowchart of #filename# : #functionname#"),
          document_kind::presentation},
         {"d.docx", new_document(8, 11, "Flowchart of #filename# : #functionname#"),
@@ -344,7 +339,8 @@ TEST(Documents, NewDocumentsAndTheirPlaceholdersEverywhere) {
     const auto texts = fixtures::rendered_texts(files, error);
     ASSERT_TRUE(texts) << error;
     for (std::size_t i = 0; i < files.size(); ++i)
-        EXPECT_NE(fixtures::squeezed((*texts)[i]).find("Flowchartofa&b.cpp:<main>"), std::string::npos)
+        EXPECT_NE(fixtures::squeezed((*texts)[i]).find("Flowchartofa&b.cpp:<main>"),
+                  std::string::npos)
             << files[i] << ": " << (*texts)[i];
 
     // A paragraph whose placeholder Word split into several runs.
@@ -364,13 +360,15 @@ TEST(Documents, NewDocumentsAndTheirPlaceholdersEverywhere) {
     // Inline strings and page headers of a workbook, rich shared strings.
     package book = new_workbook("#FUNCTIONNAME#");
     std::string sheet = book.part("xl/worksheets/sheet1.xml");
-    sheet.replace(sheet.find("</sheetData>"), 12,
-                  "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>in #filename#</t></is></c></row>"
-                  "</sheetData><headerFooter><oddHeader>&amp;C#FileName#</oddHeader></headerFooter>");
+    sheet.replace(
+        sheet.find("</sheetData>"), 12,
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>in #filename#</t></is></c></row>"
+        "</sheetData><headerFooter><oddHeader>&amp;C#FileName#</oddHeader></headerFooter>");
     book.set_part("xl/worksheets/sheet1.xml", sheet);
     EXPECT_EQ(replace_document_placeholders(book, v), 3);
-    EXPECT_NE(book.part("xl/worksheets/sheet1.xml").find("<oddHeader>&amp;Ca&amp;b.cpp</oddHeader>"),
-              std::string::npos);
+    EXPECT_NE(
+        book.part("xl/worksheets/sheet1.xml").find("<oddHeader>&amp;Ca&amp;b.cpp</oddHeader>"),
+        std::string::npos);
     EXPECT_NE(book.part("xl/sharedStrings.xml").find("&lt;main&gt;"), std::string::npos);
 }
 

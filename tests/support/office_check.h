@@ -25,7 +25,8 @@ namespace quill::fixtures {
 struct temp_folder {
     std::filesystem::path path;
     temp_folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-office-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quill-office-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
     }
     ~temp_folder() {
@@ -107,15 +108,18 @@ rendered_texts(const std::vector<std::filesystem::path>& files, std::string& err
                const std::filesystem::path& png_folder = {}) {
     for (const char* program : {"soffice", "pdftotext", "pdftoppm"})
         if (!on_path(program)) {
-            error = std::string(program) + " is missing: run scripts/deps.sh to install LibreOffice "
-                                           "and poppler-utils";
+            error = std::string(program) +
+                    " is missing: run scripts/deps.sh to install LibreOffice "
+                    "and poppler-utils";
             return std::nullopt;
         }
     static temp_folder profile;
     temp_folder out;
-    std::vector<std::string> args{"soffice", "-env:UserInstallation=file://" + profile.path.string(),
-                                  "--headless", "--norestore", "--convert-to", "pdf", "--outdir",
-                                  out.path.string()};
+    std::vector<std::string> args{
+        "soffice",      "-env:UserInstallation=file://" + profile.path.string(),
+        "--headless",   "--norestore",
+        "--convert-to", "pdf",
+        "--outdir",     out.path.string()};
     for (const auto& f : files)
         args.push_back(f.string());
     std::string log;
@@ -187,9 +191,9 @@ inline std::string first_bad_xml_part(const office::package& pkg) {
         if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
         const std::string& bytes = pkg.part(name);
         xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-        xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
-                                          nullptr, nullptr,
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        xmlDocPtr doc =
+            xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         const bool good = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
         if (doc != nullptr) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);

@@ -1,14 +1,14 @@
 // The four Office export commands in the main window: where they stand in the
 // Export menu, the tool bar and the editor popup, when they are enabled, and
 // the dialog each shows for the current document.
-#include "exportui/exportdialog.h"
+#include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
+#include "exportui/exportdialog.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
 #include "workspace/exportcommands.h"
 #include "workspace/flowdriver.h"
 #include "workspace/umainform.h"
-#include "editor/mysynedit.h"
 
 #include <QAction>
 #include <QApplication>
