@@ -5,10 +5,10 @@
 #include "export/stencils.h"
 #include "export/visioexport.h"
 #include "layout/gridscript.h"
+#include "layout/xmls2script.h"
 #include "statement/languages.h"
 #include "statement/region.h"
 #include "statement/stmtxml.h"
-#include "layout/xmls2script.h"
 
 #ifdef QUILL_WITH_PICTURES
 #include "layout/gui/chartimage.h"
@@ -137,8 +137,8 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
         } else if (arg == "--boxes") {
             opt.boxes = true;
         } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o" ||
-                   arg == "--text" || arg == "--name" || arg == "--show" ||
-                   arg == "--template" || arg == "--stencil") {
+                   arg == "--text" || arg == "--name" || arg == "--show" || arg == "--template" ||
+                   arg == "--stencil") {
             if (i + 1 >= argc) return fail_usage(arg + " needs a value");
             const std::string value = argv[++i];
             int shown = 0;
@@ -335,10 +335,10 @@ int write_vsdx(const options& opt, const quill::code_region& region,
     request.template_path = opt.template_path.empty()
                                 ? stencils + std::string(quill::visio_template_file)
                                 : opt.template_path;
-    request.stencil_path =
-        !opt.stencil_path.empty() ? opt.stencil_path
-        : opt.show_code           ? stencils + std::string(quill::stencil_with_code_file)
-                                  : stencils + std::string(quill::stencil_without_code_file);
+    request.stencil_path = !opt.stencil_path.empty() ? opt.stencil_path
+                           : opt.show_code
+                               ? stencils + std::string(quill::stencil_with_code_file)
+                               : stencils + std::string(quill::stencil_without_code_file);
     request.output_path = opt.output;
     request.replace_output = true;
     request.show_keyword = opt.show_keyword;
@@ -357,9 +357,8 @@ int write_vsdx(const options& opt, const quill::code_region& region,
     }
     if (done.shapes_skipped > 0 || done.connectors_skipped > 0) {
         std::cerr << "quillmap: the drawing lacks " << done.shapes_skipped << " of "
-                  << done.shapes + done.shapes_skipped << " shapes and "
-                  << done.connectors_skipped << " of "
-                  << done.connectors + done.connectors_skipped << " connectors\n";
+                  << done.shapes + done.shapes_skipped << " shapes and " << done.connectors_skipped
+                  << " of " << done.connectors + done.connectors_skipped << " connectors\n";
         return 3;
     }
     return 0;

@@ -1,15 +1,15 @@
 #include "workspace/datamod.h"
 
 #include "converters/converters.h"
+#include "editor/mysynedit.h"
+#include "layout/xmls2script.h"
 #include "workspace/editcommands.h"
 #include "workspace/exportcommands.h"
 #include "workspace/findcommands.h"
 #include "workspace/icons.h"
 #include "workspace/messages.h"
-#include "editor/mysynedit.h"
 #include "workspace/printcommands.h"
 #include "workspace/umainform.h"
-#include "layout/xmls2script.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,16 +3,16 @@
 // events that the window forwards to the flowchart driver.
 #include "workspace/umainform.h"
 
+#include "boxview/flowchartpage.h"
+#include "boxview/imageexport.h"
+#include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
+#include "flowchart/flowgrid.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
 #include "workspace/exportcommands.h"
 #include "workspace/flowdriver.h"
-#include "boxview/flowchartpage.h"
-#include "flowchart/flowgrid.h"
-#include "boxview/imageexport.h"
-#include "editor/mysynedit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -341,8 +341,9 @@ TEST_F(Quillmap, WritesTheVisioDrawing) {
     EXPECT_EQ(drawing.shape_texts().front(), "Flowchart of c++.cpp : process_orders");
     // Keywords and line numbers instead of code, at one level.
     const fs::path keywords = dir_ / "keywords.vsdx";
-    const outcome k = run("vsdx '" + sample + "' --lines 158-222 --level 1 --show keyword,lines -o '" +
-                          keywords.string() + "'");
+    const outcome k =
+        run("vsdx '" + sample + "' --lines 158-222 --level 1 --show keyword,lines -o '" +
+            keywords.string() + "'");
     ASSERT_EQ(k.status, 0) << k.err;
     const auto texts = quill::office::visio_drawing::read_file(keywords.string()).shape_texts();
     EXPECT_EQ(texts.front(), "Flowchart of c++.cpp : ");
