@@ -2,11 +2,13 @@
 // a region of it and writes what was asked for.
 #include "converters/converters.h"
 #include "explorer/cppparser.h"
+#include "export/stencils.h"
+#include "export/visioexport.h"
 #include "layout/gridscript.h"
+#include "layout/xmls2script.h"
 #include "statement/languages.h"
 #include "statement/region.h"
 #include "statement/stmtxml.h"
-#include "layout/xmls2script.h"
 
 #ifdef QUILL_WITH_PICTURES
 #include "layout/gui/chartimage.h"
@@ -19,6 +21,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -44,6 +47,8 @@ Commands:
   classes   print what the class browser's parser finds in a C/C++ file and
             its header (or source) beside it: one line per item with its
             kind, full name, declaration, implementation and body lines
+  vsdx      write the flowchart as a Visio drawing into the file named by -o
+            (the drawing the desktop program's Visio export makes)
 
 Arguments:
   FILE      the source file, or - to read standard input
@@ -64,13 +69,22 @@ Options:
                      by arrows) instead of the picture chart
   --text MODE        --boxes: what the boxes show: all (the default), code
                      (code without comments) or comments
-  --name NAME        --boxes: the routine's name, shown in the start box
-  -o OUT             png, svg: the file to write
+  --name NAME        --boxes, vsdx: the routine's name (the start box, the
+                     drawing's page name and header)
+  --show WHAT        vsdx: what the shapes show, a comma-separated list of
+                     keyword, lines and code (default: code)
+  --template FILE    vsdx: the drawing template (default: stencil/q2m.vsdx
+                     beside quillmap)
+  --stencil FILE     vsdx: the stencil (default: stencil/qmf_withcode.vssx
+                     beside quillmap, or qmf_withoutcode.vssx without code)
+  -o OUT             png, svg, vsdx: the file to write (replaced if it exists)
   -h, --help         show this text
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
 goes to standard error as FILE:LINE:COLUMN: MESSAGE); 2 for a bad command
-line, an unreadable file or a language without a flowchart converter.
+line, an unreadable file, a language without a flowchart converter or a file
+that cannot be written; 3 when a drawing was written without some of its
+shapes (standard error says which).
 )";
 
 struct options {
@@ -86,6 +100,8 @@ struct options {
     bool boxes = false;
     int text_mode = 0; // 0 all code, 1 code without comments, 2 comments only
     std::string name;
+    bool show_keyword = false, show_lines = false, show_code = true;
+    std::string template_path, stencil_path;
 };
 
 int fail_usage(const std::string& message) {
@@ -121,7 +137,8 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
         } else if (arg == "--boxes") {
             opt.boxes = true;
         } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o" ||
-                   arg == "--text" || arg == "--name") {
+                   arg == "--text" || arg == "--name" || arg == "--show" || arg == "--template" ||
+                   arg == "--stencil") {
             if (i + 1 >= argc) return fail_usage(arg + " needs a value");
             const std::string value = argv[++i];
             int shown = 0;
@@ -131,6 +148,25 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
                 opt.output = value;
             } else if (arg == "--name") {
                 opt.name = value;
+            } else if (arg == "--template") {
+                opt.template_path = value;
+            } else if (arg == "--stencil") {
+                opt.stencil_path = value;
+            } else if (arg == "--show") {
+                opt.show_keyword = opt.show_lines = opt.show_code = false;
+                for (std::string_view rest = value; !rest.empty();) {
+                    const std::string_view item = rest.substr(0, rest.find(','));
+                    rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+                    if (item == "keyword")
+                        opt.show_keyword = true;
+                    else if (item == "lines")
+                        opt.show_lines = true;
+                    else if (item == "code")
+                        opt.show_code = true;
+                    else
+                        return fail_usage("--show wants keyword, lines and code, not \"" +
+                                          std::string(item) + "\"");
+                }
             } else if (arg == "--text") {
                 if (value == "all") {
                     opt.text_mode = 0;
@@ -162,9 +198,11 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     opt.command = positional[0];
     opt.file = positional[1];
     const std::string& c = opt.command;
-    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" && c != "classes")
+    if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" &&
+        c != "classes" && c != "vsdx")
         return fail_usage("unknown command \"" + c + "\"");
-    if ((c == "png" || c == "svg") && opt.output.empty()) return fail_usage(c + " needs -o OUT");
+    if ((c == "png" || c == "svg" || c == "vsdx") && opt.output.empty())
+        return fail_usage(c + " needs -o OUT");
     return std::nullopt;
 }
 
@@ -263,6 +301,69 @@ int print_classes(const std::string& file, const std::string& text) {
     return 0;
 }
 
+// The folder quillmap runs from, with a trailing "/".
+std::string program_folder(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path().string() + "/";
+}
+
+int write_vsdx(const options& opt, const quill::code_region& region,
+               const quill::parser_result& result, int language, const char* argv0) {
+    quill::document_chart_state chart;
+    chart.language_index = language;
+    chart.converter_code = quill::converter_code_of(language);
+    chart.region_code = region.text;
+    chart.statement_xml = result.xml;
+    chart.code_without_comments = result.code_text;
+    chart.comments_only = result.comment_text;
+    chart.chart_level = opt.level;
+    chart.display_text_mode = opt.text_mode;
+    chart.function_name = opt.name;
+
+    quill::txml2script engine;
+    if (!engine.load_document(chart) || !engine.build_tables(opt.level, false) ||
+        engine.cells.empty()) {
+        std::cerr << "quillmap: the region has no flowchart to draw\n";
+        return 2;
+    }
+    const std::string stencils = program_folder(argv0) + std::string(quill::stencil_folder);
+    quill::visio_export_request request;
+    request.chart = &chart;
+    request.begin_line = region.first_line;
+    request.template_path = opt.template_path.empty()
+                                ? stencils + std::string(quill::visio_template_file)
+                                : opt.template_path;
+    request.stencil_path = !opt.stencil_path.empty() ? opt.stencil_path
+                           : opt.show_code
+                               ? stencils + std::string(quill::stencil_with_code_file)
+                               : stencils + std::string(quill::stencil_without_code_file);
+    request.output_path = opt.output;
+    request.replace_output = true;
+    request.show_keyword = opt.show_keyword;
+    request.show_line_numbers = opt.show_lines;
+    request.show_code = opt.show_code;
+    request.file_name =
+        opt.file == "-" ? std::string() : std::filesystem::path(opt.file).filename().string();
+    request.function_name = opt.name;
+    if (!opt.name.empty()) request.keywords[quill::skStart] = opt.name;
+    const quill::visio_export_result done = quill::export_visio(request, engine);
+    for (const std::string& message : done.messages)
+        std::cerr << "quillmap: " << message << "\n";
+    if (!done.saved) {
+        std::cerr << "quillmap: " << done.error << "\n";
+        return 2;
+    }
+    if (done.shapes_skipped > 0 || done.connectors_skipped > 0) {
+        std::cerr << "quillmap: the drawing lacks " << done.shapes_skipped << " of "
+                  << done.shapes + done.shapes_skipped << " shapes and " << done.connectors_skipped
+                  << " of " << done.connectors + done.connectors_skipped << " connectors\n";
+        return 3;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -323,6 +424,7 @@ int main(int argc, char** argv) {
         std::cout << (opt.readable ? quill::readable_xml(result.xml) : result.xml);
         return 0;
     }
+    if (opt.command == "vsdx") return write_vsdx(opt, region, result, language, argv[0]);
     quill::txml2script engine;
     engine.language = static_cast<std::uint8_t>(quill::converter_code_of(language));
     engine.xml = result.xml;

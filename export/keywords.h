@@ -20,4 +20,14 @@ std::string_view default_keyword(int kind);
 // Every kind's default keyword.
 keyword_table default_keyword_table();
 
+// The caption of each keyword's group on the options dialogs' keyword page.
+inline constexpr std::string_view keyword_group_captions[keyword_count] = {
+    "Start",    "Statement", "Code",    "Return",    "Exit",      "Break",
+    "Continue", "Label",     "Goto",    "Catch",     "For2",      "For",
+    "End",      "Do Until",  "Until",   "Do While",  "While",     "Until Do",
+    "While Do", "Switch2",   "Switch",  "Case",      "Default",   "Switch End",
+    "IF2",      "IF",        "Dot",     "Connector", "True Line", "False Line",
+    "TRY2",     "TRY",       "Finally", "Function",  "Loop2",     "Loop",
+};
+
 } // namespace quill

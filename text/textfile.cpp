@@ -334,4 +334,44 @@ file_status save_file(const std::string& path, std::string_view bytes, bool keep
     return {};
 }
 
+file_status create_file(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    if (::access(path.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return {false, error_text("Cannot create", path)};
+    }
+    const fs::path folder = fs::path(path).parent_path();
+    std::string temp = (folder / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return {false, error_text("Cannot write into the folder of", path)};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+        file_status failed{false, error_text("Cannot write", path)};
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    if (::close(fd) != 0) {
+        file_status failed{false, error_text("Cannot write", path)};
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    // A second name for the complete file, refused when the name is taken;
+    // then the temporary name goes.
+    if (::link(temp.c_str(), path.c_str()) != 0) {
+        file_status failed{false, error_text("Cannot create", path)};
+        ::unlink(temp.c_str());
+        return failed;
+    }
+    ::unlink(temp.c_str());
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
 } // namespace quill

@@ -51,4 +51,9 @@ file_status read_file(const std::string& path, std::string& bytes, std::size_t l
 // On failure the file at `path` and the backup are as they were before.
 file_status save_file(const std::string& path, std::string_view bytes, bool keep_backup);
 
+// Writes a new file the same way, complete or not at all, and never over an
+// existing one: fails when a file exists at `path`, also one that appears while
+// writing.
+file_status create_file(const std::string& path, std::string_view bytes);
+
 } // namespace quill

@@ -1,14 +1,15 @@
 #include "workspace/datamod.h"
 
 #include "converters/converters.h"
+#include "editor/mysynedit.h"
+#include "layout/xmls2script.h"
 #include "workspace/editcommands.h"
+#include "workspace/exportcommands.h"
 #include "workspace/findcommands.h"
 #include "workspace/icons.h"
 #include "workspace/messages.h"
-#include "editor/mysynedit.h"
 #include "workspace/printcommands.h"
 #include "workspace/umainform.h"
-#include "layout/xmls2script.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,11 @@ QAction* TeditorDataModule::add_command(const char* name, const char* category, 
 void TeditorDataModule::create_commands(TMainform* main) {
     for (const auto& c : command_table)
         add_command(c.name, c.category, c.caption, c.hint, c.shortcut);
+    // The Office exports: their caption, which is also their hint, is the export options'.
+    for (int i = 0; i < 4; ++i) {
+        const std::string caption(export_caption(TExportCommands::app_of(i)));
+        add_command(TExportCommands::names[i], "Export", caption.c_str(), caption.c_str(), none);
+    }
     auto on = [&](const char* name, auto handler) {
         connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, main, handler);
     };

@@ -3,15 +3,16 @@
 // events that the window forwards to the flowchart driver.
 #include "workspace/umainform.h"
 
+#include "boxview/flowchartpage.h"
+#include "boxview/imageexport.h"
+#include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
+#include "flowchart/flowgrid.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
+#include "workspace/exportcommands.h"
 #include "workspace/flowdriver.h"
-#include "boxview/flowchartpage.h"
-#include "flowchart/flowgrid.h"
-#include "boxview/imageexport.h"
-#include "editor/mysynedit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -134,6 +135,11 @@ void TMainform::bind_flowchart_commands() {
 
     QMenu* exports = new QMenu(QStringLiteral("Expor&t"), this);
     menuBar()->insertMenu(menuBar()->actions().value(3), exports);
+    export_commands_ = new TExportCommands(this, data_);
+    for (const char* name : TExportCommands::names) {
+        exports->addAction(action_of(name));
+        editor_popup_->insertAction(data_->action(QStringLiteral("MakeChart")), action_of(name));
+    }
     exports->addAction(action_of("ExportImage"));
     editor_popup_->insertAction(data_->action(QStringLiteral("MakeChart")), action_of("ExportImage"));
 
@@ -243,7 +249,8 @@ void TMainform::update_flowchart_states(TMySynEdit* ed) {
     const int caret = ed->caret_line();
     action("HighlightRelated")->setEnabled(caret >= (has_begin ? begin : 0) &&
                                            caret <= (has_end ? end : 0));
-    action("ExportImage")->setEnabled(has_begin && has_end && !right_panel_->collapsed());
+    for (const char* name : {"ExportImage", "ac_visio", "ac_powerpoint", "ac_word", "ac_excel"})
+        action(name)->setEnabled(has_begin && has_end && !right_panel_->collapsed());
 }
 
 } // namespace quill

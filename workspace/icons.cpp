@@ -32,6 +32,22 @@ void lines(QPainter& p, QRectF r) {
         p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
+struct office_mark {
+    const char* command;
+    char letter;
+    QColor colour;
+};
+
+const office_mark* office_mark_of(const QString& command) {
+    static const office_mark marks[] = {{"ac_visio", 'V', QColor(60, 80, 190)},
+                                        {"ac_word", 'W', QColor(40, 90, 200)},
+                                        {"ac_excel", 'X', QColor(30, 130, 70)},
+                                        {"ac_powerpoint", 'P', QColor(210, 90, 40)}};
+    for (const auto& m : marks)
+        if (command == QLatin1String(m.command)) return &m;
+    return nullptr;
+}
+
 void floppy(QPainter& p, QRectF r) {
     p.setBrush(blue);
     p.setPen(QPen(ink, 1));
@@ -142,6 +158,19 @@ QIcon command_icon(const QString& command) {
         p.drawPolygon(hill);
         p.setBrush(QColor(250, 200, 40));
         p.drawEllipse(QRectF(4, 4, 3, 3));
+    } else if (const office_mark* m = office_mark_of(command)) {
+        // A page with the first letter of the Office program in its colour.
+        page(p, QRectF(4.5, 1.5, 10, 13));
+        lines(p, QRectF(8.5, 1.5, 6, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(m->colour);
+        p.drawRect(QRectF(1, 4, 9, 9));
+        QFont font = p.font();
+        font.setPixelSize(8);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1, 4, 9, 9), Qt::AlignCenter, QString(QLatin1Char(m->letter)));
     } else if (command == QLatin1String("MakeChart")) {
         // A box, an arrow and a decision: a small flowchart.
         p.setPen(QPen(ink, 1));

@@ -229,7 +229,8 @@ void TMainform::bind_commands(TeditorDataModule* data) {
         else
             bar->addAction(a(name));
     }
-    bar->addAction(a("ExportImage"));
+    for (const char* name : {"ExportImage", "ac_excel", "ac_word", "ac_powerpoint", "ac_visio"})
+        bar->addAction(a(name));
     bar->addAction(a("MakeChart"));
     level_box_ = new QComboBox(bar);
     for (const char* item : level_items)

@@ -23,6 +23,7 @@ class TFlowDriver;
 class TFlowchartBoxPage;
 class TFlowGrid;
 class TExplorerLink;
+class TExportCommands;
 class TMySynEdit;
 class TeditorDataModule;
 
@@ -105,6 +106,8 @@ public:
     void ExportImage();
     TFlowchartBoxPage* box_page() const { return box_page_; }
     QMenu* recent_menu() const { return recent_menu_; }
+    // The Office exports' commands and dialogs.
+    TExportCommands* export_commands() const { return export_commands_; }
     // The code explorer in the "Function" tab, with its refresh timer and hooks.
     TExplorerLink* explorer_link() const { return explorer_link_; }
 
@@ -160,6 +163,7 @@ private:
     TFlowchartBoxPage* box_page_ = nullptr;
     QTimer* idle_ = nullptr;
     TExplorerLink* explorer_link_ = nullptr;
+    TExportCommands* export_commands_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
     bool changing_tabs_ = false; // a tab is being made or closed: its steps run after

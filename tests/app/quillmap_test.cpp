@@ -1,5 +1,7 @@
 // quillmap, run as a separate program the way scripts use it.
+#include "office/visio.h"
 #include "statement/languages.h"
+#include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +327,35 @@ TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
         for (const std::string_view tag : r.tags)
             EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
     }
+}
+
+TEST_F(Quillmap, WritesTheVisioDrawing) {
+    const fs::path out = dir_ / "process_orders.vsdx";
+    const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
+    const outcome o = run("vsdx '" + sample + "' --lines 158-222 --name process_orders -o '" +
+                          out.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto drawing = quill::office::visio_drawing::read_file(out.string());
+    EXPECT_EQ(drawing.page_name(), "c++.cpp:process_orders");
+    EXPECT_EQ(drawing.shape_count(), 1 + 56 + 59);
+    EXPECT_EQ(drawing.shape_texts().front(), "Flowchart of c++.cpp : process_orders");
+    // Keywords and line numbers instead of code, at one level.
+    const fs::path keywords = dir_ / "keywords.vsdx";
+    const outcome k =
+        run("vsdx '" + sample + "' --lines 158-222 --level 1 --show keyword,lines -o '" +
+            keywords.string() + "'");
+    ASSERT_EQ(k.status, 0) << k.err;
+    const auto texts = quill::office::visio_drawing::read_file(keywords.string()).shape_texts();
+    EXPECT_EQ(texts.front(), "Flowchart of c++.cpp : ");
+    EXPECT_EQ(texts[1], "Start\nLine 158-158");
+    quill::fixtures::expect_drawings_render({out, keywords});
+
+    // Bad requests.
+    EXPECT_EQ(run("vsdx '" + sample + "' --show colour -o '" + out.string() + "'").status, 2);
+    EXPECT_EQ(run("vsdx '" + sample + "'").status, 2);
+    const outcome bad = run("vsdx '" + sample + "' --lines 158-222 --template '" + sample +
+                            "' -o '" + (dir_ / "x.vsdx").string() + "'");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("is not an Office file"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.vsdx"));
 }

@@ -194,6 +194,26 @@ TEST(TextFile, FailedSavesLeaveFileAndBackup) {
     EXPECT_EQ(files, 2);
 }
 
+TEST(TextFile, CreateWritesNewFilesOnly) {
+    temp_folder dir;
+    const fs::path made = dir.path / "made.bin";
+    ASSERT_TRUE(create_file(made, "first").ok);
+    EXPECT_EQ(slurp(made), "first");
+    // An existing file is never replaced.
+    const file_status again = create_file(made, "second");
+    EXPECT_FALSE(again.ok);
+    EXPECT_NE(again.error.find("made.bin"), std::string::npos);
+    EXPECT_EQ(slurp(made), "first");
+    // A folder that refuses writing leaves nothing behind.
+    fs::permissions(dir.path, fs::perms(0555));
+    EXPECT_EQ(in_child(true, [&] { return create_file(dir.path / "x.bin", "x").ok ? 1 : 0; }), 0);
+    fs::permissions(dir.path, fs::perms(0700));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
 TEST(TextFile, ReadRefusesWhatItCannotHold) {
     temp_folder dir;
     std::string bytes;

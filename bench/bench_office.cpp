@@ -1,0 +1,62 @@
+// The Visio export of a 2,000-cell chart: cell texts, grid, masters, shapes,
+// glued connectors, page fitting and the saved package. The Part's way, one
+// automation call after another, took at least 2,000 x 10 ms + 1 s.
+#include "export/stencils.h"
+#include "export/visioexport.h"
+#include "layout/xmls2script.h"
+#include "tests/support/chart_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// About `cells` cells: a conditional call and a statement after it (test,
+// call, junction, statement), with the same pattern in a third of them.
+std::string conditionals(int cells) {
+    std::string body;
+    for (int i = 0; i * 4 < cells; ++i)
+        body += "    if (count_" + std::to_string(i) + " > limit) adjust(" + std::to_string(i) +
+                ", count);\n    total += count_" + std::to_string(i) + ";\n";
+    return body;
+}
+
+void BM_VisioExport(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    std::string error;
+    if (!quill::write_shipped_files(dir.string(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string body = conditionals(static_cast<int>(state.range(0)));
+    quill::document_chart_state chart = quill::fixtures::converted_chart(body);
+    chart.chart_level = 0;
+    quill::visio_export_request r;
+    r.chart = &chart;
+    r.template_path = (dir / quill::stencil_folder / quill::visio_template_file).string();
+    r.stencil_path = (dir / quill::stencil_folder / quill::stencil_with_code_file).string();
+    r.output_path = (dir / "big.vsdx").string();
+    r.replace_output = true;
+    r.file_name = "big.c";
+    r.function_name = "run";
+    quill::txml2script engine;
+    int shapes = 0;
+    for (auto _ : state) {
+        const quill::visio_export_result done = quill::export_visio(r, engine);
+        if (!done.saved) state.SkipWithError(done.error.c_str());
+        shapes = done.shapes;
+    }
+    state.counters["cells"] = static_cast<double>(shapes);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(r.output_path));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_VisioExport)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,110 @@
+// The four Office export commands in the main window: where they stand in the
+// Export menu, the tool bar and the editor popup, when they are enabled, and
+// the dialog each shows for the current document.
+#include "editor/mysynedit.h"
+#include "explorer/codeexplorer.h"
+#include "exportui/exportdialog.h"
+#include "workspace/datamod.h"
+#include "workspace/explorerlink.h"
+#include "workspace/exportcommands.h"
+#include "workspace/flowdriver.h"
+#include "workspace/umainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace quill;
+
+namespace {
+
+struct recorded_prompts : TPrompts {
+    QStringList messages;
+    void message(QWidget*, const QString& text) override { messages << text; }
+};
+
+QStringList captions_of(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+} // namespace
+
+TEST(ExportCommands, MenusToolBarPopupStatesAndDialogs) {
+    auto* main = new TMainform;
+    auto owned = std::make_unique<recorded_prompts>();
+    recorded_prompts* prompts = owned.get();
+    main->set_prompts(std::move(owned));
+    new TeditorDataModule(main);
+    TeditorDataModule* data = main->data();
+    main->resize(1200, 800);
+    main->show();
+
+    QMenu* exports = nullptr;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->text() == QStringLiteral("Expor&t")) exports = a->menu();
+    ASSERT_NE(exports, nullptr);
+    EXPECT_EQ(captions_of(exports->actions()).mid(0, 5).join('|'),
+              QStringLiteral("Export flowchart to Visio|Export flowchart to PowerPoint|"
+                             "Export flowchart to Word|Export flowchart to Excel|"
+                             "Export flowchart as Image"));
+    QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("Tools"));
+    ASSERT_NE(bar, nullptr);
+    const QStringList tools = captions_of(bar->actions());
+    const int image = tools.indexOf(QStringLiteral("Export flowchart as Image"));
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(tools.mid(image, 5).join('|'),
+              QStringLiteral("Export flowchart as Image|Export flowchart to Excel|"
+                             "Export flowchart to Word|Export flowchart to PowerPoint|"
+                             "Export flowchart to Visio"));
+    for (const char* name : TExportCommands::names) {
+        QAction* a = data->action(QString::fromLatin1(name));
+        EXPECT_TRUE(main->editor_popup()->actions().contains(a)) << name;
+        EXPECT_EQ(a->toolTip(), a->text()) << name;
+        EXPECT_FALSE(a->icon().isNull()) << name;
+    }
+
+    // Off without marks; on once a routine is charted.
+    TMySynEdit* ed = main->OpenFile(QStringLiteral(QUILL_SAMPLES "/c++.cpp"), 1);
+    main->TabChanged();
+    main->UpdateCommandStates();
+    EXPECT_FALSE(data->action(QStringLiteral("ac_visio"))->isEnabled());
+    while (main->explorer_link()->explorer()->is_updating())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ed->set_caret(5, 170);
+    main->driver()->editor_click(ed);
+    main->UpdateCommandStates();
+    for (const char* name : TExportCommands::names)
+        EXPECT_TRUE(data->action(QString::fromLatin1(name))->isEnabled()) << name;
+
+    // Each command shows its dialog, proposing a name for the routine.
+    for (int i = 0; i < 4; ++i) {
+        data->action(QString::fromLatin1(TExportCommands::names[i]))->trigger();
+        TExportOptionsDialog* d = main->export_commands()->dialog(TExportCommands::app_of(i));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        const auto* name = qobject_cast<QComboBox*>(d->field(option_field::outname));
+        EXPECT_EQ(name->currentText().toStdString(),
+                  "c++.cpp-process_orders" + std::string(extension_of(TExportCommands::app_of(i))));
+        d->reject();
+    }
+    // Its messages come through the window's prompts: beside the test program
+    // there are no stencils and no output folder.
+    prompts->messages.clear();
+    data->action(QStringLiteral("ac_visio"))->trigger();
+    main->export_commands()->dialog(office_app::visio)->start();
+    EXPECT_EQ(prompts->messages.join('|').toStdString(),
+              "stencil file withcode does not exist, use default stencil|"
+              "template does not exist, use default template |"
+              "Output path does not exist, please reset it");
+    main->export_commands()->dialog(office_app::visio)->reject();
+    ed->setModified(false);
+    delete main;
+}
