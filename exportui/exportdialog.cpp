@@ -586,6 +586,24 @@ void fill_request(Request& r, TMySynEdit* document, const export_form& f,
 
 void TExportOptionsDialog::run_visio(const check_report& report, const export_form& f) {
     if (document_ == nullptr || engine_ == nullptr) return;
+    // In place of connecting to Visio: the template and the stencil must open
+    // as a Visio drawing and a Visio stencil.
+    const auto cannot_open = [this](const office::office_error& e, option_field where) {
+        message(qs(option_messages::visio_connect_failed) + QLatin1Char('\n') +
+                QString::fromStdString(e.what()));
+        field(where)->setFocus();
+    };
+    try {
+        office::visio_drawing::read_file(report.template_path);
+    } catch (const office::office_error& e) {
+        return cannot_open(e, option_field::temlpath);
+    }
+    try {
+        office::visio_stencil::read_file(report.stencil_path);
+    } catch (const office::office_error& e) {
+        return cannot_open(e, f.cb_statement ? option_field::stenpath_withcode
+                                             : option_field::stenpath_withoutcode);
+    }
     visio_export_request r;
     fill_request(r, document_, f, report, file_name_, function_name_);
     r.stencil_path = report.stencil_path;

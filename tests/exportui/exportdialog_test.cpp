@@ -337,17 +337,27 @@ TEST(ExportDialogs, VisioStartWritesTheDrawingAndNeverOpensItHeadless) {
     EXPECT_TRUE(fs::exists(out / "partial.vsdx"));
     fixtures::expect_drawings_render({drawing, out / "partial.vsdx"});
 
-    // A template that is not a drawing: the connection message and its cause, no file.
+    // A template or stencil that is not one: the connection message and its
+    // cause, the field focused, no file.
     std::ofstream(b.dir.path / "bad.vsdx") << "not a package";
-    type_into(d->field(option_field::temlpath),
-              QString::fromStdString((b.dir.path / "bad.vsdx").string()));
-    type_into(d->field(option_field::outname), QStringLiteral("bad"));
-    b.messages.clear();
-    d->start();
-    ASSERT_EQ(b.messages.size(), 1);
-    EXPECT_TRUE(b.messages[0].startsWith(QStringLiteral("Can't connect to Microsoft Visio \n")))
-        << b.messages[0].toStdString();
-    EXPECT_FALSE(fs::exists(out / "bad.vsdx"));
+    const QString bad = QString::fromStdString((b.dir.path / "bad.vsdx").string());
+    for (option_field f : {option_field::temlpath, option_field::stenpath_withcode}) {
+        type_into(d->field(option_field::temlpath),
+                  QString::fromStdString(b.file(visio_template_file)));
+        type_into(d->field(option_field::stenpath_withcode),
+                  QString::fromStdString(b.file(stencil_with_code_file)));
+        type_into(d->field(f), bad);
+        type_into(d->field(option_field::outname), QStringLiteral("bad"));
+        b.messages.clear();
+        d->start();
+        ASSERT_EQ(b.messages.size(), 1);
+        EXPECT_TRUE(b.messages[0].startsWith(QStringLiteral(
+            "connect to Microsoft Visio fail,please close visio ,and then try again\n")))
+            << b.messages[0].toStdString();
+        EXPECT_TRUE(b.messages[0].contains(QStringLiteral("bad.vsdx")));
+        EXPECT_TRUE(has_focus(*d, d->field(f)));
+        EXPECT_FALSE(fs::exists(out / "bad.vsdx"));
+    }
 }
 
 TEST(ExportDialogs, ClosingWritesTheSectionAndTheHistories) {
