@@ -68,60 +68,38 @@ std::string_view field_name(option_field field) {
     return {};
 }
 
-std::string_view section_of(office_app app) {
-    switch (app) {
-    case office_app::visio:
-        return "visio";
-    case office_app::word:
-        return "word";
-    case office_app::excel:
-        return "excel";
-    case office_app::powerpoint:
-        break;
-    }
-    return "powerpoint";
+namespace {
+
+// What differs by Office program: settings section, file extension, command
+// caption and the message for an output file that exists (each program's own).
+struct app_texts {
+    std::string_view section, extension, caption, output_exists;
+};
+
+const app_texts& texts_of(office_app app) {
+    static const app_texts texts[] = {
+        {"visio", ".vsdx", "Export flowchart to Visio",
+         "the output file already exists,Please rename it "},
+        {"word", ".docx", "Export flowchart to Word",
+         "the output file already exists, Please rename it ."},
+        {"excel", ".xlsx", "Export flowchart to Excel",
+         "the output file already exists, please rename it "},
+        {"powerpoint", ".pptx", "Export flowchart to PowerPoint",
+         "the output file already exists, Please rename it"},
+    };
+    return texts[static_cast<int>(app)];
 }
 
-std::string_view extension_of(office_app app) {
-    switch (app) {
-    case office_app::visio:
-        return ".vsdx";
-    case office_app::word:
-        return ".docx";
-    case office_app::excel:
-        return ".xlsx";
-    case office_app::powerpoint:
-        break;
-    }
-    return ".pptx";
-}
+} // namespace
 
-std::string_view export_caption(office_app app) {
-    switch (app) {
-    case office_app::visio:
-        return "Export flowchart to Visio";
-    case office_app::word:
-        return "Export flowchart to Word";
-    case office_app::excel:
-        return "Export flowchart to Excel";
-    case office_app::powerpoint:
-        break;
-    }
-    return "Export flowchart to PowerPoint";
-}
+std::string_view section_of(office_app app) { return texts_of(app).section; }
+
+std::string_view extension_of(office_app app) { return texts_of(app).extension; }
+
+std::string_view export_caption(office_app app) { return texts_of(app).caption; }
 
 std::string_view option_messages::output_exists(office_app app) {
-    switch (app) {
-    case office_app::visio:
-        return "the output file already exists,Please rename it ";
-    case office_app::excel:
-        return "the output file already exists, please rename it ";
-    case office_app::powerpoint:
-        return "the output file already exists, Please rename it";
-    case office_app::word:
-        break;
-    }
-    return "the output file already exists, Please rename it .";
+    return texts_of(app).output_exists;
 }
 
 std::string default_stencil(bool with_code, const std::string& program_folder) {
