@@ -69,8 +69,7 @@ void TCollapsePanel::set_content(QWidget* content) {
 }
 
 void TCollapsePanel::apply_width() {
-    setFixedWidth(collapsed_ ? size_bar_width
-                             : std::max(size_bar_width, std::min(width_, limit_)));
+    setFixedWidth(collapsed_ ? size_bar_width : std::max(size_bar_width, std::min(width_, limit_)));
 }
 
 void TCollapsePanel::set_limit(int limit) {

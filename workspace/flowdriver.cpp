@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-
 namespace quill {
 
 namespace {
@@ -194,9 +193,9 @@ void TFlowDriver::show_error(TMySynEdit* doc, const marked_region& region, int p
         --last;
     }
     const int first = region.start_offset + 1;
-    const int from = std::clamp(region.start_offset + position, first, int(std::max<long>(first, last)));
-    const int to = std::clamp(region.start_offset + position + length, from,
-                              int(std::max<long>(from, last)));
+    const int end = int(std::max<long>(first, last));
+    const int from = std::clamp(region.start_offset + position, first, end);
+    const int to = std::clamp(region.start_offset + position + length, from, end);
     grid_->x = grid_->y = -1;
     clear_cell_status();
     show_band(doc, from, to, true);
@@ -345,9 +344,20 @@ bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
         range r{};
         const bool valid = cell_range(entry.range, r);
         if (searching && valid) {
-            const bool hit = how == match::exact    ? wanted.start == r.start && wanted.end == r.end
-                             : how == match::inside ? wanted.start <= r.start && r.end <= wanted.end
-                                                    : r.start <= wanted.start && wanted.end <= r.end;
+            bool hit = false;
+            switch (how) {
+            case match::exact:
+                hit = wanted.start == r.start && wanted.end == r.end;
+                break;
+            case match::inside:
+                hit = wanted.start <= r.start && r.end <= wanted.end;
+                break;
+            case match::contains:
+                hit = r.start <= wanted.start && wanted.end <= r.end;
+                break;
+            case match::none:
+                break;
+            }
             if (hit) {
                 searching = false;
                 matched = true;

@@ -276,8 +276,8 @@ TEST(BoxDiagram, SelectingBringsTheBoxIntoView) {
         TCodeBox* b = box(f.page, doc, 100, row);
         ASSERT_NE(b, nullptr) << row;
         const int before = v->value();
-        const bool in_view = b->y() >= before &&
-                             b->y() + b->height() <= before + f.page.viewport()->height();
+        const bool in_view =
+            b->y() >= before && b->y() + b->height() <= before + f.page.viewport()->height();
         f.page.module()->selectshape(b);
         EXPECT_EQ(f.page.panel()->first_selected(), b);
         if (in_view) {

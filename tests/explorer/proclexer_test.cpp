@@ -72,23 +72,23 @@ TEST(ProcLexerJava, MethodsWithThrowsClauses) {
 // Records, enums and interfaces are types: their methods and constructors are
 // listed, the types themselves are not.
 TEST(ProcLexerJava, RecordsEnumsAndInterfacesAreTypes) {
-    const std::string text = "record Point(int x, int y) {\n"                       // 1
-                             "    Point {\n"                                         // 2
-                             "        check(x);\n"                                   // 3
-                             "    }\n"                                               // 4
-                             "    double length() { return x * y; }\n"               // 5
-                             "}\n"                                                   // 6
-                             "public record Pair<A, B>(A a, B b) implements P {\n"  // 7
-                             "    static Pair<A, B> of(A a) { return null; }\n"      // 8
-                             "}\n"                                                   // 9
-                             "enum Kind {\n"                                         // 10
-                             "    SALE(1), REFUND(2);\n"                             // 11
-                             "    Kind(int v) { value = v; }\n"                      // 12
-                             "    int value() { return value; }\n"                   // 13
-                             "}\n"                                                   // 14
-                             "interface Shape {\n"                                   // 15
-                             "    default void draw() { paint(); }\n"                // 16
-                             "}\n";                                                  // 17
+    const std::string text = "record Point(int x, int y) {\n"                      // 1
+                             "    Point {\n"                                       // 2
+                             "        check(x);\n"                                 // 3
+                             "    }\n"                                             // 4
+                             "    double length() { return x * y; }\n"             // 5
+                             "}\n"                                                 // 6
+                             "public record Pair<A, B>(A a, B b) implements P {\n" // 7
+                             "    static Pair<A, B> of(A a) { return null; }\n"    // 8
+                             "}\n"                                                 // 9
+                             "enum Kind {\n"                                       // 10
+                             "    SALE(1), REFUND(2);\n"                           // 11
+                             "    Kind(int v) { value = v; }\n"                    // 12
+                             "    int value() { return value; }\n"                 // 13
+                             "}\n"                                                 // 14
+                             "interface Shape {\n"                                 // 15
+                             "    default void draw() { paint(); }\n"              // 16
+                             "}\n";                                                // 17
     EXPECT_EQ(explore<TJavaProcLexer>(text), "5-5-5|void|length\r\n"
                                              "8-8-8|void|of\r\n"
                                              "12-12-12|cons|Kind\r\n"

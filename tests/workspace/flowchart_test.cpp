@@ -203,13 +203,24 @@ protected:
             main->EditorAt(i)->setModified(false);
         delete main;
     }
-    TMySynEdit* open_sample() {
-        TMySynEdit* ed = main->OpenFile(sample, 1);
+    TMySynEdit* open_sample(const QString& path = sample) {
+        TMySynEdit* ed = main->OpenFile(path, 1);
         main->TabChanged();
-        // The explorer reads the file on its thread; the user clicks once it is done.
+        wait_explorer();
+        return ed;
+    }
+    // The explorer reads the file on its thread; the user clicks once it is done.
+    void wait_explorer() {
         while (main->explorer_link()->explorer()->is_updating())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return ed;
+    }
+    // A click with the mouse on the first cell that shows `name`.
+    bool click_cell(const char* name) {
+        int column, row;
+        if (!find_cell(name, column, row)) return false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->cell_rect(column, row).center());
+        return true;
     }
     // A click in the editor at a line, as the user makes it.
     void click_line(TMySynEdit* ed, int line, int column = 5) {
@@ -655,14 +666,10 @@ TEST_F(Driver, RefreshAfterAnEditKeepsCaretSelectionAndScroll) {
         {"java.java", 40, 37, "P_continue"},
     };
     for (const auto& r : routines) {
-        TMySynEdit* ed = main->OpenFile(QStringLiteral(QUILL_SAMPLES "/") + r.file, 1);
-        while (main->explorer_link()->explorer()->is_updating())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        TMySynEdit* ed = open_sample(QStringLiteral(QUILL_SAMPLES "/") + r.file);
         click_line(ed, r.routine_line);
         ASSERT_TRUE(shows_chart()) << r.file;
-        int c, row;
-        ASSERT_TRUE(find_cell(r.cell, c, row)) << r.file;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+        ASSERT_TRUE(click_cell(r.cell)) << r.file;
         ASSERT_NE(ed->band_end.line, 0) << r.file;
 
         // A click into another line, and a comment typed there.
@@ -694,9 +701,7 @@ TEST_F(Driver, RefreshAfterAnEditKeepsCaretSelectionAndScroll) {
 TEST_F(Driver, MarkAllLeavesTheViewAlone) {
     TMySynEdit* cpp = open_sample();
     click_line(cpp, 170);
-    int c, row;
-    ASSERT_TRUE(find_cell("P_WHILE", c, row));
-    driver->cell_click(c, row);
+    ASSERT_TRUE(click_cell("P_WHILE"));
     for (const char* file : {"plsql.sql", "vb.bas", "perl.pm"}) {
         TMySynEdit* ed = main->OpenFile(QStringLiteral(QUILL_SAMPLES "/") + file, 1);
         ASSERT_NE(ed, nullptr) << file;
@@ -719,9 +724,7 @@ TEST_F(Driver, MarkAllLeavesTheViewAlone) {
 TEST_F(Driver, BandFollowsEditsAndTheFrameFollowsTheBand) {
     TMySynEdit* ed = open_sample();
     click_line(ed, 170);
-    int c, row;
-    ASSERT_TRUE(find_cell("P_WHILE", c, row));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+    ASSERT_TRUE(click_cell("P_WHILE"));
     ASSERT_EQ(ed->band_begin.line, 163);
     const text_point begin = ed->band_begin, end = ed->band_end;
 
@@ -799,15 +802,10 @@ TEST_F(Driver, ConversionErrorPutsBandAndCaretAtTheError) {
 TEST_F(Driver, NewOpenCloseAndSwitchShowTheDocumentsOwnState) {
     TMySynEdit* cpp = open_sample();
     click_line(cpp, 170);
-    int c, row;
-    ASSERT_TRUE(find_cell("P_WHILE", c, row));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cell_rect(c, row).center());
+    ASSERT_TRUE(click_cell("P_WHILE"));
     const QString cpp_grid_pos = main->status_text(2), cpp_range = main->status_text(3);
     TfrmCodeExplorer* explorer = main->explorer_link()->explorer();
-    auto wait_explorer = [explorer] {
-        while (explorer->is_updating())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    int c, row;
     auto listed = [explorer](const char* name) {
         return !explorer->tree()
                     ->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive)
@@ -857,7 +855,8 @@ TEST_F(Driver, NewOpenCloseAndSwitchShowTheDocumentsOwnState) {
     cpp->bookmark(TMySynEdit::begin_mark, column, line);
     const int cpp_begin = line;
     explorer->tree()->setCurrentItem(
-        explorer->tree()->findItems(QStringLiteral("twice"), Qt::MatchExactly | Qt::MatchRecursive)
+        explorer->tree()
+            ->findItems(QStringLiteral("twice"), Qt::MatchExactly | Qt::MatchRecursive)
             .first());
     explorer->choose_routine(true);
     ASSERT_TRUE(cpp->bookmark(TMySynEdit::begin_mark, column, line));
@@ -899,8 +898,7 @@ TEST_F(Driver, NewOpenCloseAndSwitchShowTheDocumentsOwnState) {
     wait_explorer();
     TMySynEdit* now = main->CurrentEditor();
     EXPECT_EQ(explorer->document(), now);
-    EXPECT_EQ(main->windowTitle(),
-              QStringLiteral("Quillpad V2.7 Build 1030 - ") + now->file_path);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quillpad V2.7 Build 1030 - ") + now->file_path);
     if (now == fresh) {
         EXPECT_TRUE(listed("twice"));
         EXPECT_TRUE(find_cell("P_WHILE", c, row));

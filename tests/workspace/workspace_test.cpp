@@ -23,9 +23,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -726,10 +726,18 @@ TEST_F(Workspace, AutoIndentCopiesThePreviousLine) {
         const char* line;
         int indentation;
     } rows[] = {
-        {2, "    if (a) {", 4},   {2, "    a = 1;", 4},     {2, "x = 1;", 0},
-        {2, "    if (a)", 4},     {2, "        }", 8},      {2, "\tb();", 8},
-        {9, "    public void f() {", 4}, {5, "  begin", 2}, {5, "  x := 1;", 2},
-        {52, "    def f(x):", 4}, {1, "  if [ -n \"$a\" ]; then", 2}, {0, "   plain", 3},
+        {2, "    if (a) {", 4},
+        {2, "    a = 1;", 4},
+        {2, "x = 1;", 0},
+        {2, "    if (a)", 4},
+        {2, "        }", 8},
+        {2, "\tb();", 8},
+        {9, "    public void f() {", 4},
+        {5, "  begin", 2},
+        {5, "  x := 1;", 2},
+        {52, "    def f(x):", 4},
+        {1, "  if [ -n \"$a\" ]; then", 2},
+        {0, "   plain", 3},
     };
     for (const auto& r : rows) {
         TMySynEdit* ed = main->NewEditor();
