@@ -351,6 +351,18 @@ void tsparser::split_comments() {
     } while (token_kind != tkEof);
 }
 
+// The first position at or after `pos` whose character is code (neither blank
+// nor part of a comment) within the original region; 0 when there is none. The
+// line breaks and end marker appended by run() are outside the region.
+int tsparser::first_code_from(int pos) const {
+    const int region_end = source_len - 1 - 2 * line_break_len;
+    for (int p = std::max(pos, 1); p <= region_end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(code_text[p - 1]);
+        if (c > ' ') return p;
+    }
+    return 0;
+}
+
 bool tsparser::run(parser_result& result, std::string_view code) {
     result.ok = false;
     const bool has_pair = code.find("\r\n") != std::string_view::npos;
@@ -377,9 +389,11 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     token_pos = 1;
     token_len = 1;
     read_token();
+    result.chart_end = 0;
     if (parse_block(true)) {
         set_error(errNone);
         result.ok = true;
+        result.chart_end = first_code_from(token_pos);
     }
     result.message = std::string(error_message());
     result.error_position = error_pos;

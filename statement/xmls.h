@@ -156,6 +156,11 @@ struct parser_result {
     std::string comment_text; // the converted text with all but comments blanked
     int error_position = 0;
     int error_length = 0;
+    // When the run succeeded but the outermost statement list closed before the
+    // end of the region while code (not blanks or comments) remains: the 1-based
+    // position of the first such character, the first code the chart leaves out.
+    // 0 when the chart covers the whole region.
+    int chart_end = 0;
 };
 
 struct keyword_entry {
@@ -190,6 +195,7 @@ public:
     std::string_view error_message() const { return message_of_error(error_code); }
     void split_comments();
     int match_parens(int pos, int* scanned = nullptr);
+    int first_code_from(int pos) const;
 
     // The character at a 1-based position; the end marker outside the text.
     char ch(int pos) const {
