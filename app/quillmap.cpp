@@ -83,8 +83,10 @@ Options:
 Exit status: 0 on success; 1 when the code cannot be converted (the message
 goes to standard error as FILE:LINE:COLUMN: MESSAGE); 2 for a bad command
 line, an unreadable file, a language without a flowchart converter or a file
-that cannot be written; 3 when a drawing was written without some of its
-shapes (standard error says which).
+that cannot be written; 3 when the output was written but is incomplete: a
+drawing without some of its shapes (standard error says which), or a chart
+that ends before the end of the code because the code after it could not be
+read (standard error gives FILE:LINE:COLUMN of the first code left out).
 )";
 
 struct options {
@@ -366,6 +368,9 @@ int write_vsdx(const options& opt, const quill::code_region& region,
 
 } // namespace
 
+int write_chart(const options& opt, const std::string& text, const quill::code_region& region,
+                const quill::parser_result& result, int language, int argc, char** argv);
+
 int main(int argc, char** argv) {
     options opt;
     if (auto code = parse_options(argc, argv, opt)) return *code;
@@ -420,6 +425,18 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
+    const int status = write_chart(opt, text, region, result, language, argc, argv);
+    if (status != 0 || result.chart_end == 0) return status;
+    // The chart was written, but it stops before the end of the region.
+    const auto at = quill::line_column_of(text, region.start_offset + result.chart_end);
+    std::cerr << opt.file << ":" << at.line << ":" << at.column
+              << ": warning: the chart ends here; the code after it could not be read\n";
+    return 3;
+}
+
+// Writes what the command asks for from a converted region; gives the exit code.
+int write_chart(const options& opt, const std::string& text, const quill::code_region& region,
+                const quill::parser_result& result, int language, int argc, char** argv) {
     if (opt.command == "xml") {
         std::cout << (opt.readable ? quill::readable_xml(result.xml) : result.xml);
         return 0;

@@ -352,13 +352,19 @@ void tsparser::split_comments() {
 }
 
 // The first position at or after `pos` whose character is code (neither blank
-// nor part of a comment) within the original region; 0 when there is none. The
+// nor part of a comment) within the original region; 0 when there is none or
+// when the code left is only closing braces and semicolons. The
 // line breaks and end marker appended by run() are outside the region.
 int tsparser::first_code_from(int pos) const {
     const int region_end = source_len - 1 - 2 * line_break_len;
+    int first = 0;
     for (int p = std::max(pos, 1); p <= region_end; ++p) {
         const unsigned char c = static_cast<unsigned char>(code_text[p - 1]);
-        if (c > ' ') return p;
+        if (c <= ' ') continue;
+        if (first == 0) first = p;
+        // Closing braces and semicolons alone (the closing "}" of the routine
+        // whose body was marked) leave nothing out of the chart.
+        if (c != '}' && c != ';') return first;
     }
     return 0;
 }

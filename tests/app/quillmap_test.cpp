@@ -231,7 +231,13 @@ TEST_F(Quillmap, ChartsTheWholeShellAndSqlSamplesInEachOfTheirLanguages) {
     for (const auto& [sample, language] : samples) {
         const std::string file = std::string("'") + QUILL_SAMPLES + "/" + sample + "'";
         const outcome o = run("xml " + file + " --lang '" + language + "'");
-        EXPECT_EQ(o.status, 0) << sample << ": " << o.err;
+        // The SQR chart covers the program section; the procedures after
+        // end-program are left out, and that is said.
+        const bool stops_early = std::string_view(sample) == "sqr.sqr";
+        EXPECT_EQ(o.status, stops_early ? 3 : 0) << sample << ": " << o.err;
+        if (stops_early)
+            EXPECT_NE(o.err.find("sqr.sqr:53:1: warning: the chart ends here"), std::string::npos)
+                << o.err;
         EXPECT_TRUE(has_any(o.out, {"<for>", "<whiledo>", "<untildo>", "<loop>"})) << sample;
         EXPECT_TRUE(has_any(o.out, {"<if>", "<switch>"})) << sample;
         EXPECT_TRUE(has_any(o.out, {"<break/>", "<continue/>", "<goto/>", "<exit/>", "<return/>"}))
@@ -323,7 +329,14 @@ TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
         std::string args = std::string("xml '") + QUILL_SAMPLES + "/" + r.sample + "'";
         if (*r.lines != '\0') args += std::string(" --lines ") + r.lines;
         const outcome o = run(args);
-        EXPECT_EQ(o.status, 0) << r.sample << ": " << o.err;
+        // Fortran charts the first program unit; the units after its END are
+        // left out, and that is said.
+        const std::string_view sample = r.sample;
+        const char* stop = sample == "Fortran.f"     ? "Fortran.f:130:7: warning: the chart ends here"
+                           : sample == "Fortran.f90" ? "Fortran.f90:146:1: warning: the chart ends here"
+                                                     : nullptr;
+        EXPECT_EQ(o.status, stop != nullptr ? 3 : 0) << r.sample << ": " << o.err;
+        if (stop != nullptr) EXPECT_NE(o.err.find(stop), std::string::npos) << o.err;
         for (const std::string_view tag : r.tags)
             EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
     }
