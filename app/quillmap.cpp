@@ -4,6 +4,7 @@
 #include "explorer/cppparser.h"
 #include "export/stencils.h"
 #include "export/visioexport.h"
+#include "export/wordexport.h"
 #include "layout/gridscript.h"
 #include "layout/xmls2script.h"
 #include "statement/languages.h"
@@ -49,6 +50,9 @@ Commands:
             kind, full name, declaration, implementation and body lines
   vsdx      write the flowchart as a Visio drawing into the file named by -o
             (the drawing the desktop program's Visio export makes)
+  docx      write the flowchart as a Word document into the file named by -o:
+            one group of shapes and connectors on an 8 x 11 inch page, fitted
+            to the drawing (the Word export's defaults)
 
 Arguments:
   FILE      the source file, or - to read standard input
@@ -69,15 +73,17 @@ Options:
                      by arrows) instead of the picture chart
   --text MODE        --boxes: what the boxes show: all (the default), code
                      (code without comments) or comments
-  --name NAME        --boxes, vsdx: the routine's name (the start box, the
-                     drawing's page name and header)
-  --show WHAT        vsdx: what the shapes show, a comma-separated list of
-                     keyword, lines and code (default: code)
+  --name NAME        --boxes, vsdx, docx: the routine's name (the start box,
+                     the drawing's page name and header)
+  --show WHAT        vsdx, docx: what the shapes show, a comma-separated list
+                     of keyword, lines and code (default: code)
   --template FILE    vsdx: the drawing template (default: stencil/q2m.vsdx
-                     beside quillmap)
+                     beside quillmap); docx: the document template (default:
+                     stencil/qmf.docx beside quillmap)
   --stencil FILE     vsdx: the stencil (default: stencil/qmf_withcode.vssx
                      beside quillmap, or qmf_withoutcode.vssx without code)
-  -o OUT             png, svg, vsdx: the file to write (replaced if it exists)
+  -o OUT             png, svg, vsdx, docx: the file to write (replaced if it
+                     exists)
   -h, --help         show this text
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
@@ -201,9 +207,9 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     opt.file = positional[1];
     const std::string& c = opt.command;
     if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" &&
-        c != "classes" && c != "vsdx")
+        c != "classes" && c != "vsdx" && c != "docx")
         return fail_usage("unknown command \"" + c + "\"");
-    if ((c == "png" || c == "svg" || c == "vsdx") && opt.output.empty())
+    if ((c == "png" || c == "svg" || c == "vsdx" || c == "docx") && opt.output.empty())
         return fail_usage(c + " needs -o OUT");
     return std::nullopt;
 }
@@ -366,6 +372,48 @@ int write_vsdx(const options& opt, const quill::code_region& region,
     return 0;
 }
 
+// The Word export with the Word dialog's defaults, onto the shipped template.
+int write_docx(const options& opt, const quill::code_region& region,
+               const quill::parser_result& result, int language, const char* argv0) {
+    quill::document_chart_state chart;
+    chart.language_index = language;
+    chart.converter_code = quill::converter_code_of(language);
+    chart.region_code = region.text;
+    chart.statement_xml = result.xml;
+    chart.code_without_comments = result.code_text;
+    chart.comments_only = result.comment_text;
+    chart.chart_level = opt.level;
+    chart.display_text_mode = opt.text_mode;
+    chart.function_name = opt.name;
+
+    quill::drawing_request request;
+    request.chart = &chart;
+    request.begin_line = region.first_line;
+    request.template_path = opt.template_path.empty()
+                                ? program_folder(argv0) + std::string(quill::stencil_folder) +
+                                      std::string(quill::document_template_file)
+                                : opt.template_path;
+    request.output_path = opt.output;
+    request.page_width = 8;
+    request.page_height = 11;
+    request.show_keyword = opt.show_keyword;
+    request.show_line_numbers = opt.show_lines;
+    request.show_code = opt.show_code;
+    request.file_name =
+        opt.file == "-" ? std::string() : std::filesystem::path(opt.file).filename().string();
+    request.function_name = opt.name;
+    if (!opt.name.empty()) request.keywords[quill::skStart] = opt.name;
+    quill::txml2script engine;
+    const quill::word_export_result done = quill::export_word(request, engine, true);
+    if (!done.saved) {
+        std::cerr << "quillmap: " << done.error << "\n";
+        return 2;
+    }
+    for (const std::string& message : done.messages)
+        std::cerr << "quillmap: " << message << "\n";
+    return 0;
+}
+
 } // namespace
 
 int write_chart(const options& opt, const std::string& text, const quill::code_region& region,
@@ -442,6 +490,7 @@ int write_chart(const options& opt, const std::string& text, const quill::code_r
         return 0;
     }
     if (opt.command == "vsdx") return write_vsdx(opt, region, result, language, argv[0]);
+    if (opt.command == "docx") return write_docx(opt, region, result, language, argv[0]);
     quill::txml2script engine;
     engine.language = static_cast<std::uint8_t>(quill::converter_code_of(language));
     engine.xml = result.xml;

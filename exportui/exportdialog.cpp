@@ -1,6 +1,7 @@
 #include "exportui/exportdialog.h"
 
 #include "editor/mysynedit.h"
+#include "export/wordexport.h"
 #include "find/historycombo.h"
 #include "layout/xmls2script.h"
 #include "text/inifile.h"
@@ -520,8 +521,11 @@ void TExportOptionsDialog::show_event(const check_event& event) {
 void TExportOptionsDialog::start() {
     busy_cursor busy;
     export_form f = form();
-    const check_report report =
+    check_report report =
         run_start_checks(app_, f, ss(program_folder_), real_files(), local_now());
+    // Word writes a new document too, under the output name.
+    if (app_ == office_app::word && report.passed && report.output_path.empty())
+        check_new_document_output(f, real_files(), report);
     // The fields the checks rewrote show what was used.
     export_form shown = form();
     shown.stenpath_withcode = f.stenpath_withcode;
@@ -654,6 +658,7 @@ void TExportOptionsDialog::run_drawing(const check_report& report, const export_
     r.font_underline = f.font_underline;
     r.font_colour = f.font_colour;
     r.fill_colour = f.fill_colour;
+    if (app_ == office_app::word) return run_word(r);
     if (!drawing_export) {
         message(QStringLiteral("%1 is not available in this version: nothing was written.")
                     .arg(qs(export_caption(app_))));
@@ -667,6 +672,20 @@ void TExportOptionsDialog::run_drawing(const check_report& report, const export_
     const QString path = QString::fromStdString(r.output_path);
     finished(path);
     if (!path.isEmpty() && may_open()) open_document(path);
+}
+
+void TExportOptionsDialog::run_word(const drawing_request& r) {
+    if (engine_ == nullptr) return;
+    const word_export_result done = export_word(r, *engine_);
+    if (!done.saved) {
+        message(QString::fromStdString(done.error));
+        return;
+    }
+    for (const std::string& m : done.messages)
+        message(QString::fromStdString(m));
+    const QString path = QString::fromStdString(r.output_path);
+    finished(path);
+    if (may_open()) open_document(path);
 }
 
 } // namespace quill

@@ -83,6 +83,7 @@ private:
     void show_event(const check_event& event);
     void run_visio(const check_report& report, const export_form& form);
     void run_drawing(const check_report& report, const export_form& form);
+    void run_word(const drawing_request& request);
     void finished(const QString& path);
     bool may_open() const;
 

@@ -1,0 +1,258 @@
+#include "export/wordexport.h"
+
+#include "export/celltexts.h"
+#include "layout/xmls2script.h"
+#include "office/documents.h"
+#include "office/drawingml.h"
+#include "office/worddocument.h"
+#include "office/worddrawing.h"
+
+#include <algorithm>
+#include <map>
+
+namespace quill {
+
+namespace {
+
+constexpr double points_per_inch = 72;
+
+// Word's page when the export starts a new document: Letter.
+constexpr double new_page_width = 8.5, new_page_height = 11;
+
+constexpr std::string_view cannot_open = "The template cannot be used for the Word document: ";
+constexpr std::string_view no_chart =
+    "The document has no flowchart to draw: no Word document was written.";
+constexpr std::string_view cannot_write = "The Word document could not be written: ";
+
+} // namespace
+
+word_fit fit_word_page(const word_fit_request& q) {
+    word_fit f;
+    f.page_width = q.page_width;
+    f.page_height = q.page_height;
+    f.width = q.drawing_width;
+    f.height = q.drawing_height;
+    // The drawing stands right of the 14-point left margin.
+    double w = q.drawing_width + word_left_margin;
+    double h = q.drawing_height;
+    bool squeezed = false;
+    if (q.fit_width && (!q.only_if_narrow || f.page_width < w)) {
+        f.width_changed = true;
+        if (w < word_max_drawing_width) {
+            f.page_width = w + 8;
+        } else {
+            f.page_width = word_max_page_side;
+            w = f.width = word_max_drawing_width;
+            squeezed = true;
+            f.messages.emplace_back(word_messages::max_width);
+        }
+    }
+    if (q.fit_height && (!q.only_if_short || h + q.header > f.page_height)) {
+        f.height_changed = true;
+        const double m = h + q.header;
+        if (m > word_max_drawing_height) {
+            f.page_height = word_max_page_side;
+            // A header area taller than Word's page leaves the drawing a sliver.
+            h = f.height = std::max(word_max_drawing_height - q.header, 1.0);
+            f.messages.emplace_back(word_messages::max_height);
+        } else {
+            f.page_height = m + 4;
+        }
+    }
+    f.top = q.centre ? (f.page_height - h) / 2 : q.header + 2;
+    // Measured from the margin; a drawing squeezed to Word's widest is
+    // centred on the page itself, which it would overrun from the margin.
+    f.left = squeezed ? (f.page_width - w) / 2 : word_left_margin + (f.page_width - w) / 2;
+    return f;
+}
+
+bool check_new_document_output(export_form& form, const file_probe& files, check_report& report) {
+    std::string folder(trim_blanks(form.outpath));
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    form.outpath = folder;
+    if (!files.is_folder(folder)) {
+        report.events.push_back(
+            {std::string(option_messages::output_path_missing), option_field::outpath});
+        report.passed = false;
+        return false;
+    }
+    const std::string name(trim_blanks(form.outname));
+    if (name.empty()) {
+        report.events.push_back(
+            {std::string(option_messages::output_name_missing), option_field::outname});
+        report.passed = false;
+        return false;
+    }
+    form.outname = with_extension(name, office_app::word);
+    const std::string path = folder + form.outname;
+    if (files.is_file(path) || files.is_folder(path)) {
+        report.events.push_back({std::string(option_messages::output_exists(office_app::word)),
+                                 option_field::outname, true});
+        report.passed = false;
+        return false;
+    }
+    report.output_path = path;
+    return true;
+}
+
+namespace {
+
+// The chart as PowerPoint's drawing stage lays it out for Word: cell texts,
+// the grid in points, each cell at the centre of its column and row.
+office::dml_drawing draw_for_word(const drawing_request& r, txml2script& engine, int first_id) {
+    document_chart_state& chart = *r.chart;
+    const std::vector<layout_cell>& cells = engine.cells;
+    shape_text_options text_options;
+    text_options.show_keyword = r.show_keyword;
+    text_options.show_line_numbers = r.show_line_numbers;
+    text_options.show_code = r.show_code;
+    text_options.char_limit = r.char_limit;
+    text_options.mode = chart.display_text_mode;
+    text_options.begin_line = r.begin_line;
+    const std::vector<box_text> texts = compose_shape_texts(chart, cells, r.keywords, text_options);
+
+    office::chart_style style;
+    style.program = office::office_program::powerpoint;
+    style.show_code = r.show_code;
+    style.shape_width = r.shape_width * points_per_inch;
+    style.shape_height = r.shape_height * points_per_inch;
+    style.char_height = r.font_size + 3;
+    style.char_width = r.font_size * 0.5;
+    style.font.name = r.font_name;
+    style.font.size = r.font_size;
+    style.font.bold = r.font_bold;
+    style.font.italic = r.font_italic;
+    style.font.underline = r.font_underline;
+    style.font.colour = r.font_colour;
+    style.fill_colour = r.fill_colour;
+
+    grid_rule rule;
+    rule.show_code = r.show_code;
+    rule.empty_row = r.vertical_space * points_per_inch;
+    rule.empty_col = r.horizontal_space * points_per_inch;
+    rule.line_height = style.char_height;
+    rule.char_width = style.char_width;
+    rule.text_extra = 11;
+    rule.shape_width = style.shape_width;
+    rule.shape_height = style.shape_height;
+    const chart_grid grid =
+        size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
+
+    std::vector<office::chart_cell_plan> plans;
+    std::map<std::pair<int, int>, int> plan_at; // (col index, row) -> plan
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int c = cells[i].col - engine.col_offset, row = cells[i].row;
+        if (!grid.contains(c, row)) continue;
+        office::chart_cell_plan p;
+        p.kind = cells[i].kind;
+        p.centre = {grid.col_centre[c], grid.row_centre[row]};
+        p.text = texts[i].text;
+        p.lines = texts[i].lines;
+        p.widest = texts[i].widest;
+        p.filled = texts[i].filled;
+        plan_at.emplace(std::pair(c, row), static_cast<int>(plans.size()));
+        plans.push_back(std::move(p));
+    }
+    std::vector<office::chart_connector_plan> lines;
+    for (const layout_connector& x : engine.connectors) {
+        const auto from = plan_at.find({x.from_col - engine.col_offset, x.from_row});
+        const auto to = plan_at.find({x.to_col - engine.col_offset, x.to_row});
+        if (from == plan_at.end() || to == plan_at.end()) continue;
+        office::chart_connector_plan p;
+        p.from_cell = from->second;
+        p.to_cell = to->second;
+        p.from_side = static_cast<office::glue_side>(x.from_side);
+        p.to_side = static_cast<office::glue_side>(x.to_side);
+        p.kind = x.kind;
+        lines.push_back(p);
+    }
+    return office::draw_chart(plans, lines, style, first_id);
+}
+
+} // namespace
+
+word_export_result export_word(const drawing_request& r, txml2script& engine, bool replace) {
+    word_export_result result;
+    if (r.output_path.empty()) {
+        result.error = std::string(cannot_write) + "no output file was named.";
+        return result;
+    }
+    // The drawing first: without one Word is not touched.
+    if (r.chart == nullptr || !engine.load_document(*r.chart)) {
+        result.error = no_chart;
+        return result;
+    }
+    engine.build_tables(r.chart->chart_level, false);
+    if (engine.cells.empty() || engine.connectors.empty() || engine.col_count < 1 ||
+        engine.row_count < 1) {
+        result.error = no_chart;
+        return result;
+    }
+
+    office::package doc;
+    try {
+        if (r.template_path.empty()) {
+            doc = office::new_document(new_page_width, new_page_height, "");
+        } else {
+            doc = office::package::read_file(r.template_path);
+            office::word_main_part(doc, r.template_path);
+        }
+    } catch (const office::office_error& e) {
+        result.error = std::string(cannot_open) + e.what();
+        return result;
+    }
+
+    try {
+        result.placeholders =
+            office::replace_document_placeholders(doc, {r.file_name, r.function_name});
+        office::hide_spelling_errors(doc);
+        if (r.page_width > 0 && r.page_height > 0)
+            office::set_word_page_points(doc, r.page_width * points_per_inch,
+                                         r.page_height * points_per_inch);
+        office::set_word_margins(doc, office::word_margins{});
+        const auto [page_width, page_height] = office::word_page_points(doc);
+
+        const int first_id = office::next_drawing_id(doc);
+        const office::dml_drawing drawing = draw_for_word(r, engine, first_id);
+        result.chart_drawn = true;
+        result.shapes = static_cast<int>(drawing.shapes.size());
+        result.connectors = static_cast<int>(drawing.connectors.size());
+        const office::dml_bounds all = drawing.bounds();
+
+        word_fit_request q;
+        q.page_width = page_width;
+        q.page_height = page_height;
+        q.drawing_width = all.width();
+        q.drawing_height = all.height();
+        q.header = r.header_height * points_per_inch;
+        q.fit_width = r.fit_width;
+        q.only_if_narrow = r.only_if_narrow;
+        q.fit_height = r.fit_height;
+        q.only_if_short = r.only_if_short;
+        q.centre = r.centre;
+        result.placed = fit_word_page(q);
+        result.messages = result.placed.messages;
+        if (result.placed.width_changed || result.placed.height_changed)
+            office::set_word_page_points(doc, result.placed.page_width, result.placed.page_height);
+        const office::word_group_place place{result.placed.left, result.placed.top,
+                                             result.placed.width, result.placed.height};
+        office::insert_body_drawing(
+            doc, office::word_group_drawing(drawing, place,
+                                            first_id + result.shapes + result.connectors));
+    } catch (const office::office_error& e) {
+        result.error = std::string(cannot_open) + e.what();
+        result.messages.clear();
+        return result;
+    }
+
+    try {
+        doc.save(r.output_path, replace);
+        result.saved = true;
+    } catch (const office::office_error& e) {
+        result.error = std::string(cannot_write) + e.what();
+        result.messages.clear();
+    }
+    return result;
+}
+
+} // namespace quill
