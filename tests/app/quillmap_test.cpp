@@ -2,6 +2,7 @@
 #include "office/visio.h"
 #include "statement/languages.h"
 #include "tests/support/office_check.h"
+#include "tests/support/word_check.h"
 
 #include <gtest/gtest.h>
 
@@ -371,4 +372,42 @@ TEST_F(Quillmap, WritesTheVisioDrawing) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("is not an Office file"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(dir_ / "x.vsdx"));
+}
+
+TEST_F(Quillmap, WritesTheWordDocument) {
+    const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
+    // The routine's code, two levels deep, on the shipped template.
+    const fs::path code = dir_ / "process_orders.docx";
+    const outcome o = run("docx '" + sample + "' --lines 158-222 --level 2 --name process_orders -o '" +
+                          code.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const auto d = quill::fixtures::read_word(code);
+    EXPECT_EQ(d.shapes.size(), 13u + 12u);
+    EXPECT_EQ(d.shapes.front().text, "{");
+    EXPECT_NE(d.pkg.part("word/header1.xml").find("Flowchart of c++.cpp : process_orders"),
+              std::string::npos);
+    // Keywords and line numbers of the whole routine: taller than Word's
+    // largest page, so squeezed, with Word's message; written over an older file.
+    const fs::path keywords = dir_ / "keywords.docx";
+    std::ofstream(keywords) << "old";
+    const outcome k = run("docx '" + sample + "' --lines 158-222 --show keyword,lines -o '" +
+                          keywords.string() + "'");
+    ASSERT_EQ(k.status, 0) << k.err;
+    EXPECT_EQ(k.err, "quillmap: the Maximal Page height is 55.87 cm \n");
+    const auto kd = quill::fixtures::read_word(keywords);
+    EXPECT_EQ(kd.shapes.size(), 56u + 59u);
+    EXPECT_EQ(kd.shapes.front().text, "Start\nLine 158-158");
+    EXPECT_EQ(kd.page_h, 1584 * 20);
+    quill::fixtures::expect_documents_render(
+        {code, keywords},
+        {{"Flowchart of c++.cpp : process_orders"}, {"Flowchart of c++.cpp : "}});
+
+    // Bad requests: nothing is written.
+    EXPECT_EQ(run("docx '" + sample + "'").status, 2);
+    const outcome bad = run("docx '" + sample + "' --lines 158-222 --template '" + sample +
+                            "' -o '" + (dir_ / "x.docx").string() + "'");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("is not an Office file"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.docx"));
 }

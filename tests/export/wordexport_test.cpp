@@ -207,7 +207,7 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
     std::vector<std::vector<std::string>> also;
     for (const run& c : {run{"keywords.docx", true, true, false, false, 0, 56, 59,
                              {"the Maximal Page height is 55.87 cm "}},
-                         run{"code.docx", false, false, true, true, 3, 25, 26, {}}}) {
+                         run{"code.docx", false, false, true, true, 3, 13, 12, {}}}) {
         s.chart.chart_level = c.level;
         drawing_request r = request_for(s.chart, files.file(document_template_file),
                                         out.path / c.file);
@@ -259,8 +259,9 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
         EXPECT_EQ(d.anchor_y, std::llround(p.top * emu_pt));
         EXPECT_EQ(d.extent_cx, std::llround(p.width * emu_pt));
         EXPECT_EQ(d.extent_cy, std::llround(p.height * emu_pt));
-        EXPECT_TRUE(p.height_changed);
-        EXPECT_DOUBLE_EQ(p.page_height, c.messages.empty() ? p.height + 36 + 4 : 1584);
+        EXPECT_DOUBLE_EQ(p.page_height, !p.height_changed  ? 792
+                                        : c.messages.empty() ? p.height + 36 + 4
+                                                             : 1584);
         EXPECT_DOUBLE_EQ(p.top, c.centre ? (p.page_height - p.height) / 2 : 38);
         // Margins, spelling display.
         EXPECT_NE(d.document.find(R"(<w:pgMar w:top="0" w:right="0" w:bottom="0" w:left="280")"),

@@ -11,6 +11,7 @@
 #include "statement/region.h"
 #include "tests/support/chart_fixture.h"
 #include "tests/support/office_check.h"
+#include "tests/support/word_check.h"
 #include "text/inifile.h"
 
 #include <QApplication>
@@ -202,7 +203,18 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
 
     // The drawings the passing rows write, opened by LibreOffice at the end.
     fixtures::temp_folder drawings;
-    std::vector<fs::path> written;
+    std::vector<fs::path> written, documents;
+    // A Word document written by a Start, kept for LibreOffice: the dialog's
+    // defaults chart the whole routine, which Word's largest page squeezes.
+    const auto word_written = [&](const fs::path& out, const QStringList& messages,
+                                  const std::string& name) {
+        const fs::path document = out / "c++.cpp-process_orders.docx";
+        EXPECT_TRUE(fs::exists(document)) << name;
+        for (const QString& m : messages)
+            EXPECT_EQ(m.toStdString(), "the Maximal Page height is 55.87 cm ") << name;
+        documents.push_back(drawings.path / (std::to_string(documents.size()) + ".docx"));
+        fs::copy_file(document, documents.back());
+    };
     for (const auto& [app, rows] : apps) {
         for (const check_case& row : rows) {
             for (bool yes : {true, false}) {
@@ -232,6 +244,8 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                         written.push_back(drawings.path /
                                           (std::to_string(written.size()) + ".vsdx"));
                         fs::copy_file(drawing, written.back());
+                    } else if (app == office_app::word) {
+                        word_written(out, b.messages, name.toStdString());
                     } else {
                         ASSERT_EQ(b.messages.size(), 1) << name.toStdString();
                         EXPECT_TRUE(b.messages[0].endsWith(
@@ -247,9 +261,11 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                 int files = 0;
                 for ([[maybe_unused]] const auto& e : fs::directory_iterator(out))
                     ++files;
-                const bool falls_back = row.focus == F::stenpath_withcode ||
-                                        row.focus == F::stenpath_withoutcode ||
-                                        (row.focus == F::temlpath && app == office_app::visio);
+                // Visio takes the default stencil or template; Word makes a new document.
+                const bool falls_back =
+                    row.focus == F::stenpath_withcode || row.focus == F::stenpath_withoutcode ||
+                    (row.focus == F::temlpath &&
+                     (app == office_app::visio || app == office_app::word));
                 EXPECT_EQ(files, falls_back ? 2 : 1) << name.toStdString();
                 if (falls_back && app == office_app::visio) {
                     // The default went into the field, and the export ran with it.
@@ -258,10 +274,13 @@ TEST(ExportDialogs, EveryCheckTellsAndFocusesItsField) {
                     written.push_back(drawings.path / (std::to_string(written.size()) + ".vsdx"));
                     fs::copy_file(out / "c++.cpp-process_orders.vsdx", written.back());
                 }
+                if (falls_back && app == office_app::word)
+                    word_written(out, b.messages.mid(1), name.toStdString());
             }
         }
     }
     fixtures::expect_drawings_render(written);
+    fixtures::expect_documents_render(documents);
 }
 
 TEST(ExportDialogs, ShowProposesTheOutputNameAndTurnsToGeneral) {
@@ -454,4 +473,56 @@ TEST(ExportDialogs, DefaultsKeywordResetsFontAndColour) {
               QStringLiteral("Maximal code text limit "));
     EXPECT_TRUE(word->findChild<QCheckBox*>(QStringLiteral("cb_pagesize"))->isChecked());
     EXPECT_FALSE(word->findChild<QCheckBox*>(QStringLiteral("cb_statement"))->isChecked());
+}
+
+TEST(ExportDialogs, WordStartWritesTheDocumentOrSaysWhyNot) {
+    bench b;
+    const fs::path out = b.dir.path / "output";
+    auto d = b.dialog(office_app::word);
+    QStringList status;
+    d->status = [&](const QString& t) { status << t; };
+    d->findChild<QCheckBox*>(QStringLiteral("cb_openresult"))->setChecked(true);
+    d->show_for(&b.doc);
+    type_into(d->field(option_field::outpath), QString::fromStdString(out.string()));
+    // The template's header and the routine's lines, one level deep.
+    b.doc.chart.chart_level = 2;
+    d->start();
+    const fs::path document = out / "c++.cpp-process_orders.docx";
+    ASSERT_TRUE(fs::exists(document)) << b.messages.join('|').toStdString();
+    EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
+    EXPECT_EQ(d->last_output().toStdString(), document.string());
+    EXPECT_EQ(status, QStringList{QStringLiteral("Flowchart written to ") + d->last_output()});
+    EXPECT_TRUE(b.opened.isEmpty()); // never opened without a desktop
+    const fixtures::word_read written = fixtures::read_word(document);
+    ASSERT_FALSE(written.shapes.empty());
+    EXPECT_EQ(written.shapes[0].text, "process_orders\nLine 158-158");
+
+    // Another name, a workbook as template: told why, nothing written.
+    type_into(d->field(option_field::outname), QStringLiteral("second"));
+    type_into(d->field(option_field::temlpath), QString::fromStdString(b.file(workbook_template_file)));
+    b.messages.clear();
+    d->start();
+    ASSERT_EQ(b.messages.size(), 1);
+    EXPECT_TRUE(b.messages[0].startsWith(
+        QStringLiteral("The template cannot be used for the Word document: ")))
+        << b.messages[0].toStdString();
+    EXPECT_TRUE(b.messages[0].endsWith(QStringLiteral("qmf.xlsx holds no Word document")))
+        << b.messages[0].toStdString();
+    EXPECT_EQ(widget_text(d->field(option_field::outname)), QStringLiteral("second.docx"));
+    EXPECT_FALSE(fs::exists(out / "second.docx"));
+
+    // No template: a new document under the output name; an existing name is
+    // refused without a template too.
+    type_into(d->field(option_field::temlpath), QString());
+    b.messages.clear();
+    d->start();
+    EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
+    ASSERT_TRUE(fs::exists(out / "second.docx"));
+    const std::string first = fixtures::slurp(out / "second.docx");
+    d->start();
+    EXPECT_EQ(b.warnings, QStringList{QStringLiteral(
+                              "the output file already exists, Please rename it .")});
+    EXPECT_EQ(fixtures::slurp(out / "second.docx"), first);
+    fixtures::expect_documents_render({document, out / "second.docx"},
+                                      {{"Flowchart of c++.cpp : process_orders"}, {}});
 }
