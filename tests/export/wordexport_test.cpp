@@ -205,9 +205,9 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
     };
     std::vector<fs::path> written;
     std::vector<std::vector<std::string>> also;
-    for (const run& c : {run{"keywords.docx", true, true, false, false, 0, 56, 59,
+    for (const run& c : {run{"word-keywords.docx", true, true, false, false, 0, 56, 59,
                              {"the Maximal Page height is 55.87 cm "}},
-                         run{"code.docx", false, false, true, true, 3, 13, 12, {}}}) {
+                         run{"word-code.docx", false, false, true, true, 3, 13, 12, {}}}) {
         s.chart.chart_level = c.level;
         drawing_request r = request_for(s.chart, files.file(document_template_file),
                                         out.path / c.file);
