@@ -204,8 +204,8 @@ int brace_converter::statement_end(bool after_name) {
     }
 }
 
-// From the "{" of a routine's head: up to the first ";", or, in a body
-// without one, up to its "}", which then ends the list.
+// From the "{" of a routine's head: up to the first ";", or through the "}"
+// of a body without one.
 int brace_converter::head_statement_end() {
     int depth = 0;
     for (;;) {
@@ -219,7 +219,11 @@ int brace_converter::head_statement_end() {
             ++depth;
             break;
         case tkBlockEnd:
-            if (--depth == 0) return token_pos - 1;
+            if (--depth == 0) {
+                const int close = token_end();
+                next_list_token();
+                return close;
+            }
             break;
         default:
             break;
@@ -350,9 +354,14 @@ bool brace_converter::parse_block(bool top_level) {
                 --depth;
                 break;
             }
+            if (rules_.expression_bodies && depth > 1) {
+                next_token();
+                --depth;
+                break;
+            }
             return end_list();
         case tkSemicolon:
-            if (!list_mode) return end_list();
+            if (!list_mode && (depth == 0 || !rules_.expression_bodies)) return end_list();
             next_list_token();
             break;
         case tkBlockBegin:

@@ -32,7 +32,9 @@ protected:
         // C family and C#: a plain statement or jump runs over the braced bodies
         // it holds (lambdas, anonymous and local classes, initialisers, switch
         // expressions) to its own ";"; a body that nothing of the statement
-        // follows (a local function or class) ends it at its "}".
+        // follows (a local function or class) ends it at its "}". A body of one
+        // statement that heads a block ("checked { ... }", a macro before "{")
+        // takes the whole block.
         bool expression_bodies = false;
         // Java: "case X ->" labels, each with one statement or block as its body.
         bool arrow_cases = false;

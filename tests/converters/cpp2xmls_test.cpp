@@ -238,6 +238,10 @@ TEST(CppConverter, ModernConstructsKeepTheChartGoing) {
         {"struct P { int x; int y; };\nP p{1, 2};\nreturn 1;", "<code/>1-38"},
         {"class L { public: int f() { return 2; } };\nreturn 1;", "<code/>1-42"},
         {"struct S { int a; } s = {1};\nreturn 1;", "<code/>1-28"},
+        // a routine's head marked with a body that has no ";"
+        {"void f() {}\nreturn 1;", "<code/>1-11"},
+        // a macro before a block, as the body of a loop, takes the block
+        {"while (a) FOR_EACH(x) { f(x); g(x); }\nreturn 1;", "<whiledo>1-10"},
         // raw strings, also inside an argument list
         {"s = R\"x(a \"quoted\" ) ; } text)x\";\nreturn 1;", "<code/>1-33"},
         {"f(R\"(a ) \" ;)\");\nreturn 1;", "<code/>1-16"},

@@ -153,6 +153,7 @@ TEST(CsConverter, ModernConstructsKeepTheChartGoing) {
         {"unsafe { p = null; }\nreturn 1;", "<code/>1-18"},
         {"checked { n = a * b; }\nreturn 1;", "<code/>1-20"},
         {"await using (var c = Open()) { c.Go(); }\nreturn 1;", "<code/>1-38"},
+        {"foreach (var n in xs)\n  checked { s += n; c++; }\nreturn 1;", "<for>1-21"},
         {"await foreach (var x in xs) { f(x); }\nreturn 1;", "<code/>1-6<for>7-27"},
         // lambdas, anonymous delegates and local functions are one statement
         {"Action a = () => { x(); y(); };\nreturn 1;", "<code/>1-31"},
