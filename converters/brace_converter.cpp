@@ -114,6 +114,8 @@ bool brace_converter::condition_step() {
 int brace_converter::name_statement_end(bool head_only) {
     const std::string_view first = token_text();
     const bool definition_head = first != "new" && first != "record";
+    // Java's "assert cond : message;" is one statement, whatever its ":" looks like.
+    if (rules_.expression_bodies && first == "assert") return statement_end(false);
     next_token();
     if (token_kind == tkParenGroup) next_token();
     if (head_only) {
@@ -179,10 +181,10 @@ int brace_converter::statement_end(bool after_name) {
             ++depth;
             break;
         case tkSymbol:
-            if (depth == 0 && ch(token_pos) == '=') assigned = true;
+            if (after_name && !assigned && depth == 0 && ch(token_pos) == '=') assigned = true;
             break;
         case tkIdent:
-            if (depth == 0 && token_text() == "new") assigned = true;
+            if (after_name && !assigned && depth == 0 && token_text() == "new") assigned = true;
             break;
         case tkBlockEnd:
             if (depth > 0 && --depth == 0) {

@@ -98,6 +98,7 @@ int Tcppsparser::raw_string_len(int pos, int prefix_len) const {
 }
 
 int Tcppsparser::number_len(int pos) const {
+    if (!continues_word(ch(pos + 1)) && ch(pos + 1) != '\'') return 1;
     int p = pos;
     bool separated = false;
     for (;;) {

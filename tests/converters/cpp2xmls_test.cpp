@@ -270,6 +270,8 @@ TEST(CppConverter, ModernConstructsKeepTheChartGoing) {
         // a switch expression
         {"int n = switch (d) { case MON -> 1; default -> { yield 2; } };\nreturn 1;",
          "<code/>1-62"},
+        // an assertion whose condition is a name before the ":"
+        {"assert ok : \"bad\";\nreturn 1;", "<code/>1-18"},
         // a text block
         {"String s = \"\"\"\n  a \"b\" ; }\n  \"\"\";\nreturn 1;", "<code/>1-33"},
     };
