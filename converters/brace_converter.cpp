@@ -111,9 +111,17 @@ bool brace_converter::condition_step() {
 
 // A name, optionally its argument list, and then a keyword or a brace is a
 // statement of its own (a macro call without ";"), ending before that token.
-int brace_converter::name_statement_end() {
+int brace_converter::name_statement_end(bool head_only) {
+    const std::string_view first = token_text();
+    const bool definition_head = first != "new" && first != "record";
+    // Java's "assert cond : message;" is one statement, whatever its ":" looks like.
+    if (rules_.expression_bodies && first == "assert") return statement_end(false);
     next_token();
     if (token_kind == tkParenGroup) next_token();
+    if (head_only) {
+        if (token_kind == tkEof) return 0;
+        return token_kind == tkSemicolon ? token_end() : token_pos - 1;
+    }
     switch (token_kind) {
     case tkEof:
         return 0;
@@ -136,7 +144,130 @@ int brace_converter::name_statement_end() {
     case tkDefault:
         return token_pos - 1;
     default:
-        return skip_to(rules_.statement_end_mode);
+        return rules_.expression_bodies ? statement_end(definition_head)
+                                        : skip_to(rules_.statement_end_mode);
+    }
+}
+
+int brace_converter::plain_statement_end() {
+    return rules_.expression_bodies ? statement_end(false) : skip_to(rules_.statement_end_mode);
+}
+
+// Runs to the ";" outside braces. A "}" that closes a body at the statement's
+// own level ends the statement there unless the statement goes on after it
+// (";", an operator, a call or member access); the token after it is then the
+// current one.
+//
+// With `after_name`, the statement started with a name: a "{" right after a
+// name and its argument list, with no "=" or "new" before it, is then a
+// routine's head and body (a header line marked with the body), and the
+// statement runs on to the first ";" inside it, as plain statements always did.
+int brace_converter::statement_end(bool after_name) {
+    int depth = 0;
+    std::uint8_t last = tkIdent, before_last = 0;
+    bool assigned = false;
+    for (;;) {
+        switch (token_kind) {
+        case tkEof:
+            set_error(errNoSemicolon);
+            return 0;
+        case tkSemicolon:
+            if (depth == 0) return token_end();
+            break;
+        case tkBlockBegin:
+            if (depth == 0 && after_name && !assigned && last == tkParenGroup &&
+                before_last == tkIdent)
+                return head_statement_end();
+            ++depth;
+            break;
+        case tkSymbol:
+            if (after_name && !assigned && depth == 0 && ch(token_pos) == '=') assigned = true;
+            break;
+        case tkIdent:
+            if (after_name && !assigned && depth == 0 && token_text() == "new") assigned = true;
+            break;
+        case tkBlockEnd:
+            if (depth > 0 && --depth == 0) {
+                const int close = token_end();
+                next_list_token();
+                if (token_kind == tkSemicolon) return token_end();
+                if (!continues_statement()) return close;
+                before_last = last;
+                last = tkBlockEnd;
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        before_last = last;
+        last = token_kind;
+        next_token();
+    }
+}
+
+// From the "{" of a routine's head: up to the first ";", or through the "}"
+// of a body without one.
+int brace_converter::head_statement_end() {
+    int depth = 0;
+    for (;;) {
+        switch (token_kind) {
+        case tkEof:
+            set_error(errNoSemicolon);
+            return 0;
+        case tkSemicolon:
+            return token_end();
+        case tkBlockBegin:
+            ++depth;
+            break;
+        case tkBlockEnd:
+            if (--depth == 0) {
+                const int close = token_end();
+                next_list_token();
+                return close;
+            }
+            break;
+        default:
+            break;
+        }
+        next_token();
+    }
+}
+
+bool brace_converter::continues_statement() const {
+    switch (token_kind) {
+    case tkSymbol:
+    case tkParenGroup:
+    case tkColon:
+    case tkScope:
+        return true;
+    case tkIdent: {
+        // Words that start with an operator character ("+ x", "->y").
+        const char c = ch(token_pos);
+        return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@' ||
+                 c == '$');
+    }
+    default:
+        return false;
+    }
+}
+
+bool brace_converter::case_label_end(bool& arrow) {
+    for (;;) {
+        if (token_kind == tkColon || token_kind == tkLabel) {
+            arrow = false;
+            return true;
+        }
+        if (token_kind == tkIdent && token_len >= 2 && ch(token_pos) == '-' &&
+            ch(token_pos + 1) == '>') {
+            arrow = true;
+            return true;
+        }
+        if (token_kind == tkSemicolon || token_kind == tkEof) {
+            set_error(errNoColon);
+            return false;
+        }
+        next_token();
     }
 }
 
@@ -225,9 +356,14 @@ bool brace_converter::parse_block(bool top_level) {
                 --depth;
                 break;
             }
+            if (rules_.expression_bodies && depth > 1) {
+                next_token();
+                --depth;
+                break;
+            }
             return end_list();
         case tkSemicolon:
-            if (!list_mode) return end_list();
+            if (!list_mode && (depth == 0 || !rules_.expression_bodies)) return end_list();
             next_list_token();
             break;
         case tkBlockBegin:
@@ -265,8 +401,12 @@ bool brace_converter::parse_block(bool top_level) {
         case tkIdent:
         case tkParenGroup:
             if (pending == 0) open_item(tags[xkCode]);
-            pending =
-                rules_.c_family && token_kind == tkIdent ? name_statement_end() : skip_to(end_mode);
+            if (token_kind == tkIdent && rules_.c_family)
+                pending = name_statement_end();
+            else if (token_kind == tkIdent && at_block_head())
+                pending = name_statement_end(true);
+            else
+                pending = plain_statement_end();
             if (pending == 0) return false;
             break;
         case tkIf: {
@@ -329,8 +469,23 @@ bool brace_converter::parse_block(bool top_level) {
                     return false;
                 }
                 open_item(tags[token_kind == tkCase ? xkCase : xkElse]);
-                if (!close_item(14)) return false;
-                if (!parse_block(false)) return false;
+                bool arrow = false;
+                if (!rules_.arrow_cases) {
+                    if (!close_item(14)) return false;
+                } else if (!case_label_end(arrow)) {
+                    return false;
+                } else if (arrow) {
+                    // "case X -> body": the label runs through the arrow, and the
+                    // body is one statement or a block.
+                    append_number(token_pos + 1);
+                    token_len = 2;
+                    next_token();
+                    if (!body_step(errNoSemicolon)) return false;
+                    next_token();
+                } else {
+                    append_number(token_end());
+                }
+                if (!arrow && !parse_block(false)) return false;
                 if (token_kind != tkBlockEnd && token_kind != tkCase && token_kind != tkDefault) {
                     set_error(errNoBlockEnd);
                     return false;
@@ -377,7 +532,9 @@ bool brace_converter::parse_block(bool top_level) {
                                                              : xkGoto;
             flush();
             open_item(tags[jump]);
-            if (!close_item(end_mode)) return false;
+            const int end = plain_statement_end();
+            if (end == 0) return false;
+            append_number(end);
             break;
         }
         case tkLabel:

@@ -29,6 +29,15 @@ protected:
         // a keyword or brace that follows; "try" and "__try" blocks are guarded
         // blocks with their handlers; a condition's tag runs up to the body.
         bool c_family = false;
+        // C family and C#: a plain statement or jump runs over the braced bodies
+        // it holds (lambdas, anonymous and local classes, initialisers, switch
+        // expressions) to its own ";"; a body that nothing of the statement
+        // follows (a local function or class) ends it at its "}". A body of one
+        // statement that heads a block ("checked { ... }", a macro before "{")
+        // takes the whole block.
+        bool expression_bodies = false;
+        // Java: "case X ->" labels, each with one statement or block as its body.
+        bool arrow_cases = false;
     };
     explicit brace_converter(rules r) : rules_(r) {}
 
@@ -46,6 +55,11 @@ protected:
     int line_rest_len(int pos, bool backslash_continues = false) const;
     int space_len(int pos) const;
 
+    // Whether the current word heads a block the way C#'s "using (...)" does:
+    // the head is a statement of its own and the block's statements join the
+    // enclosing list.
+    virtual bool at_block_head() const { return false; }
+
 private:
     bool skipped(std::uint8_t kind) const;
     // The next token inside a list: C-family lists keep comments as tokens.
@@ -58,7 +72,22 @@ private:
     bool body_step(std::uint8_t error);
     // C family: the end of a statement that starts with a name, or 0 when the
     // text ends first.
-    int name_statement_end();
+    // With `head_only`, the statement ends after the name and its argument
+    // list whatever follows.
+    int name_statement_end(bool head_only = false);
+    // The end of a plain statement or jump from the current token, 0 after an
+    // error at the end of the text.
+    int plain_statement_end();
+    // With `expression_bodies`: the end of the statement, passing over braced
+    // bodies inside it.
+    int statement_end(bool after_name);
+    int head_statement_end();
+    // After a braced body inside a statement: whether the token goes on with the
+    // statement (an operator, an argument list, a member access).
+    bool continues_statement() const;
+    // Java: the label of a switch branch, "case X:" or "case X ->"; true when it
+    // ended with an arrow, which is then the current token.
+    bool case_label_end(bool& arrow);
     // C family: "try" with its "catch" handlers, and "__try" with its
     // "__except" or "__finally" handler.
     bool parse_try();

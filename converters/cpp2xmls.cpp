@@ -44,7 +44,8 @@ bool continues_word(char c) {
 
 } // namespace
 
-Tcppsparser::Tcppsparser() : brace_converter(rules{.c_family = true}) {
+Tcppsparser::Tcppsparser()
+    : brace_converter(rules{.c_family = true, .expression_bodies = true, .arrow_cases = true}) {
     case_sensitive = true;
     set_keywords(cpp_keywords, std::size(cpp_keywords));
 }
@@ -55,6 +56,65 @@ int Tcppsparser::word_len(int pos) const {
     while (continues_word(ch(p)))
         ++p;
     return p - pos;
+}
+
+int Tcppsparser::quoted_len(int pos) const {
+    if (ch(pos) == '"' && ch(pos + 1) == '"' && ch(pos + 2) == '"') {
+        int p = pos + 3;
+        while (ch(p) == ' ' || ch(p) == '\t')
+            ++p;
+        if (ch(p) == '\n' || ch(p) == '\r') {
+            for (;;) {
+                const char c = ch(p);
+                if (c == end_marker) return -(p - pos);
+                if (c == '"' && ch(p + 1) == '"' && ch(p + 2) == '"') return p + 3 - pos;
+                p += c == '\\' ? 2 : 1;
+            }
+        }
+    }
+    return literal_len(pos);
+}
+
+int Tcppsparser::raw_string_len(int pos, int prefix_len) const {
+    const int quote = pos + prefix_len;
+    if (ch(quote) != '"' || ch(quote - 1) != 'R') return 0;
+    const std::string_view prefix(source.data() + pos - 1, prefix_len);
+    if (prefix != "R" && prefix != "LR" && prefix != "uR" && prefix != "UR" && prefix != "u8R")
+        return 0;
+    // The delimiter: up to 16 characters before "(".
+    int open = quote + 1;
+    while (open - quote <= 17 && ch(open) != '(' && ch(open) != end_marker && ch(open) != ' ' &&
+           ch(open) != '"' && ch(open) != '\\')
+        ++open;
+    if (ch(open) != '(') return 0;
+    const std::string_view delim(source.data() + quote, open - quote - 1);
+    for (int p = open + 1;; ++p) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == ')' && source.compare(p, delim.size(), delim) == 0 &&
+            ch(p + 1 + static_cast<int>(delim.size())) == '"')
+            return p + 2 + static_cast<int>(delim.size()) - pos;
+    }
+}
+
+int Tcppsparser::number_len(int pos) const {
+    if (!continues_word(ch(pos + 1)) && ch(pos + 1) != '\'') return 1;
+    int p = pos;
+    bool separated = false;
+    for (;;) {
+        const char c = ch(p);
+        const bool alnum = has_class(c, ccWordPart) && c != '*' && c != '-' && c != '>';
+        if (alnum) {
+            ++p;
+        } else if (c == '\'' && p > pos && has_class(ch(p + 1), ccWordPart) && ch(p + 1) != '*' &&
+                   ch(p + 1) != '-' && ch(p + 1) != '>') {
+            separated = true;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    return separated ? p - pos : 1;
 }
 
 int Tcppsparser::comment_len(int pos) const {
@@ -86,7 +146,9 @@ int Tcppsparser::paren_group_len(int pos) const {
         }
         int len = 0;
         if (c == '"' || c == '\'') {
-            len = literal_len(p);
+            len = quoted_len(p);
+        } else if (c >= '0' && c <= '9') {
+            len = number_len(p);
         } else if (c == '#') {
             len = line_rest_len(p);
         } else if (c == '/') {
@@ -95,6 +157,8 @@ int Tcppsparser::paren_group_len(int pos) const {
             len = space_len(p);
         } else {
             len = word_len(p);
+            const int raw = len > 0 ? raw_string_len(p, len) : 0;
+            if (raw != 0) len = raw;
         }
         if (len < 0) return -(p - len - pos); // unterminated: runs to the end marker
         p += len > 0 ? len : 1;
@@ -133,7 +197,7 @@ void Tcppsparser::read_token() {
         token_kind = tkSpace;
         token_len = space_len(pos);
     } else if (c == '"' || c == '\'') {
-        len = literal_len(pos);
+        len = quoted_len(pos);
         token_kind = len > 0 ? tkString : tkUnclosed;
         token_len = len > 0 ? len : -len;
         if (len < 0) set_error(errNoQuote);
@@ -142,7 +206,24 @@ void Tcppsparser::read_token() {
         token_len = line_rest_len(pos);
     } else if (starts_word(c)) {
         token_len = word_len(pos);
-        if (find_keyword()) return;
+        if (const int raw = raw_string_len(pos, token_len); raw != 0) {
+            token_kind = raw > 0 ? tkString : tkUnclosed;
+            token_len = raw > 0 ? raw : -raw;
+            if (raw < 0) set_error(errNoQuote);
+            return;
+        }
+        if (find_keyword()) {
+            // "if constexpr (...)" and "if consteval": the word belongs to the "if".
+            if (token_kind == tkIf) {
+                const int after = pos + token_len + space_len(pos + token_len);
+                for (const std::string_view word : {"constexpr", "consteval"}) {
+                    const int n = static_cast<int>(word.size());
+                    if (source.compare(after - 1, n, word) == 0 && !continues_word(ch(after + n)))
+                        token_len = after + n - pos;
+                }
+            }
+            return;
+        }
         // A word followed by ":" (not "::") is a jump label covering both.
         int colon = 0;
         if (colon_follows(pos + token_len, colon)) {
@@ -151,6 +232,9 @@ void Tcppsparser::read_token() {
         } else {
             token_kind = tkIdent;
         }
+    } else if (c >= '0' && c <= '9') {
+        token_kind = tkSymbol;
+        token_len = number_len(pos);
     } else if (c == '(') {
         len = paren_group_len(pos);
         token_kind = len > 0 ? tkParenGroup : tkUnclosed;

@@ -31,7 +31,7 @@ bool has_class(char c, std::uint8_t cls) {
 
 } // namespace
 
-Tcsparser::Tcsparser() : brace_converter(rules{}) {
+Tcsparser::Tcsparser() : brace_converter(rules{.expression_bodies = true}) {
     set_keywords(cs_keywords, std::size(cs_keywords));
 }
 
@@ -42,9 +42,102 @@ int Tcsparser::word_len(int pos) const {
     return p - pos;
 }
 
+int Tcsparser::string_len(int pos, int nesting) const {
+    int p = pos;
+    int dollars = 0;
+    bool verbatim = false;
+    for (;; ++p) {
+        if (ch(p) == '$')
+            ++dollars;
+        else if (ch(p) == '@' && !verbatim)
+            verbatim = true;
+        else
+            break;
+    }
+    if (ch(p) == '\'' && p == pos) return literal_len(pos);
+    if (ch(p) != '"') return 0;
+    int quotes = 0;
+    while (ch(p + quotes) == '"')
+        ++quotes;
+    if (!verbatim && quotes >= 3) {
+        // A raw string: up to a run of as many quotes.
+        for (p += quotes;;) {
+            const char c = ch(p);
+            if (c == end_marker) return -(p - pos);
+            if (c != '"') {
+                ++p;
+                continue;
+            }
+            int run = 0;
+            while (ch(p + run) == '"')
+                ++run;
+            if (run >= quotes) return p + run - pos;
+            p += run;
+        }
+    }
+    if (dollars == 0 && !verbatim) return literal_len(pos);
+    for (++p;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == '"') {
+            if (verbatim && ch(p + 1) == '"') {
+                p += 2;
+                continue;
+            }
+            return p + 1 - pos;
+        }
+        if (c == '\\' && !verbatim) {
+            p += 2;
+            continue;
+        }
+        if (dollars == 0 || c != '{') {
+            ++p;
+            continue;
+        }
+        if (ch(p + 1) == '{') {
+            p += 2;
+            continue;
+        }
+        // A hole: up to its "}", over braces and strings inside.
+        int depth = 0;
+        for (++p;;) {
+            const char h = ch(p);
+            if (h == end_marker) return -(p - pos);
+            if (h == '{') {
+                ++depth;
+                ++p;
+            } else if (h == '}') {
+                ++p;
+                if (depth-- == 0) break;
+            } else if (nesting < 16 && (h == '"' || h == '\'' || h == '@' || h == '$')) {
+                const int n = string_len(p, nesting + 1);
+                if (n < 0) return -(p - n - pos);
+                p += n > 0 ? n : 1;
+            } else {
+                ++p;
+            }
+        }
+    }
+}
+
+bool Tcsparser::at_block_head() const {
+    const std::string_view word = token_text();
+    const int after = token_pos + token_len + space_len(token_pos + token_len);
+    if (word == "using" || word == "lock" || word == "fixed") return ch(after) == '(';
+    if (word == "unsafe" || word == "checked" || word == "unchecked") return ch(after) == '{';
+    if (word != "await") return false;
+    for (const std::string_view next : {"using", "foreach"}) {
+        const int n = static_cast<int>(next.size());
+        if (source.compare(after - 1, n, next) == 0 && !has_class(ch(after + n), ccWordPart))
+            return true;
+    }
+    return false;
+}
+
 int Tcsparser::inner_token_len(int pos) const {
     const char c = ch(pos);
-    if (c == '"' || c == '\'') return literal_len(pos);
+    if (c == '"' || c == '\'' || ((c == '@' || c == '$') && string_len(pos) != 0))
+        return string_len(pos);
     if (c == '#') return line_rest_len(pos);
     if (c == '/' && ch(pos + 1) == '*') return block_comment_len(pos);
     if (c == '/' && ch(pos + 1) == '/') return line_rest_len(pos, true);
@@ -94,7 +187,7 @@ bool Tcsparser::colon_follows(int pos, int& colon) const {
         p += len;
     }
     colon = p;
-    return ch(p) == ':' && p <= source_len;
+    return ch(p) == ':' && ch(p + 1) != ':' && p <= source_len;
 }
 
 void Tcsparser::read_token() {
@@ -119,8 +212,8 @@ void Tcsparser::read_token() {
         set_error(errUnexpectedEof);
     } else if (has_class(c, ccSpace)) {
         set(tkSpace, space_len(pos));
-    } else if (c == '"' || c == '\'') {
-        set_measured(tkString, literal_len(pos), errNoQuote);
+    } else if (c == '"' || c == '\'' || ((c == '@' || c == '$') && string_len(pos) != 0)) {
+        set_measured(tkString, string_len(pos), errNoQuote);
     } else if (c == '#') {
         set(tkDirective, line_rest_len(pos));
     } else if (c == '(') {
@@ -139,7 +232,10 @@ void Tcsparser::read_token() {
         else
             token_kind = tkIdent;
     } else if (c == ':') {
-        set(tkColon, 1);
+        if (ch(pos + 1) == ':')
+            set(tkScope, 2);
+        else
+            set(tkColon, 1);
     } else if (c == ';') {
         set(tkSemicolon, 1);
     } else if (c == '{') {

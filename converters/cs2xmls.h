@@ -11,7 +11,16 @@ public:
 
     void read_token() override;
 
+protected:
+    // "using (...)", "lock (...)", "fixed (...)", "unsafe {", "checked {",
+    // "unchecked {", and "await" before "using" or "foreach".
+    bool at_block_head() const override;
+
 private:
+    // A string or character literal at pos, with its prefix: verbatim "@",
+    // interpolated "$" (holes may hold strings of their own) and raw strings of
+    // three or more quotes. 0 when none starts there, negative when unterminated.
+    int string_len(int pos, int nesting = 0) const;
     int word_len(int pos) const;
     // A parenthesised group's length, or -(length up to the end marker).
     int paren_group_len(int pos) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace quill;
@@ -160,6 +161,15 @@ TEST(CppConverter, TokenReader) {
         {"9", 1, tkSymbol, 1},
         {"whilex", 1, tkIdent, 6},
         {"__leave;", 1, tkGoto, 7},
+        {"R\"x()\")x\" y", 1, tkString, 9},     // a raw string runs to its delimiter
+        {"LR\"(a\\)\" y", 1, tkString, 8},      // no escapes in a raw string
+        {"R(x)", 1, tkIdent, 1},                 // "R" without a quote is a name
+        {"1'000'000 x", 1, tkSymbol, 9},         // digit separators
+        {"12 x", 1, tkSymbol, 1},                // other numbers read digit by digit
+        {"if constexpr (a)", 1, tkIf, 12},       // the word belongs to the "if"
+        {"if constexprs (a)", 1, tkIf, 2},
+        {"\"\"\"\na\"\"\" x", 1, tkString, 8}, // a text block
+        {"\"\" x", 1, tkString, 2},              // an empty string
     };
     for (const auto& r : rows) {
         Tcppsparser p;
@@ -210,4 +220,82 @@ TEST(CppConverter, AFailedBodyFailsTheRun) {
     const parser_result result = convert("while (x) { switch (y) { ; } }");
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, message_of_error(errNoCase));
+}
+
+// Constructs of today's C++ and Java inside a routine: each fixture is
+// converted whole (no code left out after the chart's end), its first element
+// is the one given, and the "return 1;" after the construct is still charted.
+TEST(CppConverter, ModernConstructsKeepTheChartGoing) {
+    struct row {
+        const char* code;
+        const char* first; // the first element after the outermost "<statement>"
+    } rows[] = {
+        // C++: a lambda with a block body is one statement
+        {"auto f = [&](int x) { g(x); return x; };\nreturn 1;", "<code/>1-40"},
+        {"auto f = [](int a) -> int { if (a) return 2; return a; };\nreturn 1;", "<code/>1-57"},
+        {"std::function<void()> cb = [this] { run(); };\nreturn 1;", "<code/>1-45"},
+        // local struct and class definitions
+        {"struct P { int x; int y; };\nP p{1, 2};\nreturn 1;", "<code/>1-38"},
+        {"class L { public: int f() { return 2; } };\nreturn 1;", "<code/>1-42"},
+        {"struct S { int a; } s = {1};\nreturn 1;", "<code/>1-28"},
+        // a routine's head marked with a body that has no ";"
+        {"void f() {}\nreturn 1;", "<code/>1-11"},
+        // a macro before a block, as the body of a loop, takes the block
+        {"while (a) FOR_EACH(x) { f(x); g(x); }\nreturn 1;", "<whiledo>1-10"},
+        // raw strings, also inside an argument list
+        {"s = R\"x(a \"quoted\" ) ; } text)x\";\nreturn 1;", "<code/>1-33"},
+        {"f(R\"(a ) \" ;)\");\nreturn 1;", "<code/>1-16"},
+        {"s = u8R\"(})\";\nreturn 1;", "<code/>1-13"},
+        // digit separators are no character literals
+        {"n = 1'000'000;\nreturn 1;", "<code/>1-14"},
+        {"f(0xFF'FF, 'a');\nreturn 1;", "<code/>1-16"},
+        // "if constexpr" and range-for
+        {"if constexpr (N > 1) { a(); }\nreturn 1;", "<if>1-21"},
+        {"for (auto& [k, v] : m) { use(k); }\nreturn 1;", "<for>1-23"},
+        // Java: anonymous classes, in a declaration, an argument and a statement
+        {"Runnable r = new Runnable() {\n  public void run() { a(); }\n};\nreturn 1;",
+         "<code/>1-61"},
+        {"b.addActionListener(new ActionListener() {\n  public void actionPerformed(ActionEvent "
+         "e) { go(); }\n});\nreturn 1;",
+         "<code/>1-101"},
+        {"new Thread() { public void run() { a(); } }.start();\nreturn 1;", "<code/>1-52"},
+        {"return new Foo() { int g() { return 0; } };\nreturn 1;", "<return/>1-43"},
+        // local classes and records
+        {"class Local { int f() { return 1; } }\nLocal l = new Local();\nreturn 1;",
+         "<code/>1-60"},
+        {"record Point(int x, int y) { }\nreturn 1;", "<code/>1-30"},
+        // lambdas with block bodies
+        {"Runnable r = () -> { a(); b(); };\nreturn 1;", "<code/>1-33"},
+        {"list.forEach(x -> { if (x) a(); });\nreturn 1;", "<code/>1-35"},
+        // a switch expression
+        {"int n = switch (d) { case MON -> 1; default -> { yield 2; } };\nreturn 1;",
+         "<code/>1-62"},
+        // an assertion whose condition is a name before the ":"
+        {"assert ok : \"bad\";\nreturn 1;", "<code/>1-18"},
+        // a text block
+        {"String s = \"\"\"\n  a \"b\" ; }\n  \"\"\";\nreturn 1;", "<code/>1-33"},
+    };
+    for (const auto& r : rows) {
+        const std::string code = r.code;
+        const parser_result result = convert(code);
+        ASSERT_TRUE(result.ok) << code << ": " << result.message;
+        EXPECT_TRUE(check_statement_xml(result.xml)) << code;
+        EXPECT_EQ(result.chart_end, 0) << code;
+        const std::string begin = "<statement>1-";
+        const size_t first = result.xml.find('<', begin.size());
+        EXPECT_EQ(result.xml.compare(first, std::strlen(r.first), r.first), 0)
+            << code << "\n" << result.xml;
+        const size_t ret = code.rfind("return 1;") + 1;
+        const std::string last =
+            "<return/>" + std::to_string(ret) + "-" + std::to_string(ret + 8) + "</statement>";
+        EXPECT_NE(result.xml.find(last), std::string::npos) << code << "\n" << result.xml;
+    }
+}
+
+// Java's "case X ->" branches: one statement or a block each.
+TEST(CppConverter, ArrowCaseBranches) {
+    EXPECT_EQ(xml_of("switch (d) { case A -> a(); case B, C -> { b(); } default -> throw e; }"),
+              "<statement>1-6<switch>1-10<case/>14-22<statement>24-24<code/>24-27</statement>27-27"
+              "<case/>29-40<statement>44-44<code/>44-47</statement>49-49<else/>51-60"
+              "<statement>62-66<goto/>62-69</statement>69-69</switch>71-71</statement>76-76\x01");
 }

@@ -102,6 +102,17 @@ TEST(CsConverter, TokenReader) {
         {"FOREACH", 1, tkFor, 7, 1},
         {"whilex", 1, tkIdent, 6, 1},
         {"a ? b : c", 5, tkLabel, 3, 5},
+        {"@\"a\\\" x", 1, tkString, 5},            // verbatim: no backslash escapes
+        {"@\"a\"\"b\" x", 1, tkString, 7},          // verbatim: "" is a quote
+        {"$\"{(a ? \"x\" : \"}\")} \" x", 1, tkString, 21}, // strings inside a hole
+        {"$\"{{a}} \" x", 1, tkString, 9},            // doubled braces are text
+        {"$@\"{a}\\\" x", 1, tkString, 8},
+        {"@$\"{a}\\\" x", 1, tkString, 8},
+        {"\"\"\"a \"\" b\"\"\" x", 1, tkString, 12},   // a raw string
+        {"$\"\"\"{a}\"\"\" x", 1, tkString, 10},
+        {"$x", 1, tkSymbol, 1},
+        {"global::System.X", 7, tkScope, 2},
+        {"global::System.X", 1, tkIdent, 6}, // no label before "::"
     };
     expect_tokens<Tcsparser>(rows);
     EXPECT_EQ(reader_error<Tcsparser>("\"abc", 1), errNoQuote);
@@ -126,4 +137,56 @@ TEST(CsConverter, AFailedBodyFailsTheRun) {
     const parser_result result = convert<Tcsparser>("while (x) { switch (y) { ; } }");
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, message_of_error(errNoCase));
+}
+
+// Constructs of today's C# inside a method: each fixture is converted whole
+// (no code left out after the chart's end), its first element is the one given,
+// and the "return 1;" after the construct is still charted.
+TEST(CsConverter, ModernConstructsKeepTheChartGoing) {
+    const xml_case rows[] = {
+        // block heads: the head is code, the block's statements join the list
+        {"using (var s = Open()) { s.Read(); }\nreturn 1;", "<code/>1-34"},
+        {"using (var a = A())\nusing (var b = B())\n{ x(); }\nreturn 1;", "<code/>1-46"},
+        {"using var s = Open();\nreturn 1;", "<code/>1-21"},
+        {"lock (sync) { if (a) n++; }\nreturn 1;", "<code/>1-12<if>15-20"},
+        {"fixed (byte* p = buf) { p[0] = 1; }\nreturn 1;", "<code/>1-33"},
+        {"unsafe { p = null; }\nreturn 1;", "<code/>1-18"},
+        {"checked { n = a * b; }\nreturn 1;", "<code/>1-20"},
+        {"await using (var c = Open()) { c.Go(); }\nreturn 1;", "<code/>1-38"},
+        {"foreach (var n in xs)\n  checked { s += n; c++; }\nreturn 1;", "<for>1-21"},
+        {"await foreach (var x in xs) { f(x); }\nreturn 1;", "<code/>1-6<for>7-27"},
+        // lambdas, anonymous delegates and local functions are one statement
+        {"Action a = () => { x(); y(); };\nreturn 1;", "<code/>1-31"},
+        {"Func<int, int> f = delegate (int v) { return v + 1; };\nreturn 1;", "<code/>1-54"},
+        {"int Sq(int v) { return v * v; }\nreturn 1;", "<code/>1-31"},
+        {"void Log(string m)\n{\n    Console.WriteLine(m);\n}\nreturn 1;", "<code/>1-48"},
+        // initialisers and switch expressions
+        {"var f = new Form { Text = \"x\", Click = (s, e) => { go(); } };\nreturn 1;",
+         "<code/>1-61"},
+        {"var d = new Dictionary<string, int> { { \"a\", 1 }, { \"b\", 2 } };\nreturn 1;",
+         "<code/>1-63"},
+        {"var r = k switch { 1 => \"one\", _ => \"many\" };\nreturn 1;", "<code/>1-45"},
+        {"return k switch { > 0 => 1, _ => 0 };\nreturn 1;", "<return/>1-37"},
+        // interpolated, verbatim and raw strings
+        {"s = $\"{(a ? \"x;\" : \"y\")} }\";\nreturn 1;", "<code/>1-28"},
+        {"p = @\"C:\\dir\\\";\nreturn 1;", "<code/>1-15"},
+        {"p = $@\"{a}\\\"; q = @$\"{b}\\\";\nreturn 1;", "<code/>1-27"},
+        {"s = \"\"\"a \" ; }\"\"\";\nreturn 1;", "<code/>1-18"},
+        // the global namespace
+        {"global::System.Console.WriteLine(1);\nreturn 1;", "<code/>1-36"},
+    };
+    for (const auto& r : rows) {
+        const std::string code(r.code);
+        const parser_result result = convert<Tcsparser>(code);
+        ASSERT_TRUE(result.ok) << code << ": " << result.message;
+        EXPECT_TRUE(check_statement_xml(result.xml)) << code;
+        EXPECT_EQ(result.chart_end, 0) << code;
+        const size_t first = result.xml.find('<', std::string_view("<statement>1-").size());
+        EXPECT_EQ(result.xml.compare(first, r.xml.size(), r.xml), 0) << code << "\n"
+                                                                      << result.xml;
+        const size_t ret = code.rfind("return 1;") + 1;
+        const std::string last =
+            "<return/>" + std::to_string(ret) + "-" + std::to_string(ret + 8) + "</statement>";
+        EXPECT_NE(result.xml.find(last), std::string::npos) << code << "\n" << result.xml;
+    }
 }
