@@ -158,6 +158,7 @@ int tshellparser::group_len(int pos) const {
     } else {
         return 0;
     }
+    int cases = 0; // case statements open inside a "$( )"
     int p = pos + 2;
     for (;;) {
         const char d = ch(p);
@@ -173,9 +174,17 @@ int tshellparser::group_len(int pos) const {
         if (open == '[') {
             // "]]" as a word of its own ends the test
             if (d == ']' && ch(p + 1) == ']' && is_trimmed(ch(p - 1))) return p + 2 - pos;
+        } else if (open == '(' && has_class(d, ccWordStart) && !has_class(ch(p - 1), ccWordPart)) {
+            // the patterns of a case statement inside end with a ")" of their own
+            const int len = word_len(p);
+            const std::string_view word = std::string_view(source).substr(p - 1, len);
+            if (word == "case") ++cases;
+            if (word == "esac" && cases > 0) --cases;
+            p += len;
+            continue;
         } else if (d == open) {
             ++depth;
-        } else if (d == close && --depth == 0) {
+        } else if (d == close && !(cases > 0 && depth == 1) && --depth == 0) {
             return p + 1 - pos;
         }
         ++p;

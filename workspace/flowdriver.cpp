@@ -477,7 +477,7 @@ void TFlowDriver::mark_line_at(TMySynEdit* doc, int mark, int column, int line) 
     }
 }
 
-void TFlowDriver::mark_all() {
+void TFlowDriver::mark_all(bool asked) {
     TMySynEdit* doc = current();
     // Marks that already sit on the first and last line stay: marking all twice
     // must not take them away. The caret stays where the user has it.
@@ -486,7 +486,7 @@ void TFlowDriver::mark_all() {
     if (!doc->bookmark(TMySynEdit::begin_mark, column, line) || line != 1)
         mark_line_at(doc, TMySynEdit::begin_mark, 1, 1);
     // Only the chart of the whole text is the one the user asked for.
-    const QScopedValueRollback<bool> asked(user_asked_, true);
+    const QScopedValueRollback<bool> announce(user_asked_, asked);
     if (!doc->bookmark(TMySynEdit::end_mark, column, line) || line != last) {
         mark_line_at(doc, TMySynEdit::end_mark, 1, last);
     } else if (doc->chart.converter_code != 0) {

@@ -64,7 +64,8 @@ public:
     void make_chart(int choice, bool from_user);
     void highlight_related();
     void mark_line(int mark); // TMySynEdit::begin_mark or end_mark, at the caret's line
-    void mark_all();
+    // `asked`: the user gave the command (a sample that marks itself is not).
+    void mark_all(bool asked = true);
     void parse_selection(bool highlighted);
     void copy_highlighted();
     void cell_click(int column, int row);

@@ -132,6 +132,7 @@ TEST(BashConverter, TokenReader) {
         {"f ()", 1, tkFunctionDef, 8}, // a definition without braces runs to the end
         {"$(a \")\" (b)) c", 1, tkIdent, 12},
         {"$((1 + (2))) c", 1, tkIdent, 12},
+        {"$(case $a in x) y;; esac) c", 1, tkIdent, 25}, // a pattern's ")" closes nothing
         {"${x%\"}\"} c", 1, tkIdent, 8},
         {"(( a || b )) c", 1, tkIdent, 12},
         {"[[ $a == \"]]\" ]] c", 1, tkIdent, 16},
