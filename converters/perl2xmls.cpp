@@ -692,11 +692,11 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
                                                       : xkWhileDo;
     flush();
     open_item(tags[open_tag]);
+    // The head runs to the ";", or without one to the "}" of the block or the
+    // end of the text; its last token starts as the modifier itself.
+    int head_pos = token_pos, head_end = token_pos + token_len - 1;
     next_token();
     if (token_kind == tkSlash) reread_slash_as_pattern(); // "if /^#/"
-    // The head runs to the ";", or without one to the "}" of the block or the
-    // end of the text.
-    int head_pos = token_pos, head_end = token_pos - 1;
     for (int braces = 0; token_kind != tkSemicolon && token_kind != tkEof; next_token()) {
         if (token_kind == tkBlockBegin) {
             ++braces;

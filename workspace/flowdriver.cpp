@@ -304,8 +304,8 @@ void TFlowDriver::run(TMySynEdit* doc, int choice, bool announce) {
         c.code_without_comments = std::move(result.code_text);
         c.comments_only = std::move(result.comment_text);
         // Remembered for level changes, which lay out the same XML again.
-        const auto [entry, added] = chart_ends_.insert_or_assign(doc, result.ok ? result.chart_end : 0);
-        if (added)
+        const int chart_end = result.ok ? result.chart_end : 0;
+        if (chart_ends_.insert_or_assign(doc, chart_end).second)
             connect(doc, &QObject::destroyed, this, [this, doc] { chart_ends_.erase(doc); });
     }
     txml2script& engine = data_->layout_engine();
