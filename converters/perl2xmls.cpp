@@ -133,7 +133,8 @@ int Tperlparser::quote_like_len(int pos) const {
     const bool spaced = p > w;
     // "y()" and "s()" with nothing between are calls of subs so named
     if (d == '(' && ch(p + 1) == ')') return 0;
-    if (d == end_marker || is_line_end(d) || has_class(d, ccWordPart) || d == ',' || d == ';' ||
+    if (d == end_marker || is_line_end(d) || has_class(d, ccWordPart) || (d == ',' && spaced) ||
+        d == ';' ||
         d == ')' || d == ']' || d == '}' || (d == '=' && (spaced || ch(p + 1) == '>')) ||
         (d == '#' && spaced))
         return 0;
@@ -359,6 +360,12 @@ void Tperlparser::read_token() {
         token_kind = tkPattern;
         token_len = quote_like_len(pos);
         if (ch(pos + token_len) == end_marker) set_error(errNoQuote);
+    } else if (c == '$' && next != end_marker &&
+               std::string_view(";\\\"'`,./!@&+|?<>-^").find(next) != std::string_view::npos) {
+        // a punctuation variable ("$;", "$\\", "$/", "$'"): its character
+        // neither ends a statement nor starts a string
+        token_kind = tkIdent;
+        token_len = 2;
     } else if (has_class(c, ccWordStart)) {
         read_word();
     } else if (c == '_' && at_program_end(pos)) {

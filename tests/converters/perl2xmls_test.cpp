@@ -117,6 +117,9 @@ TEST(PerlConverter, StatementForms) {
         {"$t =~ tr[a-z;][A-Z]; $t =~ y/;/,/; if ($t =~ m{;}x) { z(); }",
          "<statement>1-2<code/>1-33<if>36-51<statement>55-55<code/>55-57</statement>60-60"
          "</if>60-60</statement>65-65"},
+        // comma delimiters, and punctuation variables that hold ";", "\\" or a quote
+        {"return $u =~ m,^a;b,, ; local($\\) = \"\"; $x = $; . $' . $\" . $@;",
+         "<statement>1-6<return/>1-22<code/>25-62</statement>68-68"},
         // the same words as keys, a file test and a variable stay what they are
         {"my %h = (s => 1, y => 2); print -s $f; $h{q} = 1;",
          "<statement>1-2<code/>1-48</statement>54-54"},
