@@ -89,6 +89,98 @@ int Tperlparser::string_len(int pos) const {
     }
 }
 
+int Tperlparser::delimited_end(int pos) const {
+    const char open = ch(pos);
+    const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open;
+    int depth = 0;
+    int p = pos + 1;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return p;
+        if (c == '\\' && ch(p + 1) != end_marker) {
+            p += 2;
+            continue;
+        }
+        if (c == close) {
+            if (depth == 0) return p + 1;
+            --depth;
+        } else if (c == open && close != open) {
+            ++depth;
+        }
+        ++p;
+    }
+}
+
+int Tperlparser::quote_like_len(int pos) const {
+    int w = pos;
+    while (has_class(ch(w), ccLetter))
+        ++w;
+    const std::string_view word = std::string_view(source).substr(pos - 1, w - pos);
+    const bool two_parts = word == "s" || word == "tr" || word == "y";
+    if (!two_parts && word != "q" && word != "qq" && word != "qw" && word != "qr" && word != "m")
+        return 0;
+    if (has_class(ch(w), ccWordPart)) return 0; // a longer word
+    // Not a variable, a method, a file test ("-s") or part of a name.
+    const char before = ch(pos - 1);
+    if (pos > 1 && (has_class(before, ccWordPart) || before == '$' || before == '@' ||
+                    before == '%' || before == '&' || before == '*' || before == '-' ||
+                    before == '>' || before == ':'))
+        return 0;
+    int p = w;
+    while (is_blank(ch(p)))
+        ++p;
+    const char d = ch(p);
+    const bool spaced = p > w;
+    // "y()" and "s()" with nothing between are calls of subs so named
+    if (d == '(' && ch(p + 1) == ')') return 0;
+    if (d == end_marker || is_line_end(d) || has_class(d, ccWordPart) || (d == ',' && spaced) ||
+        d == ';' ||
+        d == ')' || d == ']' || d == '}' || (d == '=' && (spaced || ch(p + 1) == '>')) ||
+        (d == '#' && spaced))
+        return 0;
+    p = delimited_end(p);
+    if (two_parts && ch(p) != end_marker) {
+        if (d == '(' || d == '[' || d == '{' || d == '<') {
+            // s{...}{...}: the replacement has delimiters of its own, maybe after blanks
+            while (is_blank(ch(p)) || is_line_end(ch(p)))
+                ++p;
+            if (ch(p) != end_marker) p = delimited_end(p);
+        } else {
+            p = delimited_end(p - 1); // the closing delimiter opens the replacement
+        }
+    }
+    while (has_class(ch(p), ccLetter)) // flags
+        ++p;
+    return p - pos;
+}
+
+bool Tperlparser::at_program_end(int pos) const {
+    if (pos > 1 && !is_line_end(ch(pos - 1))) return false;
+    for (const std::string_view mark : {std::string_view("__END__"), std::string_view("__DATA__")}) {
+        if (std::string_view(source).substr(pos - 1, mark.size()) != mark) continue;
+        const char after = ch(pos + int(mark.size()));
+        return after == end_marker || is_line_end(after) || is_blank(after);
+    }
+    return false;
+}
+
+bool Tperlparser::modifier_follows() {
+    const int pos = token_pos, len = token_len;
+    const std::uint8_t kind = token_kind;
+    const std::uint8_t code = error_code;
+    const int at = error_pos;
+    do
+        next_token();
+    while (token_kind == tkOther && ch(token_pos) >= '0' && ch(token_pos) <= '9');
+    const bool modifier = token_kind == tkIf || token_kind == tkUntil || token_kind == tkWhile;
+    token_pos = pos;
+    token_len = len;
+    token_kind = kind;
+    error_code = code;
+    error_pos = at;
+    return modifier;
+}
+
 // A run of line ends; with a here-document pending, its body too, through the
 // line that equals the terminator.
 void Tperlparser::read_line_end() {
@@ -264,8 +356,25 @@ void Tperlparser::read_token() {
             p = pattern_close(p + 1);
         token_kind = tkPattern;
         token_len = pattern_end(p) - pos + 1;
+    } else if (has_class(c, ccLetter) && quote_like_len(pos) > 0) {
+        token_kind = tkPattern;
+        token_len = quote_like_len(pos);
+        if (ch(pos + token_len) == end_marker) set_error(errNoQuote);
+    } else if (c == '$' && next != end_marker &&
+               std::string_view(";\\\"'`,./!@&+|?<>-^").find(next) != std::string_view::npos) {
+        // a punctuation variable ("$;", "$\\", "$/", "$'"): its character
+        // neither ends a statement nor starts a string
+        token_kind = tkIdent;
+        token_len = 2;
     } else if (has_class(c, ccWordStart)) {
         read_word();
+    } else if (c == '_' && at_program_end(pos)) {
+        // What follows is data, not code: it reads as a comment to the end.
+        int p = pos;
+        while (ch(p) != end_marker)
+            ++p;
+        token_kind = tkComment;
+        token_len = p - pos;
     } else if (c == '(') {
         read_paren_group();
     } else if (c == '/') {
@@ -421,10 +530,17 @@ bool Tperlparser::parse_block(bool top_level) {
         case tkBegin:
             next_token(); // a BEGIN block is a bare block
             break;
+        case tkOther:
+            // "1 while s/a/b/;": a number with a modifier is the statement
+            if (ch(token_pos) >= '0' && ch(token_pos) <= '9' && modifier_follows()) {
+                if (!parse_statement(xkCode, pending)) return false;
+                break;
+            }
+            next_token();
+            break;
         case tkSpace:
         case tkComment:
         case tkDirective:
-        case tkOther:
         case tkOpenString:
         case tkOpenComment:
         case tkUnclosedGroup:
@@ -533,11 +649,16 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
         item = xkLabel; // "next LINE", "last OUTER"
 
     int depth = 0;
+    bool unclosed = false; // a string or group the text ends in
     for (;;) {
+        // The end of the text ends the last statement as a "}" would, when
+        // nothing in it is left open.
         if (token_kind == tkEof) {
+            if (depth == 0 && !unclosed) break;
             set_error(errNoSemicolon);
             return false;
         }
+        unclosed = unclosed || token_kind == tkUnclosedGroup || token_kind == tkOpenString;
         const bool modifier = token_kind == tkIf || token_kind == tkUntil || token_kind == tkWhile;
         if (depth == 0 && (token_kind == tkSemicolon || modifier)) break;
         if (depth == 0 && token_kind == tkBlockBegin && is_sub) break;
@@ -552,19 +673,21 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
         next_token();
     }
 
-    if (token_kind == tkSemicolon || token_kind == tkBlockEnd || token_kind == tkBlockBegin) {
+    if (token_kind == tkSemicolon || token_kind == tkBlockEnd || token_kind == tkBlockBegin ||
+        token_kind == tkEof) {
+        const int end = token_kind == tkEof ? last_end : token_pos - 1;
         if (item == xkCode) {
             if (pending == 0) {
                 xml += tags[xkCode];
                 append_number(start);
                 xml += '-';
             }
-            pending = token_pos - 1;
+            pending = end;
         } else {
             xml += tags[item];
             append_number(start);
             xml += '-';
-            append_number(token_pos - 1);
+            append_number(end);
         }
         return true;
     }
@@ -576,16 +699,23 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
                                                       : xkWhileDo;
     flush();
     open_item(tags[open_tag]);
+    // The head runs to the ";", or without one to the "}" of the block or the
+    // end of the text; its last token starts as the modifier itself.
+    int head_pos = token_pos, head_end = token_pos + token_len - 1;
     next_token();
     if (token_kind == tkSlash) reread_slash_as_pattern(); // "if /^#/"
-    while (token_kind != tkSemicolon) {
-        if (token_kind == tkEof) {
-            set_error(errNoSemicolon);
-            return false;
+    for (int braces = 0; token_kind != tkSemicolon && token_kind != tkEof; next_token()) {
+        if (token_kind == tkBlockBegin) {
+            ++braces;
+        } else if (token_kind == tkBlockEnd) {
+            if (braces == 0) break;
+            --braces;
         }
-        next_token();
+        head_pos = token_pos;
+        head_end = token_pos + token_len - 1;
     }
-    append_number(token_pos - 1);
+    const bool closed = token_kind == tkSemicolon;
+    append_number(closed ? token_pos - 1 : head_end);
     xml += tags[xkStatement];
     append_number(start);
     xml += '-';
@@ -598,7 +728,14 @@ bool Tperlparser::parse_statement(xml_kind item, int& pending) {
     append_number(last_pos);
     xml += '-';
     append_number(last_end);
-    emit_item(tags[closing_of(open_tag)]);
+    if (closed) {
+        emit_item(tags[closing_of(open_tag)]);
+    } else {
+        xml += tags[closing_of(open_tag)];
+        append_number(head_pos);
+        xml += '-';
+        append_number(head_end);
+    }
     return true;
 }
 

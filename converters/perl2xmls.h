@@ -37,6 +37,17 @@ private:
     int pattern_close(int pos) const;
     int pattern_end(int close) const;
     int string_len(int pos) const; // negative when unterminated
+    // The length of a quote-like operator at pos (q, qq, qw, qr, m, s, tr, y
+    // with any delimiters, bracketing pairs included, and trailing flags); 0
+    // when the word there is none.
+    int quote_like_len(int pos) const;
+    // From the opening delimiter at pos: the position after its closing one,
+    // or of the end marker.
+    int delimited_end(int pos) const;
+    // "__END__" or "__DATA__" alone at the start of a line: the program ends there.
+    bool at_program_end(int pos) const;
+    // Whether the token after the current one is a statement modifier.
+    bool modifier_follows();
     void read_line_end();
     void read_word();
     void read_paren_group();

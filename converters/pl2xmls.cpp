@@ -141,20 +141,92 @@ void Tplsparser::flush(block& b) {
     }
 }
 
+bool Tplsparser::word_is(std::string_view upper) const {
+    const std::string_view text = token_text();
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < upper.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
 bool Tplsparser::at_dml() const {
     if (token_kind != tkIdent) return false;
-    const std::string_view text = token_text();
-    for (const std::string_view word : dml_words) {
-        if (text.size() != word.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < word.size() && same; ++i) {
-            char c = text[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            same = c == word[i];
-        }
-        if (same) return true;
-    }
+    for (const std::string_view word : dml_words)
+        if (word_is(word)) return true;
     return false;
+}
+
+bool Tplsparser::unit_head(bool& package) {
+    const int pos = token_pos, len = token_len;
+    const std::uint8_t kind = token_kind;
+    const std::uint8_t code = error_code;
+    const int at = error_pos;
+    const auto give_up = [&] {
+        token_pos = pos;
+        token_len = len;
+        token_kind = kind;
+        error_code = code;
+        error_pos = at;
+        return false;
+    };
+    if (word_is("CREATE")) {
+        next_token();
+        if (word_is("OR")) {
+            next_token();
+            if (!word_is("REPLACE")) return give_up();
+            next_token();
+        }
+        if (word_is("EDITIONABLE") || word_is("NONEDITIONABLE")) next_token();
+    }
+    package = false;
+    if (word_is("PACKAGE")) {
+        package = true;
+        next_token();
+        if (word_is("BODY")) next_token();
+    } else if (word_is("TYPE")) {
+        package = true;
+        next_token();
+        if (!word_is("BODY")) return give_up();
+        next_token();
+    } else if (word_is("PROCEDURE") || word_is("FUNCTION")) {
+        next_token();
+    } else {
+        return give_up();
+    }
+    // The head runs to IS or AS outside parentheses.
+    for (int parens = 0;; next_token()) {
+        switch (token_kind) {
+        case tkOpenParen:
+            ++parens;
+            break;
+        case tkCloseParen:
+            --parens;
+            break;
+        case tkIdent:
+            if (parens <= 0 && (word_is("IS") || word_is("AS"))) return true;
+            break;
+        case tkSemicolon:
+        case tkEof:
+        case tkBegin:
+        case tkEnd:
+            return give_up();
+        default:
+            break;
+        }
+    }
+}
+
+void Tplsparser::pass_end_name() {
+    if (token_kind != tkIdent) return;
+    const int pos = token_pos, len = token_len;
+    next_token();
+    if (token_kind == tkSemicolon) return;
+    token_pos = pos;
+    token_len = len;
+    token_kind = tkIdent;
 }
 
 // IF ... THEN ... {ELSIF ... THEN ...} [ELSE ...] END IF: each ELSIF opens a
@@ -386,6 +458,7 @@ bool Tplsparser::parse_block(bool) {
             if (b.depth > 0) {
                 next_token();
                 --b.depth;
+                pass_end_name(); // "END name;" of a procedure or package
                 break;
             }
             end_list();
@@ -402,11 +475,27 @@ bool Tplsparser::parse_block(bool) {
             next_token();
             break;
         case tkIdent:
-        case tkRaise:
+        case tkRaise: {
+            // The head of a procedure, function or package joins the code
+            // before its declarations; a package's END closes it like a BEGIN.
+            bool package = false;
+            const int head = token_pos;
+            if (token_kind == tkIdent && unit_head(package)) {
+                if (b.pending == 0) {
+                    xml += tags[xkCode];
+                    append_number(head);
+                    xml += '-';
+                }
+                b.pending = token_pos + token_len - 1;
+                if (package) ++b.depth;
+                next_token();
+                break;
+            }
             if (b.pending == 0) open_item(tags[xkCode]);
             b.pending = skip_to(10);
             if (b.pending == 0) return false;
             break;
+        }
         case tkLabel:
             flush(b);
             emit_item(tags[xkLabel]);

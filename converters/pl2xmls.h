@@ -27,6 +27,15 @@ private:
     // Whether the current token is a word that starts a data-manipulation
     // statement (the body of FORALL).
     bool at_dml() const;
+    // Whether the current word is `upper` (an upper-case word), in any case.
+    bool word_is(std::string_view upper) const;
+    // At the first word of a program unit's head (CREATE [OR REPLACE]
+    // PROCEDURE, FUNCTION, PACKAGE [BODY] or TYPE BODY ... IS or AS): moves to
+    // its IS or AS and tells whether it is a package, whose END closes it.
+    // False, with nothing moved, for anything else (a declaration ended by ";").
+    bool unit_head(bool& package);
+    // After the END of a block: passes the block's name before its ";".
+    void pass_end_name();
 
     // The last "<<" that found no ">>" before its line end, and that end.
     int label_miss_from_ = 0;

@@ -141,6 +141,56 @@ int tshellparser::heredoc_len(int pos) const {
     return p - pos;
 }
 
+int tshellparser::group_len(int pos) const {
+    const char c = ch(pos), next = ch(pos + 1);
+    char open = 0, close = 0;
+    int depth = 1;
+    if (c == '$' && (next == '(' || next == '{')) {
+        open = next;
+        close = next == '(' ? ')' : '}';
+        if (c_shell_ && next == '(') return 0;
+    } else if (!c_shell_ && c == '(' && next == '(') {
+        open = '(';
+        close = ')';
+        depth = 2;
+    } else if (!c_shell_ && c == '[' && next == '[' && is_blank(ch(pos + 2))) {
+        open = '[';
+    } else {
+        return 0;
+    }
+    int cases = 0; // case statements open inside a "$( )"
+    int p = pos + 2;
+    for (;;) {
+        const char d = ch(p);
+        if (d == end_marker) return 0;
+        if (d == '\\') {
+            p += 2;
+            continue;
+        }
+        if (d == '\'' || d == '"' || d == '`') {
+            p += quoted_len(p);
+            continue;
+        }
+        if (open == '[') {
+            // "]]" as a word of its own ends the test
+            if (d == ']' && ch(p + 1) == ']' && is_trimmed(ch(p - 1))) return p + 2 - pos;
+        } else if (open == '(' && has_class(d, ccWordStart) && !has_class(ch(p - 1), ccWordPart)) {
+            // the patterns of a case statement inside end with a ")" of their own
+            const int len = word_len(p);
+            const std::string_view word = std::string_view(source).substr(p - 1, len);
+            if (word == "case") ++cases;
+            if (word == "esac" && cases > 0) --cases;
+            p += len;
+            continue;
+        } else if (d == open) {
+            ++depth;
+        } else if (d == close && !(cases > 0 && depth == 1) && --depth == 0) {
+            return p + 1 - pos;
+        }
+        ++p;
+    }
+}
+
 void tshellparser::measure(int pos, std::uint8_t& kind, int& len) {
     const char c = ch(pos);
     const char next = ch(pos + 1);
@@ -156,6 +206,10 @@ void tshellparser::measure(int pos, std::uint8_t& kind, int& len) {
     } else if (c == '\r') {
         kind = next == '\n' ? tkNewLine : tkSymbol;
         len = next == '\n' ? 2 : 1;
+    } else if (const int group = group_len(pos); group > 0) {
+        // read like the word that starts a command or stands in one
+        kind = tkIdent;
+        len = group;
     } else if (has_class(c, ccWordStart) || (c_shell_ && c == '@')) {
         len = word_len(pos);
         const int keyword = keyword_at(pos, len);

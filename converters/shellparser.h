@@ -46,6 +46,10 @@ private:
     int quoted_len(int pos) const;
     int comment_len(int pos) const;
     int heredoc_len(int pos) const;
+    // The length of a group that reads as one word: "$( )" and "$(( ))", "${ }",
+    // and (not in the C shell) "(( ))" and "[[ ]]", so that the operators inside
+    // never end or split a command; 0 when there is none at pos or it is not closed.
+    int group_len(int pos) const;
     // Whether the line text from..to (exclusive) equals `word` once trimmed.
     bool trimmed_equals(int from, int to, int word_from, int word_to) const;
 

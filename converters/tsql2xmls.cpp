@@ -259,6 +259,12 @@ void Ttsqlsparser::read_token() {
                                                     : tkIdent;
                 token_len = next + next_len - pos;
             }
+        } else if (token_kind == tkEnd) {
+            // END TRY and END CATCH close their block like END, as one token
+            const int next = pos + len + gap_len(pos + len);
+            const int next_len = word_len(next);
+            const int kind = next_len > 0 ? keyword_at(next, next_len) : -1;
+            if (kind == tkTryBlock || kind == tkCatchBlock) token_len = next + next_len - pos;
         } else if (token_kind == tkCase || token_kind == tkUpdate) {
             // CASE reads on to its END, UPDATE to its SET, so that neither the
             // branches of a CASE expression nor SET start a statement.
@@ -278,11 +284,50 @@ void Ttsqlsparser::read_token() {
     }
 }
 
+int Ttsqlsparser::statement_end() {
+    for (;;) {
+        const int pos = token_pos, len = token_len;
+        const std::uint8_t kind = token_kind;
+        next_token();
+        switch (token_kind) {
+        case tkEof:
+        case tkBegin:
+        case tkTry:
+        case tkCatch:
+        case tkElse:
+        case tkEnd:
+        case tkIf:
+        case tkSet:
+        case tkWhile:
+        case tkBreak:
+        case tkUpdate:
+        case tkReturn:
+        case tkContinue:
+        case tkLabel:
+        case tkGoto:
+        case tkRaise:
+        case tkSqlStatement:
+            break;
+        default:
+            if (token_pos != pos || token_len != len) continue;
+            break;
+        }
+        token_pos = pos;
+        token_len = len;
+        token_kind = kind;
+        return pos + len - 1;
+    }
+}
+
+void Ttsqlsparser::statement_close() { append_number(statement_end()); }
+
 bool Ttsqlsparser::parse_block(bool top_level) {
     nesting_scope scope(*this);
     if (scope.too_deep()) return false;
 
     bool sequence = true;
+    // A list that BEGIN TRY opens takes in the CATCH block after END TRY.
+    bool try_block = !top_level && token_kind == tkTry;
     if (!top_level) {
         if (token_kind == tkCatch || token_kind == tkBegin || token_kind == tkTry ||
             token_kind == tkSpace)
@@ -319,6 +364,9 @@ bool Ttsqlsparser::parse_block(bool top_level) {
             end_list();
             return true;
         case tkBegin:
+        case tkTry:
+        case tkCatch:
+            // BEGIN TRY and BEGIN CATCH open a block that END TRY or END CATCH closes
             next_token();
             ++depth;
             break;
@@ -335,6 +383,18 @@ bool Ttsqlsparser::parse_block(bool top_level) {
                 --depth;
                 break;
             }
+            if (try_block) {
+                const int end_pos = token_pos, end_len = token_len;
+                next_token();
+                if (token_kind == tkCatch) {
+                    try_block = false;
+                    next_token();
+                    break;
+                }
+                token_pos = end_pos;
+                token_len = end_len;
+                token_kind = tkEnd;
+            }
             end_list();
             return true;
         case tkIdent:
@@ -343,13 +403,13 @@ bool Ttsqlsparser::parse_block(bool top_level) {
         case tkRaise:
         case tkSqlStatement:
             if (pending == 0) open_item(tags[xkCode]);
-            pending = skip_to(25);
+            pending = statement_end();
             if (statement_done()) return true;
             break;
         case tkIf: {
             flush();
             open_item(tags[xkIf]);
-            close_item(25);
+            statement_close();
             next_token();
             if (!parse_block(false)) return false;
             const int end_pos = token_pos, end_len = token_len;
@@ -370,7 +430,7 @@ bool Ttsqlsparser::parse_block(bool top_level) {
         case tkWhile:
             flush();
             open_item(tags[xkWhileDo]);
-            close_item(25);
+            statement_close();
             next_token();
             if (!parse_block(false)) return false;
             emit_item(tags[xkWhileDoEnd]);
@@ -385,7 +445,7 @@ bool Ttsqlsparser::parse_block(bool top_level) {
         case tkReturn:
             flush();
             open_item(tags[xkReturn]);
-            close_item(25);
+            statement_close();
             if (statement_done()) return true;
             break;
         case tkGoto:
@@ -408,7 +468,7 @@ bool Ttsqlsparser::parse_block(bool top_level) {
             next_token();
             break;
         default:
-            // TRY and CATCH blocks, a stray CASE, a string or group out of place
+            // a stray CASE, TRY or CATCH, a string or group out of place
             set_error(errStatement);
             next_token();
             break;

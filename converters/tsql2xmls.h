@@ -29,6 +29,11 @@ private:
     // groups, CASEs and UPDATEs inside read whole; -(position of the end
     // marker) when that comes first.
     int compound_end(int pos, std::uint8_t opening);
+    // Moves to the last token of the statement at the current token: the one
+    // before the next token that starts a statement or block (BEGIN TRY and
+    // BEGIN CATCH included); gives its last position.
+    int statement_end();
+    void statement_close();
 };
 
 } // namespace quill

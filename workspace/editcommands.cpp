@@ -129,7 +129,7 @@ TMySynEdit* run_sample(TMainform& main, int number) {
         // Marking all goes through the first and the last line; the sample
         // stays at its start line.
         const int top = ed->firstVisibleLine();
-        main.driver()->mark_all();
+        main.driver()->mark_all(false);
         GotoLine(ed, row->start_line);
         ed->setFirstVisibleLine(top);
     }

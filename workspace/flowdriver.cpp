@@ -7,6 +7,7 @@
 #include "layout/gridscript.h"
 #include "workspace/memberselect.h"
 #include "editor/mysynedit.h"
+#include "statement/languages.h"
 #include "statement/registry.h"
 #include "statement/stmtxml.h"
 #include "workspace/umainform.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QThread>
 
@@ -35,6 +37,9 @@ const char* const mark_lines_message =
     "to parse. All marked code must be in the same function ,and don't include the line of "
     "function name.";
 const char* const errors_message = "There are errors.\r\n";
+// %1 the document line of the first code the chart leaves out, %2 the language.
+const char* const chart_end_message =
+    "The chart ends at line %1: the code after it could not be read as %2.";
 
 // Languages from this position on are for editing only.
 constexpr int first_edit_only_language = 23;
@@ -119,6 +124,7 @@ void TFlowDriver::clear_chart_state(TMySynEdit* doc) {
     c.function_name.clear();
     c.grid_script.clear();
     c.statement_xml.clear();
+    forget_chart_end(doc);
     if (doc == current()) {
         grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
         grid_->x = grid_->y = -1;
@@ -201,6 +207,33 @@ void TFlowDriver::show_error(TMySynEdit* doc, const marked_region& region, int p
     show_band(doc, from, to, true);
 }
 
+void TFlowDriver::show_chart_end(TMySynEdit* doc, const marked_region& region, int chart_end,
+                                 bool announce) {
+    const long length = text_length(doc);
+    const long at = std::clamp<long>(region.start_offset + chart_end, 1, std::max(1L, length));
+    const long line = doc->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, at - 1);
+    const long line_end = doc->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    const int language = doc->chart.language_index;
+    const std::string_view name =
+        language >= 0 && language < language_count ? language_list[language].name : "";
+    const QString text = QString::fromLatin1(chart_end_message)
+                             .arg(line + 1)
+                             .arg(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    main_->SetStatusText(text, 4);
+    if (announce) main_->prompts().message(main_, text);
+    // The band marks the code left out, from its first character to the end
+    // of that line; no cell of the chart is framed, and nothing moves the caret.
+    grid_->x = grid_->y = -1;
+    grid_->viewport()->update();
+    clear_cell_status();
+    show_band(doc, int(at), int(std::max(at, line_end)), false);
+}
+
+void TFlowDriver::forget_chart_end(TMySynEdit* doc) {
+    auto found = chart_ends_.find(doc);
+    if (found != chart_ends_.end()) found->second = 0;
+}
+
 // ---- make chart and run -----------------------------------------------------------
 
 void TFlowDriver::open_and_widen() {
@@ -246,12 +279,12 @@ void TFlowDriver::make_chart(int choice, bool from_user) {
         c.region_code = std::move(region.text);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    run(doc, choice);
+    run(doc, choice, from_user || user_asked_);
     doc->setFocus();
     QApplication::restoreOverrideCursor();
 }
 
-void TFlowDriver::run(TMySynEdit* doc, int choice) {
+void TFlowDriver::run(TMySynEdit* doc, int choice, bool announce) {
     document_chart_state& c = doc->chart;
     marked_region region;
     if (!region_of(doc, region, false) || c.converter_code == 0) {
@@ -270,6 +303,10 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
         c.statement_xml = std::move(result.xml);
         c.code_without_comments = std::move(result.code_text);
         c.comments_only = std::move(result.comment_text);
+        // Remembered for level changes, which lay out the same XML again.
+        const int chart_end = result.ok ? result.chart_end : 0;
+        if (chart_ends_.insert_or_assign(doc, chart_end).second)
+            connect(doc, &QObject::destroyed, this, [this, doc] { chart_ends_.erase(doc); });
     }
     txml2script& engine = data_->layout_engine();
     const bool loaded = engine.load_document(c);
@@ -304,6 +341,9 @@ void TFlowDriver::run(TMySynEdit* doc, int choice) {
         // The band's code has no cell in the new chart (or lies outside it).
         doc->remove_band();
     }
+    const auto chart_end = chart_ends_.find(doc);
+    if (result.ok && loaded && chart_end != chart_ends_.end() && chart_end->second > 0)
+        show_chart_end(doc, region, chart_end->second, announce);
     rebuild_level_controls(doc);
     if (loaded && box_page_in_front() && rebuild_boxes) rebuild_boxes(doc);
     sync_page_state();
@@ -416,6 +456,7 @@ void TFlowDriver::copy_highlighted() {
 // ---- marks ------------------------------------------------------------------------
 
 void TFlowDriver::mark_line(int mark) {
+    const QScopedValueRollback<bool> asked(user_asked_, true);
     TMySynEdit* doc = current();
     mark_line_at(doc, mark, doc->caret_column(), doc->caret_line());
 }
@@ -436,7 +477,7 @@ void TFlowDriver::mark_line_at(TMySynEdit* doc, int mark, int column, int line) 
     }
 }
 
-void TFlowDriver::mark_all() {
+void TFlowDriver::mark_all(bool asked) {
     TMySynEdit* doc = current();
     // Marks that already sit on the first and last line stay: marking all twice
     // must not take them away. The caret stays where the user has it.
@@ -444,6 +485,8 @@ void TFlowDriver::mark_all() {
     int column, line;
     if (!doc->bookmark(TMySynEdit::begin_mark, column, line) || line != 1)
         mark_line_at(doc, TMySynEdit::begin_mark, 1, 1);
+    // Only the chart of the whole text is the one the user asked for.
+    const QScopedValueRollback<bool> announce(user_asked_, asked);
     if (!doc->bookmark(TMySynEdit::end_mark, column, line) || line != last) {
         mark_line_at(doc, TMySynEdit::end_mark, 1, last);
     } else if (doc->chart.converter_code != 0) {

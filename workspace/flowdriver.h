@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace quill {
@@ -63,7 +64,8 @@ public:
     void make_chart(int choice, bool from_user);
     void highlight_related();
     void mark_line(int mark); // TMySynEdit::begin_mark or end_mark, at the caret's line
-    void mark_all();
+    // `asked`: the user gave the command (a sample that marks itself is not).
+    void mark_all(bool asked = true);
     void parse_selection(bool highlighted);
     void copy_highlighted();
     void cell_click(int column, int row);
@@ -100,13 +102,19 @@ public:
 
 private:
     enum class match { none, inside, contains, exact };
-    void run(TMySynEdit* doc, int choice);
+    // `announce`: the user asked for this chart, so a chart that ends before
+    // the code does says so in a message as well as in the status bar.
+    void run(TMySynEdit* doc, int choice, bool announce);
     // Fills the grid from the document's script; `how` decides which cell,
     // if any, is chosen for the document's highlight range. Returns whether one was.
     bool fill_grid(TMySynEdit* doc, match how, code_mark mark);
     // The highlight range of the code the band covers now, relative to the region.
     std::string band_range(TMySynEdit* doc, const marked_region& region) const;
     void show_error(TMySynEdit* doc, const marked_region& region, int position, int length);
+    // Says where a chart that left code out ends, and bands that code.
+    void show_chart_end(TMySynEdit* doc, const marked_region& region, int chart_end,
+                        bool announce);
+    void forget_chart_end(TMySynEdit* doc);
     void clear_cell_status();
     void open_and_widen();
     void rebuild_level_controls(TMySynEdit* doc);
@@ -117,6 +125,12 @@ private:
     TMainform* main_;
     TeditorDataModule* data_;
     TFlowGrid* grid_;
+    // Set while a command the user gave (marking) makes the chart.
+    bool user_asked_ = false;
+    // Per document: where its statement XML's chart ends before the region
+    // does (the converter's position, 1-based in the region); absent when the
+    // chart covers the whole region. Level changes reuse the XML, and say it again.
+    std::map<const TMySynEdit*, int> chart_ends_;
 };
 
 } // namespace quill

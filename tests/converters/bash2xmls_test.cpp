@@ -70,6 +70,20 @@ TEST(BashConverter, StatementForms) {
         // Inputs that stalled the list: a statement that is not a command
         // followed by "&&" ended its skip at the operator without moving on.
         {"\"$x\" && y", "<statement>1-4<code/>1-10</statement>14-14"},
+        // substitutions, arithmetic and tests are read whole: the operators and
+        // keywords inside them neither split nor end a command
+        {"x=$(( a << 2 || b ))\ny=1", "<statement>1-1<code/>1-24</statement>27-27"},
+        {"[[ -n $a && -z $b ]]\ny=1", "<statement>1-20<code/>1-24</statement>27-27"},
+        {"(( i++ )) && echo x",
+         "<statement>1-9<if>1-12<statement>11-12<code/>14-19</statement>20-21</if>20-21"
+         "</statement>24-24"},
+        {"l=$(for o in a b; do\n  echo $o\ndone)\necho ${#l} ${x%%}}",
+         "<statement>1-1<code/>1-55</statement>58-58"},
+        {"for (( i = 0; i < n; i++ )); do\n  echo $i\ndone",
+         "<statement>1-3<for>1-31<statement>32-32<code/>35-41</statement>43-46</for>43-46"
+         "</statement>49-49"},
+        // a here-string is a word, not a here-document
+        {"read -r a b <<< \"$line\"\necho \"$a\"", "<statement>1-4<code/>1-33</statement>36-36"},
         // the outermost list is never a single line, even after "&&"
         {"&& a\nb", "<statement>1-2<code/>1-6</statement>9-9"},
     };
@@ -116,6 +130,14 @@ TEST(BashConverter, TokenReader) {
         {"elif", 1, tkElseIf, 4},
         {"Fi", 1, tkIdent, 2}, // keywords are case-sensitive
         {"f ()", 1, tkFunctionDef, 8}, // a definition without braces runs to the end
+        {"$(a \")\" (b)) c", 1, tkIdent, 12},
+        {"$((1 + (2))) c", 1, tkIdent, 12},
+        {"$(case $a in x) y;; esac) c", 1, tkIdent, 25}, // a pattern's ")" closes nothing
+        {"${x%\"}\"} c", 1, tkIdent, 8},
+        {"(( a || b )) c", 1, tkIdent, 12},
+        {"[[ $a == \"]]\" ]] c", 1, tkIdent, 16},
+        {"[[x]] ]]", 1, tkIdent, 1}, // no blank after "[[": a word
+        {"$(a", 1, tkIdent, 1},        // not closed: "$" alone, as before
     };
     for (const auto& c : cases)
         expect_token<Tbashparser>(c);

@@ -66,6 +66,10 @@ TEST(CshConverter, TokenReader) {
         {"a;; b", 2, tkCaseEnd, 2},
         {"cat <<EOF)\ny", 5, tkString, 6},
         {"endsw", 1, tkEndSelect, 5},
+        {"${x:q} y", 1, tkIdent, 6}, // a variable in braces is one word
+        {"$(x) y", 1, tkIdent, 1},   // the C shell has no "$( )", "(( ))" or "[[ ]]"
+        {"(( a ))", 1, tkOpenParen, 1},
+        {"[[ a ]]", 1, tkIdent, 1},
     };
     for (const auto& c : cases)
         expect_token<Tcshparser>(c);

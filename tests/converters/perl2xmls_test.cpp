@@ -109,6 +109,35 @@ TEST(PerlConverter, StatementForms) {
          "</if>50-50</statement>53-53"},
         {"sub foo;\nmy $f = sub { a(); b(); }; c();", "<statement>1-3<code/>1-39</statement>43-43"},
         {"BEGIN { x(); }", "<statement>1-5<code/>9-11</statement>19-19"},
+        // quote-like operators with any delimiters hide the ";" and "}" inside them
+        {"$s =~ s{a;b}{c;d}g; x();", "<statement>1-2<code/>1-23</statement>29-29"},
+        {"$s =~ s{a}\n  {b}x; x();", "<statement>1-2<code/>1-22</statement>26-26"},
+        {"my @w = qw(a; b) ; my $q = q{x;}; $r = qq<a;>; y();",
+         "<statement>1-2<code/>1-50</statement>56-56"},
+        {"$t =~ tr[a-z;][A-Z]; $t =~ y/;/,/; if ($t =~ m{;}x) { z(); }",
+         "<statement>1-2<code/>1-33<if>36-51<statement>55-55<code/>55-57</statement>60-60"
+         "</if>60-60</statement>65-65"},
+        // comma delimiters, and punctuation variables that hold ";", "\\" or a quote
+        {"return $u =~ m,^a;b,, ; local($\\) = \"\"; $x = $; . $' . $\" . $@;",
+         "<statement>1-6<return/>1-22<code/>25-62</statement>68-68"},
+        // the same words as keys, a file test and a variable stay what they are
+        {"my %h = (s => 1, y => 2); print -s $f; $h{q} = 1;",
+         "<statement>1-2<code/>1-48</statement>54-54"},
+        // a number with a modifier is a statement
+        {"1 while s/a;/b/;",
+         "<statement>1-1<whiledo>3-15<statement>1-1<code/>1-1</statement>1-1</whiledo>16-16"
+         "</statement>21-21"},
+        // the last statement needs no ";", before a "}" nor at the end of the code
+        {"$x = 1", "<statement>1-2<code/>1-6</statement>11-11"},
+        {"print if $x",
+         "<statement>1-5<if>7-11<statement>1-5<code/>1-5</statement>1-5</if>10-11"
+         "</statement>16-16"},
+        {"sub f { return $x{a} if $y }\nx();",
+         "<statement>1-3<code/>1-6<if>22-26<statement>9-14<return/>9-20</statement>20-20"
+         "</if>25-26<code/>30-32</statement>36-36"},
+        // the program ends at __END__ or __DATA__: what follows is data
+        {"a();\n__END__\nb();\n", "<statement>1-1<code/>1-3</statement>21-21"},
+        {"a();\n__DATA__\n}\n", "<statement>1-1<code/>1-3</statement>19-19"},
         // a stray string and an "=" that does not start a line are skipped
         {"\"a\" = 1; $y = 2;", "<statement>1-3<code/>10-15</statement>21-21"},
     };
@@ -121,8 +150,8 @@ TEST(PerlConverter, Errors) {
         {"if $x { }", 25, 6}, // no parenthesised condition
         {"while x;", 25, 8},         {"for;", 25, 5},
         {"if ($a) { b();", 37, 20}, // a body without its "}"
-        {"$x = 1", 37, 12},         // a statement without its ";"
-        {"print if $x", 37, 17},     {"do FILE", 37, 13},
+        {"$x = (1", 37, 13},         // a last statement left open
+        {"do FILE", 37, 13},
         {"do { x(); ", 24, 16},      // a do body without its "}"
         {"do { $x++ } foo;", 9, 16}, // neither while nor until after a do body
         {"if ($a)", 29, 13},         // end of text in a single-statement body

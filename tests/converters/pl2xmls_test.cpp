@@ -46,6 +46,16 @@ TEST(PlsqlConverter, StatementForms) {
         {"<<top>> x; GOTO top; RETURN;",
          "<statement>1-7<label/>1-7<code/>9-10<goto/>12-20<return/>22-28</statement>33-33"},
         {"RAISE e; x := a - 1; y := 'a;b';", "<statement>1-5<code/>1-32</statement>37-37"},
+        // a package body with several routines: each head runs to its IS or AS,
+        // "END name;" closes a routine's block, and the package's END the package
+        {"PACKAGE BODY p AS\nPROCEDURE a IS BEGIN x; END a;\nFUNCTION b(n NUMBER) RETURN NUMBER IS\n"
+         "BEGIN\nIF n > 0 THEN RETURN n; END IF;\nRETURN 0;\nEND b;\nEND p;\n/",
+         "<statement>1-7<code/>1-86<if>94-106<statement>108-113<return/>108-116</statement>118-120"
+         "</if>122-123<return/>126-134</statement>153-153"},
+        {"create or replace procedure q (a in number) as\n  v number;\nbegin\n  v := a;\nend;",
+         "<statement>1-6<code/>1-74</statement>82-82"},
+        // a declaration without a body is a plain statement
+        {"PROCEDURE f(x NUMBER);\ny;", "<statement>1-9<code/>1-25</statement>28-28"},
         {"FORALL i IN 1..n INSERT INTO t VALUES (i);",
          "<statement>1-6<for>1-17<statement>18-23<code/>18-42</statement>42-42</for>42-42"
          "</statement>47-47"},

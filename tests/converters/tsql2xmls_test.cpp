@@ -32,9 +32,15 @@ TEST(TsqlConverter, StatementForms) {
          "</statement>53-53"},
         {"BEGIN TRANSACTION UPDATE t SET a = 1 COMMIT TRANSACTION",
          "<statement>1-17<code/>1-55</statement>60-60"},
-        // TRY and CATCH are not statements: the list ends at the END of END TRY
+        // TRY and CATCH blocks count like BEGIN blocks: the list goes on after them
         {"BEGIN TRY SELECT 1 END TRY BEGIN CATCH PRINT 2 END CATCH",
-         "<statement>1-9<code/>11-18</statement>20-22"},
+         "<statement>1-9<code/>11-46</statement>61-61"},
+        {"BEGIN TRY\n  SELECT 1\nEND TRY\nBEGIN CATCH\n  RETURN\nEND CATCH\nPRINT 3",
+         "<statement>1-9<code/>13-20<return/>44-49<code/>61-67</statement>70-70"},
+        // a branch that BEGIN TRY opens ends with its CATCH block
+        {"IF @a = 1 BEGIN TRY SELECT 1 END TRY BEGIN CATCH PRINT 2 END CATCH PRINT 3",
+         "<statement>1-2<if>1-9<statement>21-26<code/>21-56</statement>58-66</if>58-66"
+         "<code/>68-74</statement>79-79"},
         // an UPDATE without SET runs into the end of the text
         {"SELECT 1 UPDATE t", "<statement>1-6<code/>1-8</statement>22-22"},
         {"SELECT 'x", "<statement>1-6<code/>1-13</statement>14-14"},
@@ -48,6 +54,9 @@ TEST(TsqlConverter, TokenReader) {
     const token_case cases[] = {
         {"BEGIN TRY x", 1, tkTry, 9},
         {"begin /* c */ catch x", 1, tkCatch, 19},
+        {"END TRY x", 1, tkEnd, 7},
+        {"end  catch x", 1, tkEnd, 10},
+        {"END x", 1, tkEnd, 3},
         {"BEGIN TRAN", 1, tkIdent, 10},
         {"BEGIN x", 1, tkBegin, 5},
         {"UPDATE t SET a = 1", 1, tkUpdate, 12},

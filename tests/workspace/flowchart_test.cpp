@@ -909,3 +909,66 @@ TEST_F(Driver, NewOpenCloseAndSwitchShowTheDocumentsOwnState) {
 }
 
 } // namespace
+
+namespace {
+
+// A chart that ends before the marked code does says where, in the status bar
+// and with the band on the first code left out; the message box comes once for
+// each chart the user asks for, never for the refreshes that follow edits. The
+// caret, the selection and the view stay the user's.
+TEST_F(Driver, ChartThatEndsEarlySaysWhereOncePerRequest) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.sqr"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("begin-program\n  do main\nend-program\n\nbegin-procedure main\n"
+                  "  show 'x'\nend-procedure\n");
+    }
+    TMySynEdit* ed = main->OpenFile(path, 1);
+    ASSERT_NE(ed, nullptr);
+    ASSERT_EQ(ed->chart.language_index, 12);
+    const QString warning = QStringLiteral(
+        "The chart ends at line 3: the code after it could not be read as PeopleSoft SQR.");
+    // Marks elsewhere first: marking all moves both, and says it once.
+    ed->set_bookmark(TMySynEdit::begin_mark, 1, 5);
+    ed->set_bookmark(TMySynEdit::end_mark, 1, 6);
+    ed->setSelection(4, 0, 5, 3);
+    const editor_view before = editor_view::of(ed);
+    prompts->messages.clear();
+    data->action(QStringLiteral("MarkAll"))->trigger();
+    EXPECT_TRUE(shows_chart());
+    EXPECT_EQ(prompts->messages, QStringList{warning});
+    EXPECT_EQ(main->status_text(4), QLatin1Char(' ') + warning); // the panel's own margin
+    EXPECT_EQ(ed->band_begin.line, 3);
+    EXPECT_EQ(ed->band_begin.column, 1);
+    EXPECT_EQ(ed->band_end.line, 3);
+    EXPECT_EQ(ed->band_end.column, 12); // just after "end-program"
+    EXPECT_EQ(editor_view::of(ed), before);
+    EXPECT_EQ(grid->x, -1);
+
+    // A refresh after an edit: the status bar and the band only.
+    ed->chart.chart_stale = true;
+    driver->stale_refresh(true);
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(main->status_text(4), QLatin1Char(' ') + warning); // the panel's own margin
+    EXPECT_EQ(ed->band_begin.line, 3);
+    EXPECT_EQ(editor_view::of(ed), before);
+
+    // A level the user picks and F2 are charts asked for: the message again.
+    main->level_selector()->activated(2);
+    EXPECT_EQ(prompts->messages.size(), 2);
+    data->action(QStringLiteral("MakeChart"))->trigger();
+    EXPECT_EQ(prompts->messages, (QStringList{warning, warning, warning}));
+    EXPECT_EQ(editor_view::of(ed), before);
+
+    // Marked code that is charted whole says nothing.
+    ed->set_bookmark(TMySynEdit::end_mark, 1, 2);
+    prompts->messages.clear();
+    data->action(QStringLiteral("MakeChart"))->trigger();
+    EXPECT_TRUE(shows_chart());
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_EQ(main->status_text(4), QString());
+}
+
+} // namespace
