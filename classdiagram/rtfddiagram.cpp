@@ -41,6 +41,8 @@ TRtfdDiagram::TRtfdDiagram(TObjectModel& model, TConnectPanel* panel, const TCon
     show_associations_ = config_->DiShowAssoc;
     model_.add_listener(this);
     connect(panel_, &TConnectPanel::about_to_clear, this, &TRtfdDiagram::panel_clearing);
+    // A panel that goes has freed the boxes with it.
+    connect(panel_, &QObject::destroyed, this, [this] { forget_boxes(); });
 }
 
 TRtfdDiagram::~TRtfdDiagram() {
@@ -453,7 +455,7 @@ std::string TRtfdDiagram::diagram_section() const {
 }
 
 void TRtfdDiagram::store_if_changed() {
-    if (!on_panel_ || !layout_changed()) return;
+    if (!on_panel_ || !panel_ || !layout_changed()) return;
     switch (config_->layout_save_rule()) {
     case save_rule::save:
         store_layout();
@@ -469,7 +471,7 @@ void TRtfdDiagram::store_if_changed() {
 }
 
 bool TRtfdDiagram::store_layout() {
-    if (!on_panel_ || package_ == nullptr) return false;
+    if (!on_panel_ || !panel_ || package_ == nullptr) return false;
     ini_file ini(layout_file().toStdString());
     ini.load();
     for (const auto& [name, box] : boxes_) {
