@@ -88,7 +88,8 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     QAction* unhide = menu_->addAction(QStringLiteral("Show hidden"));
     connect(unhide, &QAction::triggered, this, [this] { module_->diagram().show_hidden(); });
     QAction* open = menu_->addAction(QStringLiteral("Open package"));
-    connect(open, &QAction::triggered, this, [this] { module_->diagram().open_selected_package(); });
+    connect(open, &QAction::triggered, this,
+            [this] { module_->diagram().open_selected_package(); });
     QAction* copy = menu_->addAction(QStringLiteral("Copy diagram"));
     connect(copy, &QAction::triggered, this, [this] { module_->diagram().copy_to_clipboard(); });
     add("Save diagram as picture...", &TClassCommands::SaveDiagramPicture);
@@ -193,8 +194,7 @@ void TClassCommands::ShowFlowchart() {
     shown_ = false;
     module_->diagram().store_if_changed();
     bring_page_forward();
-    if (main_->EditorCount() > 0 && main_->driver() != nullptr &&
-        main_->driver()->rebuild_boxes)
+    if (main_->EditorCount() > 0 && main_->driver() != nullptr && main_->driver()->rebuild_boxes)
         main_->driver()->rebuild_boxes(main_->CurrentEditor());
 }
 
@@ -204,8 +204,8 @@ void TClassCommands::LayoutDiagram() {
 }
 
 void TClassCommands::ExportXmi() {
-    const QString file = main_->prompts().save_file(
-        main_, {QStringLiteral("XMI files (*.xmi)")}, QStringLiteral("model.xmi"));
+    const QString file = main_->prompts().save_file(main_, {QStringLiteral("XMI files (*.xmi)")},
+                                                    QStringLiteral("model.xmi"));
     if (file.isEmpty() || !main_->ConfirmOverwrite(file)) return;
     QString error;
     if (!module_->export_xmi(file, &error))

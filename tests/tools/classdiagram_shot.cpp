@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         shot.save(prefix + QStringLiteral("-window.png"));
         const auto picture = quill::uml::draw_diagram_picture(module.model(), diagram.package());
         picture.image.save(prefix + QStringLiteral("-diagram.png"));
+        picture.image.scaled(1600, 1600, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .save(prefix + QStringLiteral("-diagram-small.png"));
         const auto boxes = diagram.bounds();
         int overlapping = 0, upward = 0, other = 0;
         for (std::size_t i = 0; i < boxes.size(); ++i)
@@ -55,9 +57,9 @@ int main(int argc, char** argv) {
         }
         std::printf("package %s: %zu boxes, %zu lines, %d overlapping pairs, heavy lines %d "
                     "ancestor above, %d not; picture %dx%d\n",
-                    diagram.package() ? diagram.package()->full_name().c_str() : "-",
-                    boxes.size(), diagram.panel()->connections().size(), overlapping, upward,
-                    other, picture.image.width(), picture.image.height());
+                    diagram.package() ? diagram.package()->full_name().c_str() : "-", boxes.size(),
+                    diagram.panel()->connections().size(), overlapping, upward, other,
+                    picture.image.width(), picture.image.height());
         status = overlapping == 0 && other == 0 ? 0 : 1;
         app.exit(status);
     });
