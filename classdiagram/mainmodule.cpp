@@ -56,23 +56,26 @@ bool TMainModule::import_files(const QStringList& paths) {
         else
             files << p;
     if (files.isEmpty()) return false;
+    // Files of no importer (a document named on the command line) are not
+    // the module's business.
     const integrator_class* kind = integrator_for(files.first().toStdString());
-    if (kind == nullptr) {
-        message(QStringLiteral("No importer reads files like ") + files.first());
-        return false;
-    }
+    if (kind == nullptr) return false;
     std::vector<std::string> chosen;
     for (const QString& f : files) {
         const integrator_class* k = integrator_for(f.toStdString());
         if (k == kind) chosen.push_back(f.toStdString());
     }
-    integrator_ = kind->create(model_, hooks);
-    try {
-        integrator_->BuildModelFrom(chosen);
-    } catch (const import_aborted&) {
-        // The user cancelled: what was read so far stays.
-    } catch (const std::exception& e) {
-        message(QString::fromUtf8(e.what()));
+    {
+        // The integrator lives for one import: when it goes, it reports how
+        // many files it read.
+        std::unique_ptr<TImportIntegrator> integrator = kind->create(model_, hooks);
+        try {
+            integrator->BuildModelFrom(chosen);
+        } catch (const import_aborted&) {
+            // The user cancelled: what was read so far stays.
+        } catch (const std::exception& e) {
+            message(QString::fromUtf8(e.what()));
+        }
     }
     for (const std::string& f : chosen)
         config_.add_recent_file(QString::fromStdString(f));

@@ -71,7 +71,6 @@ private:
     TConfig config_;
     TObjectModel model_;
     std::unique_ptr<TRtfdDiagram> diagram_;
-    std::unique_ptr<TImportIntegrator> integrator_;
     bool imported_ = false;
     int exit_code_ = 0;
 };

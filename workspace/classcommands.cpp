@@ -153,7 +153,10 @@ void TClassCommands::rebuild_recent_menu() {
 // ---- operations ---------------------------------------------------------------------
 
 bool TClassCommands::ImportFiles(const QStringList& paths) {
-    return module_->import_files(paths);
+    if (module_->import_files(paths)) return true;
+    main_->ShowStatusMessage(QStringLiteral("No Java classes were read from ") +
+                             paths.join(QStringLiteral(", ")));
+    return false;
 }
 
 void TClassCommands::OpenJavaFiles() {

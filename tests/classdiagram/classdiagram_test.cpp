@@ -438,7 +438,7 @@ TEST_F(ModuleCommandLine, UnknownSwitchIsReportedAndNotAFile) {
 TEST_F(ModuleCommandLine, OneJavaFileShowsItsPackageLaidOut) {
     write(QStringLiteral("src/zoo/Animal.java"),
           "package zoo;\npublic abstract class Animal { protected String name;\n"
-          "  public abstract void speak(); }\n");
+          "  public abstract void speak(); public abstract void eat(); public void sleep() {} }\n");
     write(QStringLiteral("src/zoo/Dog.java"),
           "package zoo;\npublic class Dog extends Animal implements Pet {\n"
           "  private int legs; public Dog() {} public void speak() {} }\n");
