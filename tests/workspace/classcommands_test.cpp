@@ -1,0 +1,102 @@
+// The "Classes" menu of the main window: its entries, the report entries that
+// appear once a documentation generator is registered, an import through the
+// menu that puts the class diagram on the "Flowchart -1" page, the flowchart
+// leaving that page alone until "Show flowchart", and the way back.
+#include "classdiagram/docgenerator.h"
+#include "classdiagram/mainmodule.h"
+#include "tests/support/scripted_prompts.h"
+#include "workspace/classcommands.h"
+#include "workspace/datamod.h"
+#include "workspace/flowdriver.h"
+#include "workspace/umainform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace quill;
+
+TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
+    QTemporaryDir dir;
+    std::ofstream(dir.filePath(QStringLiteral("Base.java")).toStdString())
+        << "package farm;\npublic class Base { protected int id; }\n";
+    std::ofstream(dir.filePath(QStringLiteral("Cow.java")).toStdString())
+        << "package farm;\npublic class Cow extends Base { public void moo() {} }\n";
+
+    auto* main = new TMainform;
+    auto owned = std::make_unique<scripted_prompts>();
+    scripted_prompts* prompts = owned.get();
+    main->set_prompts(std::move(owned));
+    new TeditorDataModule(main);
+    main->resize(1200, 800);
+    main->show();
+    TClassCommands* classes = main->class_commands();
+    ASSERT_NE(classes, nullptr);
+
+    QMenu* menu = nullptr;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Classes")) menu = a->menu();
+    ASSERT_EQ(menu, classes->menu());
+    for (const char* caption :
+         {"Open Java files...", "Open Java folder...", "Show class diagram", "Show flowchart",
+          "Layout diagram", "Show associations", "Hide selected", "Show hidden", "Open package",
+          "Copy diagram", "Save diagram as picture...", "Export model to XMI-file...",
+          "Generate project report", "Preview project report", "Hide all members"})
+        EXPECT_NE(classes->entry(QString::fromLatin1(caption)), nullptr) << caption;
+    classes->update_states();
+    EXPECT_FALSE(classes->entry(QStringLiteral("Generate project report"))->isVisible());
+    EXPECT_FALSE(classes->entry(QStringLiteral("Preview project report"))->isVisible());
+    EXPECT_FALSE(classes->entry(QStringLiteral("Export model to XMI-file..."))->isEnabled());
+    uml::set_documentation_generator({[](TObjectModel&, const QString&, QString&) { return true; },
+                                      [](TObjectModel&, QString&) { return true; }});
+    classes->update_states();
+    EXPECT_TRUE(classes->entry(QStringLiteral("Generate project report"))->isVisible());
+    EXPECT_TRUE(classes->entry(QStringLiteral("Preview project report"))->isVisible());
+    uml::set_documentation_generator({});
+
+    // Import through the menu: the diagram comes to the front, the sources
+    // open as documents.
+    prompts->open_names = {dir.filePath(QStringLiteral("Cow.java")),
+                           dir.filePath(QStringLiteral("Base.java"))};
+    classes->entry(QStringLiteral("Open Java files..."))->trigger();
+    uml::TRtfdDiagram& diagram = classes->module().diagram();
+    ASSERT_TRUE(classes->diagram_shown());
+    EXPECT_EQ(main->flowchart_tabs()->currentIndex(), 0);
+    ASSERT_TRUE(diagram.on_panel());
+    EXPECT_EQ(diagram.package()->name(), "farm");
+    EXPECT_EQ(diagram.boxes().size(), 2u);
+    EXPECT_NE(main->FindEditor(dir.filePath(QStringLiteral("Cow.java"))), nullptr);
+    EXPECT_EQ(classes->module().config().RecentFiles.value(0),
+              dir.filePath(QStringLiteral("Base.java")));
+    classes->update_states();
+    EXPECT_TRUE(classes->entry(QStringLiteral("Export model to XMI-file..."))->isEnabled());
+
+    // The flowchart of a document does not take the page meanwhile.
+    main->driver()->rebuild_boxes(main->CurrentEditor());
+    EXPECT_TRUE(diagram.on_panel());
+
+    // Hide all members through the menu.
+    classes->entry(QStringLiteral("Hide all members"))->trigger();
+    EXPECT_EQ(diagram.member_filter(), uml::filter_hide_all);
+
+    // XMI export through the menu.
+    prompts->save_names = {dir.filePath(QStringLiteral("farm.xmi"))};
+    classes->entry(QStringLiteral("Export model to XMI-file..."))->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("farm.xmi"))));
+
+    // Back to the flowchart, and to the diagram again.
+    classes->entry(QStringLiteral("Show flowchart"))->trigger();
+    EXPECT_FALSE(classes->diagram_shown());
+    EXPECT_FALSE(diagram.on_panel());
+    classes->entry(QStringLiteral("Show class diagram"))->trigger();
+    EXPECT_TRUE(diagram.on_panel());
+    EXPECT_EQ(diagram.boxes().size(), 2u);
+    EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('\n').toStdString();
+    delete main;
+}
