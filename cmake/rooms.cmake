@@ -13,6 +13,7 @@ set(QUILL_ROOM_RULES
   "classmodel:text"
   "diagramlayout:"
   "xmi:classmodel,text"
+  "docgen:xmi,classmodel,diagramlayout,text"
   "editor:layout,statement,text"
   "explorer:editor,layout,statement,text"
   "find:editor,layout,statement,text"
