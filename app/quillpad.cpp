@@ -1,10 +1,18 @@
 // Quillpad, the desktop program: the main window, its data module and the
-// event loop.
+// event loop. A command line whose only work is documentation or XMI output
+// ("-d", "-x") runs the class-diagram module without any window, on Qt's
+// offscreen platform, so that it also runs where there is no display.
+#include "boxview/connectpanel.h"
+#include "classdiagram/commandline.h"
+#include "classdiagram/mainmodule.h"
 #include "classdiagram/tracewindow.h"
 #include "workspace/application.h"
 #include "workspace/datamod.h"
 #include "workspace/umainform.h"
 
+#include <QDir>
+
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -23,11 +31,42 @@ template <typename T> T* guarded(const std::function<T*()>& create) {
     return nullptr;
 }
 
+void to_stderr(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Imports, writes the asked output and ends 200 ms later with the module's
+// exit code; messages go to standard error.
+int run_windowless(quill::TApplication& app, const QStringList& arguments) {
+    quill::TConnectPanel panel; // never shown: the diagram is drawn off screen
+    quill::uml::TMainModule module(&panel);
+    module.show_message = to_stderr;
+    module.hooks.show_message = [](const std::string& message, const std::string& path) {
+        to_stderr(QString::fromStdString(path.empty() ? message : message + ": " + path));
+    };
+    QObject::connect(&module, &quill::uml::TMainModule::close_requested, &app,
+                     [&app](int code) { app.exit(code); });
+    module.run_command_line(arguments, QDir::currentPath());
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const bool windowless = quill::uml::only_output_work(raw);
+    // Chosen before the application object exists, which is when Qt picks its
+    // platform; a platform the user set explicitly stays.
+    if (windowless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     quill::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillpad"));
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (windowless) return run_windowless(app, arguments);
 
     auto* main_window = guarded<quill::TMainform>([] { return new quill::TMainform; });
     if (main_window == nullptr) return 1;
@@ -35,8 +74,6 @@ int main(int argc, char** argv) {
         [main_window] { return new quill::TeditorDataModule(main_window); });
     if (main_window->data() == nullptr) return 1;
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
     // "-traceon" shows the class-diagram module's trace lines in a window.
     const std::unique_ptr<quill::TTraceWindow> trace_window =
         quill::open_trace_window_if_asked(arguments);

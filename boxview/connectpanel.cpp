@@ -165,6 +165,7 @@ bool TConnectPanel::connect_objects(TConnectItem* from, TConnectItem* to, int li
 }
 
 void TConnectPanel::clear() {
+    emit about_to_clear();
     connections_.clear();
     line_filed_.clear();
     line_squares_.clear();

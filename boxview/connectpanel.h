@@ -136,6 +136,9 @@ public:
 
 signals:
     void resized();
+    // clear() is about to free every item: whoever drew them (the box diagram
+    // of a flowchart, the class diagram) forgets them now.
+    void about_to_clear();
     void object_clicked(TConnectItem* item);
     void object_double_clicked(TConnectItem* item);
 

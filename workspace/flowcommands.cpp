@@ -8,6 +8,7 @@
 #include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
 #include "flowchart/flowgrid.h"
+#include "workspace/classcommands.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
 #include "workspace/explorerlink.h"
@@ -164,13 +165,20 @@ void TMainform::bind_box_page() {
     delete placeholder;
     box_page_->panel()->installEventFilter(this);
 
-    driver_->clear_boxes = [this] { box_page_->clear(); };
+    // While the class diagram holds the page, the flowchart's box diagram
+    // leaves the panel alone; "Show flowchart" brings it back.
+    driver_->clear_boxes = [this] {
+        if (!class_commands_->diagram_shown()) box_page_->clear();
+    };
     driver_->rebuild_boxes = [this](TMySynEdit* doc) {
+        if (class_commands_->diagram_shown()) return;
         box_page_->build(doc, doc->chart.chart_level,
                          QString::fromStdString(doc->chart.function_name),
                          doc->chart.display_text_mode);
     };
-    driver_->select_box = [this](TMySynEdit* doc) { box_page_->select_highlighted(doc); };
+    driver_->select_box = [this](TMySynEdit* doc) {
+        if (!class_commands_->diagram_shown()) box_page_->select_highlighted(doc);
+    };
     // A box click shows the box's code and the grid's cell of it.
     connect(box_page_, &TFlowchartBoxPage::box_clicked, this, [this](TMySynEdit* doc, QString) {
         if (doc != CurrentEditor()) return;
@@ -188,6 +196,7 @@ void TMainform::bind_box_page() {
 
     connect(data_->action(QStringLiteral("ExportImage")), &QAction::triggered, this,
             &TMainform::ExportImage);
+    class_commands_ = new TClassCommands(this);
 }
 
 void TMainform::ExportImage() {
@@ -196,6 +205,7 @@ void TMainform::ExportImage() {
     if (proposed.isEmpty()) proposed = QStringLiteral("flowchart");
     const QString path = prompts_->image_file(this, proposed + QStringLiteral(".png"));
     if (path.isEmpty()) return;
+    if (class_commands_->diagram_shown()) class_commands_->ShowFlowchart();
     // The picture shows the current chart, also when its page was never shown.
     if (box_page_->module()->built_for() != doc || right_tabs_->currentIndex() != 0)
         driver_->rebuild_boxes(doc);

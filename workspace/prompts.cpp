@@ -121,4 +121,8 @@ QString TPrompts::image_file(QWidget* parent, const QString& proposed_name) {
     return ask_image_file_name(parent, proposed_name);
 }
 
+QString TPrompts::folder(QWidget* parent, const QString& caption) {
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
 } // namespace quill

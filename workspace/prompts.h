@@ -35,6 +35,8 @@ public:
     virtual QString save_file(QWidget* parent, const QStringList& filters, const QString& start);
     // The file of a flowchart picture (PNG or BMP); empty when cancelled.
     virtual QString image_file(QWidget* parent, const QString& proposed_name);
+    // A folder chosen in the folder dialog; empty when cancelled.
+    virtual QString folder(QWidget* parent, const QString& caption);
     // Hands a file or web address to the desktop (the help, the home page).
     virtual bool shell_open(const QString& target);
 };

@@ -1,5 +1,6 @@
 #include "workspace/umainform.h"
 
+#include "workspace/classcommands.h"
 #include "workspace/collapsepanel.h"
 #include "editor/colourings.h"
 #include "workspace/datamod.h"
@@ -590,6 +591,10 @@ void TMainform::showEvent(QShowEvent* event) {
             run_sample(*this, 1);
         else if (QFileInfo(arguments_.first()).isFile())
             OpenFile(arguments_.first(), 1);
+        // The class-diagram module reads the same arguments: files to import,
+        // its switches, documentation and XMI output.
+        if (!arguments_.isEmpty() && class_commands_ != nullptr)
+            class_commands_->run_command_line(arguments_);
         schedule_idle();
     });
 }
@@ -655,6 +660,7 @@ void TMainform::closeEvent(QCloseEvent* event) {
         }
     }
     if (data_ != nullptr) data_->save_settings();
+    if (class_commands_ != nullptr) class_commands_->closing();
     event->accept();
 }
 

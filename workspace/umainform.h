@@ -18,6 +18,7 @@ class QTimer;
 
 namespace quill {
 
+class TClassCommands;
 class TCollapsePanel;
 class TFlowDriver;
 class TFlowchartBoxPage;
@@ -110,6 +111,8 @@ public:
     TExportCommands* export_commands() const { return export_commands_; }
     // The code explorer in the "Function" tab, with its refresh timer and hooks.
     TExplorerLink* explorer_link() const { return explorer_link_; }
+    // The "Classes" menu and the class-diagram module.
+    TClassCommands* class_commands() const { return class_commands_; }
 
     // Startup: the first show opens the C++ sample when there are no arguments,
     // else the file named by the first argument when it exists.
@@ -164,6 +167,7 @@ private:
     QTimer* idle_ = nullptr;
     TExplorerLink* explorer_link_ = nullptr;
     TExportCommands* export_commands_ = nullptr;
+    TClassCommands* class_commands_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
     bool changing_tabs_ = false; // a tab is being made or closed: its steps run after

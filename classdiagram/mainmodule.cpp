@@ -1,0 +1,158 @@
+#include "classdiagram/mainmodule.h"
+
+#include "classdiagram/docgenerator.h"
+#include "classmodel/importers.h"
+#include "xmi/xmiexporter.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quill::uml {
+
+TMainModule::TMainModule(TConnectPanel* panel, QObject* parent, const QString& config_file)
+    : QObject(parent) {
+    config_.load(config_file);
+    diagram_ = std::make_unique<TRtfdDiagram>(model_, panel, &config_);
+}
+
+TMainModule::~TMainModule() {
+    config_.save();
+    // The diagram stores a changed layout and frees its boxes while the model lives.
+    if (diagram_->on_panel()) diagram_->store_if_changed();
+    diagram_.reset();
+}
+
+void TMainModule::message(const QString& text) {
+    if (show_message)
+        show_message(text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QStringList TMainModule::files_in_folder(const QString& folder) {
+    auto collect = [&folder](const QStringList& patterns) {
+        QStringList files;
+        QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    QStringList files = collect({QStringLiteral("*.java")});
+    if (files.isEmpty()) files = collect({QStringLiteral("*.class"), QStringLiteral("*.jar")});
+    return files;
+}
+
+bool TMainModule::import_files(const QStringList& paths) {
+    QStringList files;
+    for (const QString& p : paths)
+        if (QFileInfo(p).isDir())
+            files << files_in_folder(p);
+        else
+            files << p;
+    if (files.isEmpty()) return false;
+    const integrator_class* kind = integrator_for(files.first().toStdString());
+    if (kind == nullptr) {
+        message(QStringLiteral("No importer reads files like ") + files.first());
+        return false;
+    }
+    std::vector<std::string> chosen;
+    for (const QString& f : files) {
+        const integrator_class* k = integrator_for(f.toStdString());
+        if (k == kind) chosen.push_back(f.toStdString());
+    }
+    integrator_ = kind->create(model_, hooks);
+    try {
+        integrator_->BuildModelFrom(chosen);
+    } catch (const import_aborted&) {
+        // The user cancelled: what was read so far stays.
+    } catch (const std::exception& e) {
+        message(QString::fromUtf8(e.what()));
+    }
+    for (const std::string& f : chosen)
+        config_.add_recent_file(QString::fromStdString(f));
+    emit recent_files_changed();
+    imported_ = model_.root().all_classifiers().count() > 0;
+    if (imported_) emit model_imported();
+    return imported_;
+}
+
+bool TMainModule::export_xmi(const QString& file, QString* error) {
+    try {
+        if (file.isEmpty()) throw xmi_error("No file named for the XMI export.");
+        TXMIExporterArgoUML exporter(model_);
+        exporter.build();
+        exporter.save_to_file(file.toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool TMainModule::generate_documentation(const QString& folder, QString* error) {
+    const documentation_generator& g = registered_documentation_generator();
+    QString reason;
+    bool ok = false;
+    if (!g.generate)
+        reason = QString::fromLatin1(documentation_unavailable);
+    else if (folder.isEmpty())
+        reason = QStringLiteral("No folder named for the documentation.");
+    else
+        ok = g.generate(model_, folder, reason);
+    if (!ok && error != nullptr) *error = reason;
+    return ok;
+}
+
+bool TMainModule::preview_documentation(QString* error) {
+    const documentation_generator& g = registered_documentation_generator();
+    QString reason = QString::fromLatin1(documentation_unavailable);
+    const bool ok = g.preview && g.preview(model_, reason);
+    if (!ok && error != nullptr) *error = reason;
+    return ok;
+}
+
+void TMainModule::run_command_line(const QStringList& arguments, const QString& current_folder) {
+    if (arguments.isEmpty()) return;
+    const module_arguments args = parse_module_arguments(arguments, current_folder);
+    exit_code_ = 0;
+    for (const QString& s : args.unknown_switches)
+        message(QString::fromLatin1(unknown_switch_message) + s);
+    if (args.show_syntax)
+        message(syntax_text(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()));
+    if (args.show_associations) {
+        config_.DiShowAssoc = *args.show_associations;
+        diagram_->set_show_associations(config_.DiShowAssoc);
+    }
+    if (args.member_filter) {
+        config_.DiVisibilityFilter = *args.member_filter;
+        diagram_->set_member_filter(config_.DiVisibilityFilter);
+    }
+    const bool output = args.documentation_folder || args.xmi_file;
+    if (!args.files.isEmpty() && !import_files(args.files) && output) exit_code_ = 1;
+    if (args.documentation_folder) {
+        QString error;
+        if (!generate_documentation(*args.documentation_folder, &error)) {
+            message(error);
+            exit_code_ = registered_documentation_generator().generate ? 1 : 2;
+        }
+    }
+    if (args.xmi_file) {
+        QString error;
+        if (!export_xmi(*args.xmi_file, &error)) {
+            message(error);
+            exit_code_ = std::max(exit_code_, 1);
+        }
+    }
+    if (output) {
+        const int code = exit_code_;
+        QTimer::singleShot(close_delay_ms, this, [this, code] { emit close_requested(code); });
+    }
+}
+
+} // namespace quill::uml

@@ -1,0 +1,79 @@
+// The class-diagram module: the class model, its diagram on the shared
+// connect panel, the module's settings, and the operations that the command
+// line and the "Classes" menu both call: import files, export XMI, generate
+// documentation.
+#pragma once
+
+#include "classdiagram/commandline.h"
+#include "classdiagram/moduleconfig.h"
+#include "classdiagram/rtfddiagram.h"
+#include "classmodel/integrator.h"
+#include "classmodel/model.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace quill::uml {
+
+inline constexpr int close_delay_ms = 200;
+
+class TMainModule : public QObject {
+    Q_OBJECT
+public:
+    // `config_file` empty: the user's module settings (tests name a file).
+    explicit TMainModule(TConnectPanel* panel, QObject* parent = nullptr,
+                         const QString& config_file = {});
+    ~TMainModule() override;
+
+    TObjectModel& model() { return model_; }
+    TRtfdDiagram& diagram() { return *diagram_; }
+    TConfig& config() { return config_; }
+    // A model was imported: the diagram, layout, picture, XMI and
+    // documentation commands have something to work on.
+    bool has_model() const { return imported_; }
+
+    // The window side of imports (message boxes, progress, documents).
+    import_hooks hooks;
+    // A message for the user: a message box, or standard error without a window.
+    std::function<void(const QString&)> show_message;
+
+    // Imports the files with the importer of the first file's extension;
+    // files of other extensions are dropped. A folder stands for the Java
+    // sources below it, else its class files and jars. False when nothing
+    // could be imported.
+    bool import_files(const QStringList& paths);
+    // False with the reason in `error`.
+    bool export_xmi(const QString& file, QString* error = nullptr);
+    bool generate_documentation(const QString& folder, QString* error = nullptr);
+    bool preview_documentation(QString* error = nullptr);
+
+    // Runs the command line: settings switches, imports, then documentation
+    // and XMI output. When output was asked for, close_requested follows
+    // 200 ms later with the exit code (0 when every step succeeded).
+    void run_command_line(const QStringList& arguments, const QString& current_folder);
+    int exit_code() const { return exit_code_; }
+
+    // The files a folder stands for.
+    static QStringList files_in_folder(const QString& folder);
+
+signals:
+    void close_requested(int exit_code);
+    void recent_files_changed();
+    void model_imported();
+
+private:
+    void message(const QString& text);
+
+    TConfig config_;
+    TObjectModel model_;
+    std::unique_ptr<TRtfdDiagram> diagram_;
+    std::unique_ptr<TImportIntegrator> integrator_;
+    bool imported_ = false;
+    int exit_code_ = 0;
+};
+
+} // namespace quill::uml

@@ -1,0 +1,41 @@
+// The class-diagram module's own settings: what to do with a changed layout,
+// the member filter and association lines of new diagrams, and the recent
+// imported files. They live in an INI file of the organisation "brindle" and
+// the application "qmu" in the user's settings folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quill::uml {
+
+// What happens to a changed layout when its diagram is left.
+enum class save_rule { save = 0, ask = 1, discard = 2 };
+
+class TConfig {
+public:
+    static constexpr int recent_capacity = 10;
+
+    int DiSave = 1;
+    bool DiShowAssoc = false;
+    int DiVisibilityFilter = 0;
+    QStringList RecentFiles; // newest first
+    // True when the screen shows 256 colours or fewer.
+    bool low_colour = false;
+
+    // Reads the settings; an empty `file` reads the user's settings of the
+    // module, another names an INI file (tests).
+    void load(const QString& file = {});
+    // Writes them back where they were read from.
+    void save() const;
+
+    // Larger values than 2 count as 2.
+    save_rule layout_save_rule() const;
+    // Puts a file at the front of the recent files (moved there when listed).
+    void add_recent_file(const QString& path);
+
+private:
+    QString file_;
+};
+
+} // namespace quill::uml

@@ -1,0 +1,33 @@
+// The connect panel as the automatic layout sees it: the boxes of a diagram
+// (in the diagram's order) and the panel's connections between them.
+#pragma once
+
+#include "boxview/connectpanel.h"
+#include "diagramlayout/diagramlayout.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace quill::uml {
+
+class TPanelLayout : public diagramlayout::TLayoutPanel {
+public:
+    // Connections with an end outside `boxes` are left out.
+    TPanelLayout(const TConnectPanel& panel, std::vector<TConnectItem*> boxes);
+
+    std::size_t boxCount() const override { return boxes_.size(); }
+    bool boxVisible(std::size_t box) const override { return !boxes_[box]->is_hidden(); }
+    int boxWidth(std::size_t box) const override { return boxes_[box]->width(); }
+    int boxHeight(std::size_t box) const override { return boxes_[box]->height(); }
+    std::size_t connectionCount() const override { return connections_.size(); }
+    diagramlayout::TLayoutConnection connection(std::size_t index) const override {
+        return connections_[index];
+    }
+    void moveBox(std::size_t box, int left, int top) override { boxes_[box]->move(left, top); }
+
+private:
+    std::vector<TConnectItem*> boxes_;
+    std::vector<diagramlayout::TLayoutConnection> connections_;
+};
+
+} // namespace quill::uml

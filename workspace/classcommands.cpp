@@ -1,0 +1,254 @@
+#include "workspace/classcommands.h"
+
+#include "boxview/flowchartpage.h"
+#include "boxview/imageexport.h"
+#include "classdiagram/docgenerator.h"
+#include "classdiagram/importhooks.h"
+#include "classdiagram/mainmodule.h"
+#include "editor/mysynedit.h"
+#include "workspace/collapsepanel.h"
+#include "workspace/flowdriver.h"
+#include "workspace/umainform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+namespace quill {
+
+namespace {
+
+constexpr int box_page_index = 0;
+
+struct filter_entry {
+    const char* caption;
+    int filter;
+};
+const filter_entry filter_entries[] = {
+    {"Show all members", uml::filter_show_all},
+    {"Hide private members", uml::filter_hide_private},
+    {"Hide private and protected members", uml::filter_hide_private_protected},
+    {"Hide all members", uml::filter_hide_all},
+};
+
+} // namespace
+
+TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
+    TConnectPanel* panel = main_->box_page()->panel();
+    module_ = std::make_unique<uml::TMainModule>(panel);
+    module_->hooks = window_import_hooks(
+        main_, [this](const QString& text) { main_->ShowStatusMessage(text); },
+        [this](const QString& path) { main_->OpenFile(path, 1); });
+    module_->show_message = [this](const QString& text) { main_->prompts().message(main_, text); };
+    uml::TRtfdDiagram& diagram = module_->diagram();
+    diagram.show_status = [this](const QString& text) { main_->ShowStatusMessage(text); };
+    diagram.ask_yes_no = [this](const QString& text) { return main_->WarningYesNo(text); };
+    connect(module_.get(), &uml::TMainModule::recent_files_changed, this,
+            &TClassCommands::rebuild_recent_menu);
+    connect(module_.get(), &uml::TMainModule::model_imported, this,
+            &TClassCommands::ShowClassDiagram);
+    connect(&diagram, &uml::TRtfdDiagram::rebuilt, this, [this] { shown_ = true; });
+    connect(panel, &TConnectPanel::object_double_clicked, this, [this](TConnectItem* item) {
+        auto* box = dynamic_cast<uml::TRtfdBox*>(item);
+        if (!shown_ || box == nullptr || !box->is_package()) return;
+        main_->box_page()->panel()->select_only(box);
+        module_->diagram().open_selected_package();
+    });
+
+    menu_ = new QMenu(QStringLiteral("&Classes"), main_);
+    main_->menuBar()->insertMenu(main_->menuBar()->actions().value(3), menu_);
+    add("Open Java files...", &TClassCommands::OpenJavaFiles);
+    add("Open Java folder...", &TClassCommands::OpenJavaFolder);
+    recent_menu_ = menu_->addMenu(QStringLiteral("Recent imported files"));
+    menu_->addSeparator();
+    add("Show class diagram", &TClassCommands::ShowClassDiagram);
+    add("Show flowchart", &TClassCommands::ShowFlowchart);
+    menu_->addSeparator();
+    add("Layout diagram", &TClassCommands::LayoutDiagram);
+    filter_menu_ = menu_->addMenu(QStringLiteral("Members"));
+    filters_ = new QActionGroup(this);
+    for (const filter_entry& f : filter_entries) {
+        QAction* a = filter_menu_->addAction(QString::fromLatin1(f.caption));
+        a->setCheckable(true);
+        filters_->addAction(a);
+        const int filter = f.filter;
+        connect(a, &QAction::triggered, this,
+                [this, filter] { module_->diagram().set_member_filter(filter); });
+    }
+    associations_ = menu_->addAction(QStringLiteral("Show associations"));
+    associations_->setCheckable(true);
+    connect(associations_, &QAction::triggered, this,
+            [this](bool on) { module_->diagram().set_show_associations(on); });
+    QAction* hide = menu_->addAction(QStringLiteral("Hide selected"));
+    connect(hide, &QAction::triggered, this, [this] { module_->diagram().hide_selected(); });
+    QAction* unhide = menu_->addAction(QStringLiteral("Show hidden"));
+    connect(unhide, &QAction::triggered, this, [this] { module_->diagram().show_hidden(); });
+    QAction* open = menu_->addAction(QStringLiteral("Open package"));
+    connect(open, &QAction::triggered, this, [this] { module_->diagram().open_selected_package(); });
+    QAction* copy = menu_->addAction(QStringLiteral("Copy diagram"));
+    connect(copy, &QAction::triggered, this, [this] { module_->diagram().copy_to_clipboard(); });
+    add("Save diagram as picture...", &TClassCommands::SaveDiagramPicture);
+    menu_->addSeparator();
+    add("Export model to XMI-file...", &TClassCommands::ExportXmi);
+    generate_ = add("Generate project report", &TClassCommands::GenerateReport);
+    preview_ = add("Preview project report", &TClassCommands::PreviewReport);
+    connect(menu_, &QMenu::aboutToShow, this, &TClassCommands::update_states);
+    rebuild_recent_menu();
+    update_states();
+}
+
+TClassCommands::~TClassCommands() = default;
+
+QAction* TClassCommands::add(const char* caption, void (TClassCommands::*slot)()) {
+    QAction* a = menu_->addAction(QString::fromLatin1(caption));
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QAction* TClassCommands::entry(const QString& caption) const {
+    for (QMenu* m : {menu_, filter_menu_})
+        for (QAction* a : m->actions())
+            if (QString(a->text()).remove(QLatin1Char('&')) == caption) return a;
+    return nullptr;
+}
+
+void TClassCommands::update_states() {
+    const bool model = module_->has_model();
+    const bool on_panel = shown_ && module_->diagram().on_panel();
+    entry(QStringLiteral("Show class diagram"))->setEnabled(model);
+    entry(QStringLiteral("Show flowchart"))->setEnabled(on_panel);
+    for (const char* caption : {"Layout diagram", "Hide selected", "Show hidden", "Open package",
+                                "Copy diagram", "Save diagram as picture..."})
+        entry(QString::fromLatin1(caption))->setEnabled(on_panel);
+    filter_menu_->setEnabled(on_panel);
+    associations_->setEnabled(on_panel);
+    associations_->setChecked(module_->diagram().show_associations());
+    const int filter = module_->diagram().member_filter();
+    for (std::size_t i = 0; i < std::size(filter_entries); ++i)
+        filters_->actions()[static_cast<int>(i)]->setChecked(filter_entries[i].filter == filter);
+    entry(QStringLiteral("Export model to XMI-file..."))->setEnabled(model);
+    const uml::documentation_generator& g = uml::registered_documentation_generator();
+    generate_->setVisible(static_cast<bool>(g.generate));
+    preview_->setVisible(static_cast<bool>(g.preview));
+    generate_->setEnabled(model);
+    preview_->setEnabled(model);
+}
+
+void TClassCommands::rebuild_recent_menu() {
+    recent_menu_->clear();
+    const QStringList& files = module_->config().RecentFiles;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* a = recent_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        connect(a, &QAction::triggered, this, [this, path] { ImportFiles({path}); });
+    }
+    recent_menu_->setEnabled(!files.isEmpty());
+}
+
+// ---- operations ---------------------------------------------------------------------
+
+bool TClassCommands::ImportFiles(const QStringList& paths) {
+    return module_->import_files(paths);
+}
+
+void TClassCommands::OpenJavaFiles() {
+    int entry = 1;
+    const QStringList files = main_->prompts().open_files(
+        main_,
+        {QStringLiteral("Java sources, class files and archives (*.java *.class *.jar)"),
+         QStringLiteral("Java sources (*.java)"), QStringLiteral("Class files (*.class)"),
+         QStringLiteral("Java archives (*.jar)")},
+        entry);
+    if (!files.isEmpty()) ImportFiles(files);
+}
+
+void TClassCommands::OpenJavaFolder() {
+    const QString folder = main_->prompts().folder(main_, QStringLiteral("Open Java folder"));
+    if (!folder.isEmpty()) ImportFiles({folder});
+}
+
+void TClassCommands::bring_page_forward() {
+    main_->right_panel()->restore();
+    QTabWidget* tabs = main_->flowchart_tabs();
+    if (tabs->currentIndex() != box_page_index) tabs->setCurrentIndex(box_page_index);
+}
+
+void TClassCommands::ShowClassDiagram() {
+    if (!module_->has_model()) return;
+    // Shown before the page comes forward, so the page's flowchart stays away.
+    shown_ = true;
+    if (!module_->diagram().on_panel()) {
+        main_->box_page()->module()->clear(); // also a flowchart still being placed
+        module_->diagram().rebuild();
+    }
+    bring_page_forward();
+    main_->box_page()->panel()->setFocus();
+}
+
+void TClassCommands::ShowFlowchart() {
+    shown_ = false;
+    module_->diagram().store_if_changed();
+    bring_page_forward();
+    if (main_->EditorCount() > 0 && main_->driver() != nullptr &&
+        main_->driver()->rebuild_boxes)
+        main_->driver()->rebuild_boxes(main_->CurrentEditor());
+}
+
+void TClassCommands::LayoutDiagram() {
+    QString error;
+    if (!module_->diagram().layout(&error)) main_->prompts().message(main_, error);
+}
+
+void TClassCommands::ExportXmi() {
+    const QString file = main_->prompts().save_file(
+        main_, {QStringLiteral("XMI files (*.xmi)")}, QStringLiteral("model.xmi"));
+    if (file.isEmpty() || !main_->ConfirmOverwrite(file)) return;
+    QString error;
+    if (!module_->export_xmi(file, &error))
+        main_->prompts().message(main_, error);
+    else
+        main_->ShowStatusMessage(QStringLiteral("Model written to ") + file);
+}
+
+void TClassCommands::GenerateReport() {
+    const QString folder =
+        main_->prompts().folder(main_, QStringLiteral("Folder of the project report"));
+    if (folder.isEmpty()) return;
+    QString error;
+    if (!module_->generate_documentation(folder, &error))
+        main_->prompts().message(main_, error);
+    else
+        main_->ShowStatusMessage(QStringLiteral("Project report written to ") + folder);
+}
+
+void TClassCommands::PreviewReport() {
+    QString error;
+    if (!module_->preview_documentation(&error)) main_->prompts().message(main_, error);
+}
+
+void TClassCommands::SaveDiagramPicture() {
+    const QString path = main_->prompts().image_file(main_, QStringLiteral("classdiagram.png"));
+    if (path.isEmpty()) return;
+    try {
+        module_->diagram().save_as_picture(path);
+    } catch (const image_export_error& e) {
+        main_->prompts().message(main_, QString::fromUtf8(e.what()));
+    }
+}
+
+void TClassCommands::closing() {
+    module_->diagram().store_if_changed();
+    module_->config().save();
+}
+
+void TClassCommands::run_command_line(const QStringList& arguments) {
+    connect(module_.get(), &uml::TMainModule::close_requested, main_, [this] { main_->close(); },
+            Qt::UniqueConnection);
+    module_->run_command_line(arguments, QDir::currentPath());
+}
+
+} // namespace quill
