@@ -22,6 +22,7 @@ set(QUILL_ROOM_RULES
   "flowchart:layout/gui,layout,statement,text"
   "boxview:editor,export,layout/gui,layout,statement,text"
   "classdiagram:boxview,xmi,diagramlayout,classmodel,editor,export,office,layout/gui,layout,statement,text"
+  "docgen/gui:docgen,classdiagram,boxview,xmi,diagramlayout,classmodel,editor,export,office,layout/gui,layout,statement,text"
   "workspace:classdiagram,xmi,diagramlayout,classmodel,exportui,boxview,flowchart,printing,find,explorer,editor,export,office,layout/gui,layout,converters,statement,text"
   "app:*"
   "tests:*"
