@@ -192,9 +192,11 @@ void TRtfdBox::paint(QPainter& p, const QRect& area, bool /*on_screen*/) const {
     p.setBrush(Qt::NoBrush);
     p.drawRect(body.adjusted(0, 0, -1, -1));
 
+    // The labels use the box's width but for the frame and the shadow: a
+    // box is its widest label plus 10, and the shadow takes 3 of those.
     int y = box_padding / 2;
-    const int inner_left = box_padding / 2;
-    const int inner_width = body.width() - box_padding;
+    const int inner_left = 4;
+    const int inner_right = body.width() - 2;
     for (const box_label& l : labels_) {
         if (l.separator) {
             p.setPen(QPen(Qt::black, 1));
@@ -207,7 +209,7 @@ void TRtfdBox::paint(QPainter& p, const QRect& area, bool /*on_screen*/) const {
             }
             p.setFont(l.font);
             p.setPen(l.colour);
-            const QRect text_rect(x, y, inner_left + inner_width - x, l.height);
+            const QRect text_rect(x, y, inner_right - x, l.height);
             p.drawText(text_rect,
                        (l.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter |
                            Qt::TextSingleLine,
@@ -225,8 +227,8 @@ TRtfdClass::TRtfdClass(TClass& c, const TAbstractPackage* shown, int filter)
 void TRtfdClass::make_labels() {
     const auto& c = static_cast<const TClass&>(*entity_);
     bool abstract = false;
-    for (TModelIterator o = c.operations(); o.has_next();)
-        abstract = abstract || o.next_as<TOperation>().is_abstract();
+    for (TModelIterator o = c.operations(); o.has_next() && !abstract;)
+        abstract = o.next_as<TOperation>().is_abstract();
     labels_.push_back(name_label(abstract));
     add_members(c);
 }

@@ -246,8 +246,10 @@ void TClassCommands::closing() {
 }
 
 void TClassCommands::run_command_line(const QStringList& arguments) {
-    connect(module_.get(), &uml::TMainModule::close_requested, main_, [this] { main_->close(); },
-            Qt::UniqueConnection);
+    if (!close_connected_) {
+        connect(module_.get(), &uml::TMainModule::close_requested, main_, &QWidget::close);
+        close_connected_ = true;
+    }
     module_->run_command_line(arguments, QDir::currentPath());
 }
 

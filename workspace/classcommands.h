@@ -74,6 +74,7 @@ private:
     QAction* generate_ = nullptr;
     QAction* preview_ = nullptr;
     bool shown_ = false;
+    bool close_connected_ = false;
 };
 
 } // namespace quill
