@@ -76,6 +76,8 @@ void TRaster::line(int x0, int y0, int x1, int y1, TRgb colour, bool dashed) {
 }
 
 std::string TRaster::png() const {
+    // Diagram pictures are large and mostly flat colour: the fastest packing
+    // level makes them nearly as small as the best.
     std::string rows;
     rows.reserve(static_cast<std::size_t>(width_ * 3 + 1) * height_);
     for (int y = 0; y < height_; ++y) {
@@ -87,7 +89,7 @@ std::string TRaster::png() const {
     std::string packed(packed_size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
                   reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()),
-                  6) != Z_OK)
+                  Z_BEST_SPEED) != Z_OK)
         throw std::runtime_error("The picture could not be compressed");
     packed.resize(packed_size);
 
