@@ -15,6 +15,7 @@ std::string with_folder_end(std::string folder) {
 std::string TTempFolders::create(std::string parent) {
     std::error_code error;
     if (parent.empty()) parent = fs::temp_directory_path(error).string();
+    if (error || parent.empty()) parent = "/tmp";
     parent = with_folder_end(parent);
     for (int n = 0; n < temp_folder_names; ++n) {
         const std::string path = parent + temp_folder_stem + std::to_string(n);
