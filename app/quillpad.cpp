@@ -6,6 +6,7 @@
 #include "classdiagram/commandline.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/tracewindow.h"
+#include "docgen/gui/htmldocs.h"
 #include "workspace/application.h"
 #include "workspace/datamod.h"
 #include "workspace/umainform.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillpad"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // The class-diagram module's report commands and "-d" write the HTML site.
+    quill::register_html_documentation();
     if (windowless) return run_windowless(app, arguments);
 
     auto* main_window = guarded<quill::TMainform>([] { return new quill::TMainform; });

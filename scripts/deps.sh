@@ -5,11 +5,12 @@ set -euo pipefail
 # fonts-dejavu-core: DejaVu Sans Mono, the editor's fixed-width font (the first
 # of the families it looks for).
 # libzip and libxml2 write the Office packages; LibreOffice (headless) opens them in the tests.
+# libxslt applies the documentation site's stylesheets; zlib packs its headless pictures.
 # fonts-liberation: Arial's metrics, so that LibreOffice sets the exports' Arial
 # text as wide as Office does.
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
-          libzip-dev default-jdk-headless libxml2-dev unrtf libreoffice-core libreoffice-draw
+          libzip-dev default-jdk-headless libxml2-dev libxslt1-dev zlib1g-dev unrtf libreoffice-core libreoffice-draw
           libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation)
 
 missing=()

@@ -1,0 +1,228 @@
+#include "docgen/boxpicturer.h"
+
+#include "diagramlayout/diagramlayout.h"
+#include "diagramlayout/layoutgraph.h"
+#include "docgen/docfolder.h"
+#include "docgen/raster.h"
+#include "text/textfile.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace quill {
+
+namespace {
+
+// Sizes of the class-diagram boxes.
+constexpr int min_box_width = 185;
+constexpr int min_box_height = 41;
+constexpr int package_box_height = 45;
+constexpr int label_height = 15;
+constexpr int separator_height = 16;
+constexpr int char_width = 7;
+constexpr int margin = 20;
+
+constexpr TRgb white{255, 255, 255};
+constexpr TRgb black{0, 0, 0};
+constexpr TRgb silver{192, 192, 192};
+constexpr TRgb band{248, 244, 234};
+constexpr TRgb background{236, 240, 244};
+
+struct box {
+    const TModelEntity* entity;
+    int header = 0;     // rows of the name band
+    int attributes = 0; // member rows
+    int operations = 0;
+};
+
+class diagram {
+public:
+    explicit diagram(const TAbstractPackage& shown) : shown_(shown) {}
+
+    void add_packages(const TLogicPackage& logic, const TUnitPackage* unknown) {
+        TModelIterator it = logic.packages();
+        while (it.has_next()) {
+            const TModelEntity& package = it.next();
+            if (&package != unknown) add(package, 1, 0, 0);
+        }
+        for (std::size_t from = 0; from < boxes_.size(); ++from) {
+            auto* unit = dynamic_cast<const TUnitPackage*>(boxes_[from].entity);
+            if (unit == nullptr) continue;
+            TModelIterator deps = unit->unit_dependencies();
+            while (deps.has_next()) {
+                const auto& dependency = deps.next_as<TUnitDependency>();
+                if (dependency.visibility() != viPublic) continue;
+                connect(from, &dependency.package(), 2);
+            }
+        }
+    }
+
+    void add_classifiers(const TUnitPackage& unit) {
+        TModelIterator it = unit.classifiers();
+        while (it.has_next()) {
+            const TModelEntity& entity = it.next();
+            if (auto* c = dynamic_cast<const TClass*>(&entity)) {
+                if (c->ancestor() && c->ancestor()->owner() != &unit) add_classifier(*c->ancestor());
+                for (const TInterface* i : c->implemented())
+                    if (i->owner() != &unit) add_classifier(*i);
+                add_classifier(*c);
+            } else if (auto* i = dynamic_cast<const TInterface*>(&entity)) {
+                if (i->ancestor() && i->ancestor()->owner() != &unit) add_classifier(*i->ancestor());
+                add_classifier(*i);
+            }
+        }
+        for (std::size_t from = 0; from < boxes_.size(); ++from) {
+            if (auto* c = dynamic_cast<const TClass*>(boxes_[from].entity)) {
+                if (c->ancestor()) connect(from, c->ancestor(), 1);
+                for (const TInterface* i : c->implemented())
+                    connect(from, i, 2);
+            } else if (auto* i = dynamic_cast<const TInterface*>(boxes_[from].entity)) {
+                if (i->ancestor()) connect(from, i->ancestor(), 1);
+            }
+        }
+    }
+
+    void lay_out() {
+        try {
+            diagramlayout::TDiagramLayout::CreateLayout(graph_)->execute();
+        } catch (const diagramlayout::TLayoutError&) {
+            // Rows of boxes in box order.
+            int left = margin, top = margin, row_height = 0;
+            for (auto& b : graph_.boxes) {
+                if (left > margin && left + b.width > 1200) {
+                    left = margin;
+                    top += row_height + 30;
+                    row_height = 0;
+                }
+                b.left = left;
+                b.top = top;
+                left += b.width + 30;
+                row_height = std::max(row_height, b.height);
+            }
+        }
+        // Into the picture, with a margin on every side.
+        int min_left = 0, min_top = 0;
+        for (std::size_t i = 0; i < graph_.boxes.size(); ++i) {
+            min_left = i == 0 ? graph_.boxes[i].left : std::min(min_left, graph_.boxes[i].left);
+            min_top = i == 0 ? graph_.boxes[i].top : std::min(min_top, graph_.boxes[i].top);
+        }
+        for (auto& b : graph_.boxes) {
+            b.left += margin - min_left;
+            b.top += margin - min_top;
+        }
+    }
+
+    std::string paint() const {
+        int width = 2 * margin, height = 2 * margin;
+        for (const auto& b : graph_.boxes) {
+            width = std::max(width, b.left + b.width + margin);
+            height = std::max(height, b.top + b.height + margin);
+        }
+        TRaster raster(width, height, background);
+        for (const auto& c : graph_.connections) {
+            const auto& from = graph_.boxes[c.from];
+            const auto& to = graph_.boxes[c.to];
+            raster.line(from.left + from.width / 2, from.top, to.left + to.width / 2,
+                        to.top + to.height - 1, black, c.style == 2);
+        }
+        for (std::size_t i = 0; i < boxes_.size(); ++i)
+            paint_box(raster, boxes_[i], graph_.boxes[i]);
+        return raster.png();
+    }
+
+    std::vector<TDiagramArea> areas() const {
+        std::vector<TDiagramArea> out;
+        out.reserve(boxes_.size());
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            const auto& b = graph_.boxes[i];
+            out.push_back({b.left, b.top, b.left + b.width - 1, b.top + b.height - 1,
+                           boxes_[i].entity});
+        }
+        return out;
+    }
+
+private:
+    void add_classifier(const TClassifier& classifier) {
+        int attributes = 0, operations = 0;
+        TModelIterator features = classifier.features();
+        while (features.has_next()) {
+            if (is_instance<TAttribute>(features.next())) ++attributes;
+            else ++operations;
+        }
+        add(classifier, is_instance<TInterface>(classifier) ? 2 : 1, attributes, operations);
+    }
+
+    void add(const TModelEntity& entity, int header, int attributes, int operations) {
+        if (index_.count(&entity)) return;
+        const bool package = dynamic_cast<const TAbstractPackage*>(&entity) != nullptr;
+        const std::string label = entity.owner() == &shown_ || package ? entity.name() : entity.full_name();
+        int width = std::max(min_box_width, static_cast<int>(label.size()) * char_width + 10);
+        int height = package_box_height;
+        if (!package) {
+            const int separators = (attributes + operations > 0) + (attributes > 0 && operations > 0);
+            height = std::max(min_box_height, (header + attributes + operations) * label_height +
+                                                  separators * separator_height + 10);
+        }
+        index_[&entity] = boxes_.size();
+        boxes_.push_back({&entity, header, attributes, operations});
+        graph_.addBox(width, height);
+    }
+
+    void connect(std::size_t from, const TModelEntity* to, int style) {
+        const auto it = index_.find(to);
+        if (it != index_.end() && it->second != from) graph_.connect(from, it->second, style);
+    }
+
+    static void paint_box(TRaster& raster, const box& b, const diagramlayout::TLayoutBox& at) {
+        const int right = at.left + at.width - 1, bottom = at.top + at.height - 1;
+        raster.fill(at.left + 3, at.top + 3, right + 3, bottom + 3, silver);
+        raster.fill(at.left, at.top, right, bottom, white);
+        const int header_bottom = std::min(bottom, at.top + 5 + b.header * label_height);
+        raster.fill(at.left + 1, at.top + 1, right - 1, header_bottom, band);
+        raster.frame(at.left, at.top, right, bottom, black);
+        int y = header_bottom;
+        const auto separator = [&] {
+            raster.line(at.left + 1, y + separator_height / 2, right - 1, y + separator_height / 2, black);
+            y += separator_height;
+        };
+        const auto members = [&](int count) {
+            for (int i = 0; i < count; ++i, y += label_height)
+                raster.fill(at.left + 14, y + 6, std::min(right - 6, at.left + 120), y + 8, silver);
+        };
+        if (b.attributes + b.operations > 0) separator();
+        members(b.attributes);
+        if (b.attributes > 0 && b.operations > 0) separator();
+        members(b.operations);
+    }
+
+    const TAbstractPackage& shown_;
+    std::vector<box> boxes_;
+    std::unordered_map<const TModelEntity*, std::size_t> index_;
+    diagramlayout::TLayoutGraph graph_;
+};
+
+const TUnitPackage* unknown_package_of(const TAbstractPackage& package) {
+    const TModelEntity* root = &package;
+    while (root->owner() != nullptr)
+        root = root->owner();
+    auto* logic = dynamic_cast<const TLogicPackage*>(root);
+    if (logic == nullptr) return nullptr;
+    return logic->find_unit_package(unknown_package_name, false, 1);
+}
+
+} // namespace
+
+std::vector<TDiagramArea> TBoxPicturer::draw(const TAbstractPackage& package,
+                                             const std::string& png_path) {
+    diagram d(package);
+    if (auto* logic = dynamic_cast<const TLogicPackage*>(&package))
+        d.add_packages(*logic, unknown_package_of(package));
+    else if (auto* unit = dynamic_cast<const TUnitPackage*>(&package))
+        d.add_classifiers(*unit);
+    d.lay_out();
+    const file_status status = save_file(png_path, d.paint(), false);
+    if (!status.ok) throw docgen_error(status.error);
+    return d.areas();
+}
+
+} // namespace quill

@@ -1,0 +1,24 @@
+// The HTML documentation in the desktop program and on its command line:
+// runs of the generator with the class-diagram view's pictures, the progress
+// window and the hourglass cursor, registered with the class-diagram module
+// so that its "Generate project report" and "Preview project report"
+// commands and the "-d" switch write the site.
+#pragma once
+
+#include "classmodel/model.h"
+
+#include <QString>
+
+namespace quill {
+
+// One run: into `folder`, or into a fresh temporary folder for a preview.
+// False with the reason in `error` when it failed or was cancelled. The
+// finished overview opens in the desktop's browser only when the program
+// shows its main window on a real display.
+bool run_html_documentation(const TObjectModel& model, const QString& folder, bool preview,
+                            QString& error);
+
+// Registers the runs with the class-diagram module.
+void register_html_documentation();
+
+} // namespace quill
