@@ -26,7 +26,7 @@ office::package open_workbook(const std::string& template_path) {
 } // namespace
 
 office_run_result export_excel(const drawing_request& r, txml2script& engine,
-                               const std::string& path, bool show_code) {
+                               const std::string& path, bool show_code, bool replace) {
     office_run_result result;
     result.path = path;
     result.show_code = show_code;
@@ -51,7 +51,7 @@ office_run_result export_excel(const drawing_request& r, txml2script& engine,
             result.notes.push_back("The document has no flowchart to draw: " + path +
                                    " holds the template's sheet only.");
         }
-        workbook.save(path, false);
+        workbook.save(path, replace);
         result.saved = true;
     } catch (const office::office_error& e) {
         result.error = e.what();

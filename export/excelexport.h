@@ -13,10 +13,10 @@ namespace quill {
 class txml2script;
 
 // One run: the request's template (or a new workbook) drawn with code shown
-// or not and saved as `path`; an existing file is never replaced and a failed
-// run leaves no file.
+// or not and saved as `path`; an existing file is replaced only with
+// `replace`, and a failed run leaves no file.
 office_run_result export_excel(const drawing_request& request, txml2script& engine,
-                               const std::string& path, bool show_code);
+                               const std::string& path, bool show_code, bool replace = false);
 
 // The runs of one Start: the companion copy with the code choice inverted,
 // then the output file.

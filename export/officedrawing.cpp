@@ -1,6 +1,7 @@
 #include "export/officedrawing.h"
 
 #include "export/celltexts.h"
+#include "export/exportoptions.h"
 #include "layout/xmls2script.h"
 
 #include <map>
@@ -113,6 +114,36 @@ std::string office_start_result::report() const {
     }
     if (!out.empty()) out.pop_back();
     return out;
+}
+
+check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
+                                        const std::tm& now) {
+    check_report report;
+    std::string folder(trim_blanks(form.outpath));
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    form.outpath = folder;
+    if (!files.is_folder(folder)) {
+        report.events.push_back(
+            {std::string(option_messages::output_path_missing), option_field::outpath});
+        return report;
+    }
+    const std::string name(trim_blanks(form.outname));
+    if (name.empty()) {
+        report.events.push_back(
+            {std::string(option_messages::output_name_missing), option_field::outname});
+        return report;
+    }
+    form.outname = with_extension(name, app);
+    const std::string path = form.outpath + form.outname;
+    if (files.is_file(path) || files.is_folder(path)) {
+        report.events.push_back(
+            {std::string(option_messages::output_exists(app)), option_field::outname, true});
+        return report;
+    }
+    report.output_path = path;
+    report.companion_path = form.outpath + time_stamp(now, true) + "-" + form.outname;
+    report.passed = true;
+    return report;
 }
 
 office_start_result

@@ -59,6 +59,14 @@ struct office_start_result {
     std::string report() const;
 };
 
+// The output of an Excel or PowerPoint Start without a template (none named,
+// or the named one missing): a new workbook or presentation is saved in the
+// output folder under the output name, its companion beside it. The checks
+// and messages are those of a Start with a template; the form's output
+// folder and name are rewritten as there.
+check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
+                                        const std::tm& now);
+
 // The runs of a Start: `one_run(path, show_code)` for the companion (with the
 // show-code choice inverted) and then for the output.
 office_start_result

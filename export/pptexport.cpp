@@ -53,7 +53,7 @@ slide_placement place_on_slide(const drawing_request& r, double sw, double sh, d
 }
 
 office_run_result export_powerpoint(const drawing_request& r, txml2script& engine,
-                                    const std::string& path, bool show_code) {
+                                    const std::string& path, bool show_code, bool replace) {
     office_run_result result;
     result.path = path;
     result.show_code = show_code;
@@ -66,7 +66,7 @@ office_run_result export_powerpoint(const drawing_request& r, txml2script& engin
             // Nothing to place: the target stays as the template left it.
             result.notes.push_back("The document has no flowchart to draw: " + path +
                                    " holds the template's slide only.");
-            target.save(path, false);
+            target.save(path, replace);
             result.saved = true;
             return result;
         }
@@ -95,7 +95,7 @@ office_run_result export_powerpoint(const drawing_request& r, txml2script& engin
         office::add_slide_drawing(target, drawing);
         result.shapes = static_cast<int>(drawing.shapes.size());
         result.connectors = static_cast<int>(drawing.connectors.size());
-        target.save(path, false);
+        target.save(path, replace);
         result.saved = true;
     } catch (const office::office_error& e) {
         result.error = e.what();

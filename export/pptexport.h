@@ -35,10 +35,10 @@ struct slide_placement {
 slide_placement place_on_slide(const drawing_request& request, double sw, double sh, double w,
                                double h);
 
-// One run of both stages, saved as `path`; an existing file is never replaced
-// and a failed run leaves no file.
+// One run of both stages, saved as `path`; an existing file is replaced only
+// with `replace`, and a failed run leaves no file.
 office_run_result export_powerpoint(const drawing_request& request, txml2script& engine,
-                                    const std::string& path, bool show_code);
+                                    const std::string& path, bool show_code, bool replace = false);
 
 // The runs of one Start: the companion copy with the code choice inverted,
 // then the output file.
