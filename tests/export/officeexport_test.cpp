@@ -288,10 +288,11 @@ TEST(OfficeExports, SwitchEndsDotsAndTrueLines) {
     engine.load_document(chart);
     engine.build_tables(0, false);
     fixtures::temp_folder dir;
+    std::vector<fs::path> written;
     for (const office_app app : {office_app::excel, office_app::powerpoint}) {
         const bool excel = app == office_app::excel;
         drawing_request r = request_for(chart, app);
-        const fs::path out = dir.path / (excel ? "kinds.xlsx" : "kinds.pptx");
+        const fs::path out = dir.path / (excel ? "kinds-sheet.xlsx" : "kinds-slide.pptx");
         const office_run_result done = excel ? export_excel(r, engine, out.string(), true)
                                              : export_powerpoint(r, engine, out.string(), true);
         ASSERT_TRUE(done.saved) << done.error;
@@ -325,7 +326,9 @@ TEST(OfficeExports, SwitchEndsDotsAndTrueLines) {
         EXPECT_GT(switch_ends, 0);
         EXPECT_GT(dots, 0);
         EXPECT_GT(true_lines, 0);
+        written.push_back(out);
     }
+    expect_rendered(written);
 }
 
 TEST(OfficeExports, LongTextStandsWhole) {
