@@ -2,6 +2,8 @@
 // a region of it and writes what was asked for.
 #include "converters/converters.h"
 #include "explorer/cppparser.h"
+#include "export/excelexport.h"
+#include "export/pptexport.h"
 #include "export/stencils.h"
 #include "export/visioexport.h"
 #include "export/wordexport.h"
@@ -53,6 +55,9 @@ Commands:
   docx      write the flowchart as a Word document into the file named by -o:
             one group of shapes and connectors on an 8 x 11 inch page, fitted
             to the drawing (the Word export's defaults)
+  xlsx, pptx  write the flowchart as an Excel workbook or a PowerPoint
+            presentation into the file named by -o (as the desktop
+            program's exports make them)
 
 Arguments:
   FILE      the source file, or - to read standard input
@@ -73,17 +78,19 @@ Options:
                      by arrows) instead of the picture chart
   --text MODE        --boxes: what the boxes show: all (the default), code
                      (code without comments) or comments
-  --name NAME        --boxes, vsdx, docx: the routine's name (the start box,
-                     the drawing's page name and header)
-  --show WHAT        vsdx, docx: what the shapes show, a comma-separated list
-                     of keyword, lines and code (default: code)
+  --name NAME        --boxes, vsdx, docx, xlsx, pptx: the routine's name (the
+                     start box, the drawing's page name and header)
+  --show WHAT        vsdx, docx, xlsx, pptx: what the shapes show, a
+                     comma-separated list of keyword, lines and code (default:
+                     code)
   --template FILE    vsdx: the drawing template (default: stencil/q2m.vsdx
-                     beside quillmap); docx: the document template (default:
-                     stencil/qmf.docx beside quillmap)
+                     beside quillmap); docx, xlsx, pptx: the document,
+                     workbook or presentation template (default:
+                     stencil/qmf.docx, qmf.xlsx or qmf.pptx beside quillmap)
   --stencil FILE     vsdx: the stencil (default: stencil/qmf_withcode.vssx
                      beside quillmap, or qmf_withoutcode.vssx without code)
-  -o OUT             png, svg, vsdx, docx: the file to write (replaced if it
-                     exists)
+  -o OUT             png, svg, vsdx, docx, xlsx, pptx: the file to write
+                     (replaced if it exists)
   -h, --help         show this text
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
@@ -207,9 +214,10 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
     opt.file = positional[1];
     const std::string& c = opt.command;
     if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" &&
-        c != "classes" && c != "vsdx" && c != "docx")
+        c != "classes" && c != "vsdx" && c != "docx" && c != "xlsx" && c != "pptx")
         return fail_usage("unknown command \"" + c + "\"");
-    if ((c == "png" || c == "svg" || c == "vsdx" || c == "docx") && opt.output.empty())
+    if ((c == "png" || c == "svg" || c == "vsdx" || c == "docx" || c == "xlsx" || c == "pptx") &&
+        opt.output.empty())
         return fail_usage(c + " needs -o OUT");
     return std::nullopt;
 }
@@ -317,8 +325,9 @@ std::string program_folder(const char* argv0) {
     return self.parent_path().string() + "/";
 }
 
-int write_vsdx(const options& opt, const quill::code_region& region,
-               const quill::parser_result& result, int language, const char* argv0) {
+// The chart state the desktop program keeps for a document, for the region.
+quill::document_chart_state chart_of(const options& opt, const quill::code_region& region,
+                                     const quill::parser_result& result, int language) {
     quill::document_chart_state chart;
     chart.language_index = language;
     chart.converter_code = quill::converter_code_of(language);
@@ -329,6 +338,23 @@ int write_vsdx(const options& opt, const quill::code_region& region,
     chart.chart_level = opt.level;
     chart.display_text_mode = opt.text_mode;
     chart.function_name = opt.name;
+    return chart;
+}
+
+// What the shapes of an Office drawing show, and the names in its header.
+template <class Request> void fill_texts(Request& request, const options& opt) {
+    request.show_keyword = opt.show_keyword;
+    request.show_line_numbers = opt.show_lines;
+    request.show_code = opt.show_code;
+    request.file_name =
+        opt.file == "-" ? std::string() : std::filesystem::path(opt.file).filename().string();
+    request.function_name = opt.name;
+    if (!opt.name.empty()) request.keywords[quill::skStart] = opt.name;
+}
+
+int write_vsdx(const options& opt, const quill::code_region& region,
+               const quill::parser_result& result, int language, const char* argv0) {
+    const quill::document_chart_state chart = chart_of(opt, region, result, language);
 
     quill::txml2script engine;
     if (!engine.load_document(chart) || !engine.build_tables(opt.level, false) ||
@@ -349,13 +375,7 @@ int write_vsdx(const options& opt, const quill::code_region& region,
                                : stencils + std::string(quill::stencil_without_code_file);
     request.output_path = opt.output;
     request.replace_output = true;
-    request.show_keyword = opt.show_keyword;
-    request.show_line_numbers = opt.show_lines;
-    request.show_code = opt.show_code;
-    request.file_name =
-        opt.file == "-" ? std::string() : std::filesystem::path(opt.file).filename().string();
-    request.function_name = opt.name;
-    if (!opt.name.empty()) request.keywords[quill::skStart] = opt.name;
+    fill_texts(request, opt);
     const quill::visio_export_result done = quill::export_visio(request, engine);
     for (const std::string& message : done.messages)
         std::cerr << "quillmap: " << message << "\n";
@@ -375,16 +395,7 @@ int write_vsdx(const options& opt, const quill::code_region& region,
 // The Word export with the Word dialog's defaults, onto the shipped template.
 int write_docx(const options& opt, const quill::code_region& region,
                const quill::parser_result& result, int language, const char* argv0) {
-    quill::document_chart_state chart;
-    chart.language_index = language;
-    chart.converter_code = quill::converter_code_of(language);
-    chart.region_code = region.text;
-    chart.statement_xml = result.xml;
-    chart.code_without_comments = result.code_text;
-    chart.comments_only = result.comment_text;
-    chart.chart_level = opt.level;
-    chart.display_text_mode = opt.text_mode;
-    chart.function_name = opt.name;
+    const quill::document_chart_state chart = chart_of(opt, region, result, language);
 
     quill::drawing_request request;
     request.chart = &chart;
@@ -396,13 +407,7 @@ int write_docx(const options& opt, const quill::code_region& region,
     request.output_path = opt.output;
     request.page_width = 8;
     request.page_height = 11;
-    request.show_keyword = opt.show_keyword;
-    request.show_line_numbers = opt.show_lines;
-    request.show_code = opt.show_code;
-    request.file_name =
-        opt.file == "-" ? std::string() : std::filesystem::path(opt.file).filename().string();
-    request.function_name = opt.name;
-    if (!opt.name.empty()) request.keywords[quill::skStart] = opt.name;
+    fill_texts(request, opt);
     quill::txml2script engine;
     const quill::word_export_result done = quill::export_word(request, engine, true);
     if (!done.saved) {
@@ -412,6 +417,37 @@ int write_docx(const options& opt, const quill::code_region& region,
     for (const std::string& message : done.messages)
         std::cerr << "quillmap: " << message << "\n";
     return 0;
+}
+
+// xlsx, pptx: the Excel or PowerPoint export of the region's chart, with the
+// shipped template beside quillmap unless --template names another.
+int write_office_drawing(const options& opt, const quill::code_region& region,
+                         const quill::parser_result& result, int language, const char* argv0) {
+    const quill::document_chart_state chart = chart_of(opt, region, result, language);
+
+    const bool excel = opt.command == "xlsx";
+    quill::txml2script engine;
+    quill::drawing_request request;
+    request.app = excel ? quill::office_app::excel : quill::office_app::powerpoint;
+    request.chart = &chart;
+    request.begin_line = region.first_line;
+    const std::string shipped =
+        program_folder(argv0) + std::string(quill::stencil_folder) +
+        std::string(excel ? quill::workbook_template_file : quill::presentation_template_file);
+    request.template_path = !opt.template_path.empty() ? opt.template_path : shipped;
+    request.output_path = opt.output;
+    request.char_limit = excel ? 2000 : -1;
+    fill_texts(request, opt);
+    const quill::office_run_result done =
+        excel ? quill::export_excel(request, engine, opt.output, opt.show_code, true)
+              : quill::export_powerpoint(request, engine, opt.output, opt.show_code, true);
+    if (!done.saved) {
+        std::cerr << "quillmap: " << done.error << "\n";
+        return 2;
+    }
+    for (const std::string& note : done.notes)
+        std::cerr << "quillmap: " << note << "\n";
+    return done.chart_drawn && done.notes.empty() ? 0 : 3;
 }
 
 } // namespace
@@ -491,6 +527,8 @@ int write_chart(const options& opt, const std::string& text, const quill::code_r
     }
     if (opt.command == "vsdx") return write_vsdx(opt, region, result, language, argv[0]);
     if (opt.command == "docx") return write_docx(opt, region, result, language, argv[0]);
+    if (opt.command == "xlsx" || opt.command == "pptx")
+        return write_office_drawing(opt, region, result, language, argv[0]);
     quill::txml2script engine;
     engine.language = static_cast<std::uint8_t>(quill::converter_code_of(language));
     engine.xml = result.xml;

@@ -1,6 +1,9 @@
-// The Visio export of a 2,000-cell chart: cell texts, grid, masters, shapes,
-// glued connectors, page fitting and the saved package. The Part's way, one
-// automation call after another, took at least 2,000 x 10 ms + 1 s.
+// The Visio, Excel and PowerPoint exports of a 2,000-cell chart: cell texts,
+// grid, shapes, glued connectors, page fitting and the saved package. The
+// automation way, one call after another, took at least 2,000 x 10 ms (+ 1 s
+// for Visio).
+#include "export/excelexport.h"
+#include "export/pptexport.h"
 #include "export/stencils.h"
 #include "export/visioexport.h"
 #include "layout/xmls2script.h"
@@ -56,6 +59,45 @@ void BM_VisioExport(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_VisioExport)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// One run of the Excel (0) or PowerPoint (1) export on the shipped template.
+void BM_DrawingExport(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    std::string error;
+    if (!quill::write_shipped_files(dir.string(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool excel = state.range(1) == 0;
+    const std::string body = conditionals(static_cast<int>(state.range(0)));
+    quill::document_chart_state chart = quill::fixtures::converted_chart(body);
+    chart.chart_level = 0;
+    quill::drawing_request r;
+    r.app = excel ? quill::office_app::excel : quill::office_app::powerpoint;
+    r.chart = &chart;
+    r.template_path = (dir / quill::stencil_folder /
+                       (excel ? quill::workbook_template_file : quill::presentation_template_file))
+                          .string();
+    r.file_name = "big.c";
+    r.function_name = "run";
+    const std::string out = (dir / (excel ? "big.xlsx" : "big.pptx")).string();
+    quill::txml2script engine;
+    int shapes = 0;
+    for (auto _ : state) {
+        const quill::office_run_result done =
+            excel ? quill::export_excel(r, engine, out, true, true)
+                  : quill::export_powerpoint(r, engine, out, true, true);
+        if (!done.saved) state.SkipWithError(done.error.c_str());
+        shapes = done.shapes;
+    }
+    state.SetLabel(excel ? "xlsx" : "pptx");
+    state.counters["cells"] = static_cast<double>(shapes);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_DrawingExport)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

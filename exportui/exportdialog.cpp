@@ -1,6 +1,7 @@
 #include "exportui/exportdialog.h"
 
 #include "editor/mysynedit.h"
+#include "export/officedrawing.h"
 #include "export/wordexport.h"
 #include "find/historycombo.h"
 #include "layout/xmls2script.h"
@@ -537,6 +538,20 @@ void TExportOptionsDialog::start() {
     for (const check_event& event : report.events)
         show_event(event);
     if (!report.passed) return;
+    if ((app_ == office_app::excel || app_ == office_app::powerpoint) &&
+        report.output_path.empty()) {
+        // No template: a new workbook or presentation, saved under the
+        // output name all the same.
+        const check_report output = prepare_untemplated_output(app_, f, real_files(), local_now());
+        shown.outpath = f.outpath;
+        shown.outname = f.outname;
+        set_form(shown);
+        for (const check_event& event : output.events)
+            show_event(event);
+        if (!output.passed) return;
+        report.output_path = output.output_path;
+        report.companion_path = output.companion_path;
+    }
     if (app_ == office_app::visio)
         run_visio(report, f);
     else
@@ -669,6 +684,7 @@ void TExportOptionsDialog::run_drawing(const check_report& report, const export_
         message(error);
         return;
     }
+    if (!error.isEmpty()) message(error); // what the written file lacks
     const QString path = QString::fromStdString(r.output_path);
     finished(path);
     if (!path.isEmpty() && may_open()) open_document(path);

@@ -123,6 +123,21 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return out;
 }
 
+// The size a text takes: its longest line in characters times the character
+// width, its lines times the font's line height.
+std::pair<double, double> text_extent(std::string_view text, const chart_style& style) {
+    const auto lines = lines_of(text);
+    std::size_t longest = 0;
+    for (const std::string_view line : lines) {
+        std::size_t chars = 0;
+        for (const char c : line)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+        longest = std::max(longest, chars);
+    }
+    return {static_cast<double>(longest) * style.char_width,
+            static_cast<double>(lines.size()) * style.font.size * 1.2};
+}
+
 } // namespace
 
 long long to_emu(double points) {
@@ -544,13 +559,15 @@ dml_drawing draw_chart(const std::vector<chart_cell_plan>& cells,
             if (excel) {
                 t.margin = 2;
                 if (style.show_code) {
-                    // Auto-size: the text keeps the shape's width and sets
-                    // its height.
+                    // Auto-size: the shape takes the size of its text,
+                    // unbroken lines of code.
                     t.auto_fit = true;
+                    t.wrap = false;
                     t.align = dml_align::left;
                     t.anchor = dml_anchor::top;
-                    const auto n = static_cast<double>(lines_of(t.text).size());
-                    s.height = n * style.font.size * 1.2 + 2 * t.margin;
+                    const auto [width, height] = text_extent(t.text, style);
+                    s.width = width + 2 * t.margin;
+                    s.height = height + 2 * t.margin;
                 }
             } else {
                 t.wrap = false;
@@ -561,8 +578,9 @@ dml_drawing draw_chart(const std::vector<chart_cell_plan>& cells,
                     t.anchor = dml_anchor::top;
                     t.auto_fit = !new_program;
                     if (t.auto_fit) {
-                        const auto n = static_cast<double>(lines_of(t.text).size());
-                        s.height = n * style.font.size * 1.2 + 2 * t.margin;
+                        const auto [width, height] = text_extent(t.text, style);
+                        s.width = width + 2 * t.margin;
+                        s.height = height + 2 * t.margin;
                     }
                 } else {
                     t.margin = 0;

@@ -1,5 +1,7 @@
 #include "workspace/exportcommands.h"
 
+#include "export/excelexport.h"
+#include "export/pptexport.h"
 #include "exportui/exportdialog.h"
 #include "workspace/datamod.h"
 #include "workspace/umainform.h"
@@ -22,6 +24,16 @@ TExportCommands::TExportCommands(TMainform* main, TeditorDataModule* data) : QOb
         d->warning_yes_no = [main](const QString& text) { return main->WarningYesNo(text); };
         d->status = [main](const QString& text) { main->ShowStatusMessage(text); };
         d->open_document = [](const QString& path) { TMainform::ShellOpen(path); };
+        if (app_of(i) == office_app::excel || app_of(i) == office_app::powerpoint) {
+            txml2script* engine = &data->layout_engine();
+            const bool excel = app_of(i) == office_app::excel;
+            d->drawing_export = [engine, excel](const drawing_request& r, QString& error) {
+                const office_start_result done =
+                    excel ? run_excel_start(r, *engine) : run_powerpoint_start(r, *engine);
+                error = QString::fromStdString(done.report());
+                return done.saved();
+            };
+        }
         dialogs_[i] = d;
         connect(data->action(QString::fromLatin1(names[i])), &QAction::triggered, d,
                 [main, d] { d->show_for(main->CurrentEditor()); });

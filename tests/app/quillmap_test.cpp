@@ -1,4 +1,5 @@
 // quillmap, run as a separate program the way scripts use it.
+#include "office/documents.h"
 #include "office/visio.h"
 #include "statement/languages.h"
 #include "tests/support/office_check.h"
@@ -410,4 +411,35 @@ TEST_F(Quillmap, WritesTheWordDocument) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("is not an Office file"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(dir_ / "x.docx"));
+}
+
+TEST_F(Quillmap, WritesTheWorkbookAndThePresentation) {
+    const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
+    std::vector<fs::path> written;
+    for (const std::string kind : {"xlsx", "pptx"}) {
+        const fs::path out = dir_ / ("process_orders-" + kind + "." + kind);
+        const outcome o = run(kind + " '" + sample +
+                              "' --lines 158-222 --name process_orders -o '" + out.string() + "'");
+        ASSERT_EQ(o.status, 0) << kind << ": " << o.err;
+        const auto pkg = quill::office::package::read_file(out.string());
+        EXPECT_EQ(quill::office::kind_of(pkg), kind == "xlsx"
+                                                   ? quill::office::document_kind::workbook
+                                                   : quill::office::document_kind::presentation);
+        written.push_back(out);
+        // A template of the other kind is refused and nothing is written.
+        const fs::path bad = dir_ / ("bad." + kind);
+        const outcome b = run(kind + " '" + sample + "' --lines 158-222 --template '" +
+                              written.front().string() + "' -o '" + bad.string() + "'");
+        if (kind == "pptx") {
+            EXPECT_EQ(b.status, 2);
+            EXPECT_NE(b.err.find("is not a PowerPoint presentation"), std::string::npos) << b.err;
+            EXPECT_FALSE(fs::exists(bad));
+        }
+    }
+    std::string error;
+    const auto texts = quill::fixtures::rendered_texts(written, error);
+    ASSERT_TRUE(texts) << error;
+    for (const std::string& text : *texts)
+        EXPECT_NE(quill::fixtures::squeezed(text).find("Flowchartofc++.cpp:process_orders"),
+                  std::string::npos);
 }

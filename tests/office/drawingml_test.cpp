@@ -239,9 +239,14 @@ TEST(ChartDrawing, ExcelFitsTheTextAndRecentres) {
     EXPECT_TRUE(s.text.auto_fit);
     EXPECT_EQ(s.text.align, dml_align::left);
     EXPECT_EQ(s.text.margin, 2);
+    EXPECT_FALSE(s.text.wrap);
+    // Added at its padded size (homePlate: 5 + 4 characters of 4 points),
+    // the shape then takes its text's size (longest line and two lines of
+    // 8-point text, with the margins) and is centred again.
+    EXPECT_DOUBLE_EQ(text_shape_size(style, s.type, 2, 5).first, 36);
+    EXPECT_DOUBLE_EQ(s.width, 5 * 4 + 4);
+    EXPECT_DOUBLE_EQ(s.height, 2 * 8 * 1.2 + 4);
     EXPECT_EQ(s.centre(), (vpoint{100, 80}));
-    // homePlate pads four characters: (5 + 4) x 4 points wide.
-    EXPECT_DOUBLE_EQ(s.width, 36);
 }
 
 TEST(ChartDrawing, WritersGiveWellFormedXml) {

@@ -9,15 +9,19 @@
 #include "workspace/exportcommands.h"
 #include "workspace/flowdriver.h"
 #include "workspace/umainform.h"
+#include "tests/support/office_check.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace quill;
 
@@ -105,6 +109,37 @@ TEST(ExportCommands, MenusToolBarPopupStatesAndDialogs) {
               "template does not exist, use default template |"
               "Output path does not exist, please reset it");
     main->export_commands()->dialog(office_app::visio)->reject();
+
+    // Excel and PowerPoint write, without a template, a new workbook or
+    // presentation under the output name and its time-stamped companion.
+    QTemporaryDir out;
+    std::vector<std::filesystem::path> written;
+    for (const office_app app : {office_app::excel, office_app::powerpoint}) {
+        const int i = app == office_app::excel ? 3 : 1;
+        data->action(QString::fromLatin1(TExportCommands::names[i]))->trigger();
+        TExportOptionsDialog* d = main->export_commands()->dialog(app);
+        export_form f = d->form();
+        f.outpath = out.path().toStdString();
+        f.temlpath.clear();
+        d->set_form(f);
+        prompts->messages.clear();
+        d->start();
+        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
+        const std::string name = "c++.cpp-process_orders" + std::string(extension_of(app));
+        EXPECT_EQ(d->last_output().toStdString(), out.path().toStdString() + "/" + name);
+        int companions = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path().toStdString()))
+            if (entry.path().filename().string().ends_with("-" + name)) ++companions;
+        EXPECT_EQ(companions, 1);
+        EXPECT_TRUE(std::filesystem::exists(out.path().toStdString() + "/" + name));
+        written.push_back(out.path().toStdString() + "/" + name);
+        d->reject();
+    }
+    std::string error;
+    const auto texts = fixtures::rendered_texts(written, error);
+    ASSERT_TRUE(texts) << error;
+    for (const std::string& text : *texts)
+        EXPECT_NE(fixtures::squeezed(text).find("intprocessed=0;"), std::string::npos) << text;
     ed->setModified(false);
     delete main;
 }
