@@ -179,27 +179,44 @@ function countBody(lang, body) {
   const nested = new Set(L.nested);
   const counts = Object.fromEntries(KINDS.map((k) => [k, 0]));
   const notes = new Set();
+  const rules = {};
+  const rule = (r) => { rules[r] = (rules[r] || 0) + 1; };
   const visit = (node) => {
     const t = node.type;
-    if (nested.has(t)) { notes.add('nested function or class (not counted)'); return; }
+    if (nested.has(t)) {
+      notes.add('nested function or class (not counted)');
+      rule('lambda, nested function or local class: its statements are not part of the chart');
+      return;
+    }
     if (t.startsWith('preproc_if') || t === 'preproc_else' || t === 'preproc_elif') notes.add('#if in body');
+    if (t === 'preproc_else' || t === 'preproc_elif') rule('#else/#elif branch kept in the chart beside the #if branch');
+    if (t === 'if_statement' && (node.parent?.type === 'else_clause'
+      || (node.parent?.type === 'if_statement' && node.parent.childForFieldName('alternative')?.id === node.id))) {
+      rule('else if: an else branch holding an <if>');
+    }
+    if (t === 'else_if_clause') rule('elseif: an else branch holding an <if>');
     if (t === 'ERROR' || node.isMissing) notes.add('tree-sitter parse error');
     let kind = NODE_KIND[t];
     if (t === 'switch_expression' && lang === 'java') {
-      if (!JAVA_STATEMENT_PARENTS.has(node.parent?.type)) { notes.add('switch used as a value (plain code)'); return; }
+      if (!JAVA_STATEMENT_PARENTS.has(node.parent?.type)) {
+        notes.add('switch used as a value (plain code)');
+        rule('switch used as a value: plain code');
+        return;
+      }
       kind = 'switch';
     }
     if (t === 'switch_rule') notes.add('arrow-form case');
-    if (L.jumpsAsGoto.includes(t)) kind = 'goto';
+    if (L.jumpsAsGoto.includes(t)) { kind = 'goto'; rule('throw drawn as <goto/>'); }
     if ((t === 'case_statement' && (lang === 'c' || lang === 'cpp')) || (t === 'switch_label' && lang === 'java')
       || (t === 'switch_section' && lang === 'csharp')) kind = isSwitchDefault(lang, node) ? 'default' : 'case';
     if (t === 'switch_case' || (t === 'case_statement' && lang === 'php')) kind = 'case';
     if (t === 'switch_default' || t === 'default_statement') kind = 'default';
+    if (kind === 'default') rule('default: drawn as <else/>');
     if (kind) counts[kind]++;
     for (let i = 0; i < node.childCount; i++) visit(node.child(i));
   };
   for (let i = 0; i < body.childCount; i++) visit(body.child(i));
-  return { counts, notes };
+  return { counts, notes, rules };
 }
 
 // Every function with a braced body, in source order.
@@ -294,11 +311,11 @@ async function main() {
     for (const { node, body } of findFunctions(lang, tree)) {
       const first = body.startPosition.row + 1;
       const last = body.endPosition.row + 1;
-      const { counts, notes } = countBody(lang, body);
+      const { counts, notes, rules } = countBody(lang, body);
       if (node.hasError) notes.add('tree-sitter parse error');
       (perLang[lang] ||= []).push({
         lang, file, src, name: functionName(node).replace(/\s+/g, ' ').slice(0, 80),
-        open: body.startIndex, close: body.endIndex - 1, first, last, counts, notes,
+        open: body.startIndex, close: body.endIndex - 1, first, last, counts, notes, rules,
       });
     }
     tree.delete();
@@ -319,7 +336,8 @@ async function main() {
   for (const lang of Object.keys(LANGS)) {
     if (!perLang[lang]) continue;
     const fns = sample(perLang[lang], opt.max);
-    const s = { lang, total: fns.length, found: perLang[lang].length, whole: 0, early: 0, failed: 0, match: 0 };
+    const s = { lang, total: fns.length, found: perLang[lang].length, whole: 0, early: 0, failed: 0, match: 0, rules: {} };
+    for (const f of fns) for (const [r, n] of Object.entries(f.rules)) s.rules[r] = (s.rules[r] || 0) + n;
     await pool(fns, opt.jobs, async (f) => {
       const r = await runQuillmap(opt.quillmap, LANGS[lang].qlang, regionText(f.src, f.open, f.close, f.first),
         f.first, f.last);
@@ -347,6 +365,11 @@ async function main() {
     lines.push(`${s.lang.padEnd(11)} ${String(s.total).padStart(9)}  ${String(s.whole).padStart(5)}  `
       + `${String(s.early).padStart(10)}  ${String(s.failed).padStart(6)}  ${String(s.match).padStart(5)} `
       + `${pct(s.match, s.total).padStart(6)}${of}`);
+  }
+  lines.push('');
+  lines.push('Counted the way the converters draw them (occurrences in the checked functions):');
+  for (const s of summary) {
+    for (const [r, n] of Object.entries(s.rules).sort()) lines.push(`  ${s.lang.padEnd(11)} ${String(n).padStart(6)}  ${r}`);
   }
   process.stdout.write(`${lines.join('\n')}\n`);
 
