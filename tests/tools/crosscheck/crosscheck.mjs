@@ -336,7 +336,7 @@ async function main() {
   for (const lang of Object.keys(LANGS)) {
     if (!perLang[lang]) continue;
     const fns = sample(perLang[lang], opt.max);
-    const s = { lang, total: fns.length, found: perLang[lang].length, whole: 0, early: 0, failed: 0, match: 0, rules: {} };
+    const s = { lang, total: fns.length, found: perLang[lang].length, whole: 0, early: 0, failed: 0, match: 0, wholeDiffer: 0, rules: {} };
     for (const f of fns) for (const [r, n] of Object.entries(f.rules)) s.rules[r] = (s.rules[r] || 0) + n;
     await pool(fns, opt.jobs, async (f) => {
       const r = await runQuillmap(opt.quillmap, LANGS[lang].qlang, regionText(f.src, f.open, f.close, f.first),
@@ -352,6 +352,7 @@ async function main() {
       const same = f.xml && KINDS.every((k) => f.xml[k] === f.counts[k]);
       if (same && r.status === 0) s.match++;
       else mismatches.push(f);
+      if (!same && r.status === 0) s.wholeDiffer++;
     });
     summary.push(s);
   }
@@ -359,12 +360,12 @@ async function main() {
   const pct = (a, b) => (b ? `${((100 * a) / b).toFixed(1)}%` : '-');
   const lines = [];
   lines.push(`quillmap: ${opt.quillmap}`);
-  lines.push('language    functions  whole  ends-early  failed  counts-match');
+  lines.push('language    functions  whole  ends-early  failed  counts-match  whole-but-counts-differ');
   for (const s of summary) {
     const of = s.total < s.found ? ` (of ${s.found})` : '';
     lines.push(`${s.lang.padEnd(11)} ${String(s.total).padStart(9)}  ${String(s.whole).padStart(5)}  `
       + `${String(s.early).padStart(10)}  ${String(s.failed).padStart(6)}  ${String(s.match).padStart(5)} `
-      + `${pct(s.match, s.total).padStart(6)}${of}`);
+      + `${pct(s.match, s.total).padStart(6)}  ${String(s.wholeDiffer).padStart(23)}${of}`);
   }
   lines.push('');
   lines.push('Counted the way the converters draw them (occurrences in the checked functions):');
