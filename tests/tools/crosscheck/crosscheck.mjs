@@ -253,7 +253,9 @@ function regionText(src, open, close, firstLine) {
 
 function runQuillmap(quillmap, qlang, text, first, last) {
   return new Promise((resolve) => {
-    const p = spawn(quillmap, ['xml', '-', '--lang', qlang, '--lines', `${first}-${last}`]);
+    // A run that hangs is stopped after a minute and counts as failed.
+    const p = spawn(quillmap, ['xml', '-', '--lang', qlang, '--lines', `${first}-${last}`],
+      { timeout: 60000, killSignal: 'SIGKILL' });
     let out = '';
     let err = '';
     p.stdout.setEncoding('latin1');
@@ -261,7 +263,8 @@ function runQuillmap(quillmap, qlang, text, first, last) {
     p.stdout.on('data', (d) => { out += d; });
     p.stderr.on('data', (d) => { err += d; });
     p.on('error', (e) => resolve({ status: 2, out: '', err: String(e) }));
-    p.on('close', (code) => resolve({ status: code ?? 2, out, err }));
+    p.on('close', (code, signal) => resolve(code === null
+      ? { status: 2, out: '', err: `quillmap stopped by ${signal}` } : { status: code, out, err }));
     p.stdin.on('error', () => {});
     p.stdin.end(Buffer.from(text, 'latin1'));
   });
@@ -387,4 +390,5 @@ async function main() {
   else process.stdout.write(`\n${head}${rep.map((l) => `${l}\n`).join('')}`);
 }
 
+process.stdout.on('error', (e) => { if (e.code === 'EPIPE') process.exit(0); throw e; });
 main().catch((e) => { process.stderr.write(`crosscheck: ${e.stack || e}\n`); process.exit(1); });
