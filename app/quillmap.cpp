@@ -354,7 +354,7 @@ template <class Request> void fill_texts(Request& request, const options& opt) {
 
 int write_vsdx(const options& opt, const quill::code_region& region,
                const quill::parser_result& result, int language, const char* argv0) {
-    const quill::document_chart_state chart = chart_of(opt, region, result, language);
+    quill::document_chart_state chart = chart_of(opt, region, result, language);
 
     quill::txml2script engine;
     if (!engine.load_document(chart) || !engine.build_tables(opt.level, false) ||
@@ -395,7 +395,7 @@ int write_vsdx(const options& opt, const quill::code_region& region,
 // The Word export with the Word dialog's defaults, onto the shipped template.
 int write_docx(const options& opt, const quill::code_region& region,
                const quill::parser_result& result, int language, const char* argv0) {
-    const quill::document_chart_state chart = chart_of(opt, region, result, language);
+    quill::document_chart_state chart = chart_of(opt, region, result, language);
 
     quill::drawing_request request;
     request.chart = &chart;
@@ -423,7 +423,7 @@ int write_docx(const options& opt, const quill::code_region& region,
 // shipped template beside quillmap unless --template names another.
 int write_office_drawing(const options& opt, const quill::code_region& region,
                          const quill::parser_result& result, int language, const char* argv0) {
-    const quill::document_chart_state chart = chart_of(opt, region, result, language);
+    quill::document_chart_state chart = chart_of(opt, region, result, language);
 
     const bool excel = opt.command == "xlsx";
     quill::txml2script engine;

@@ -97,6 +97,19 @@ int Tcppsparser::raw_string_len(int pos, int prefix_len) const {
     }
 }
 
+int Tcppsparser::directive_len(int pos) const {
+    int p = pos;
+    for (;;) {
+        const char c = ch(p);
+        if (c == '\r' || c == '\n' || c == end_marker) return p - pos;
+        if (c == '\\' && (ch(p + 1) == '\r' || ch(p + 1) == '\n')) {
+            p += ch(p + 1) == '\r' && ch(p + 2) == '\n' ? 3 : 2;
+            continue;
+        }
+        ++p;
+    }
+}
+
 int Tcppsparser::number_len(int pos) const {
     if (!continues_word(ch(pos + 1)) && ch(pos + 1) != '\'') return 1;
     int p = pos;
@@ -203,7 +216,7 @@ void Tcppsparser::read_token() {
         if (len < 0) set_error(errNoQuote);
     } else if (c == '#') {
         token_kind = tkDirective;
-        token_len = line_rest_len(pos);
+        token_len = directive_len(pos);
     } else if (starts_word(c)) {
         token_len = word_len(pos);
         if (const int raw = raw_string_len(pos, token_len); raw != 0) {

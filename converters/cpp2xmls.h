@@ -24,6 +24,10 @@ private:
     // A C++ raw string R"delim( ... )delim" whose prefix word of `prefix_len`
     // characters starts at pos, or 0 when the word is no raw-string prefix.
     int raw_string_len(int pos, int prefix_len) const;
+    // A preprocessor line from its "#": to the line end, continued over every
+    // backslash that stands right before a line break, as the compiler joins
+    // the lines of a multi-line #define.
+    int directive_len(int pos) const;
     // A number with digit separators (1'000'000) starting at a digit; a number
     // without them reads one digit at a time, so this gives 1.
     int number_len(int pos) const;

@@ -249,6 +249,11 @@ TEST(CppConverter, ModernConstructsKeepTheChartGoing) {
         // digit separators are no character literals
         {"n = 1'000'000;\nreturn 1;", "<code/>1-14"},
         {"f(0xFF'FF, 'a');\nreturn 1;", "<code/>1-16"},
+        // a #define continued over several lines is one directive, with either line break
+        {"#define SKIP() \\\n  if (a) { \\\n    b(); \\\n  }\nwhile (c) { d(); }\nreturn 1;",
+         "<whiledo>46-55"},
+        {"#define SKIP() \\\r\n  if (a) { \\\r\n    b(); \\\r\n  }\r\nwhile (c) { d(); }\r\nreturn 1;",
+         "<whiledo>50-59"},
         // "if constexpr" and range-for
         {"if constexpr (N > 1) { a(); }\nreturn 1;", "<if>1-21"},
         {"for (auto& [k, v] : m) { use(k); }\nreturn 1;", "<for>1-23"},
