@@ -136,8 +136,15 @@ int brace_converter::name_statement_end() {
     case tkDefault:
         return token_pos - 1;
     default:
-        return skip_to(rules_.statement_end_mode);
+        return statement_end();
     }
+}
+
+bool brace_converter::close_statement() {
+    const int end = statement_end();
+    if (end == 0) return false;
+    append_number(end);
+    return true;
 }
 
 bool brace_converter::parse_try() {
@@ -206,8 +213,6 @@ bool brace_converter::parse_block(bool top_level) {
         emit_item(tags[xkStatementEnd]);
         return true;
     };
-    const int end_mode = rules_.statement_end_mode;
-
     emit_item(tags[xkStatement]);
     for (;;) {
         if (skipped(token_kind)) {
@@ -266,7 +271,7 @@ bool brace_converter::parse_block(bool top_level) {
         case tkParenGroup:
             if (pending == 0) open_item(tags[xkCode]);
             pending =
-                rules_.c_family && token_kind == tkIdent ? name_statement_end() : skip_to(end_mode);
+                rules_.c_family && token_kind == tkIdent ? name_statement_end() : statement_end();
             if (pending == 0) return false;
             break;
         case tkIf: {
@@ -316,7 +321,7 @@ bool brace_converter::parse_block(bool top_level) {
             }
             open_item(tags[xkDoWhileEnd]);
             next_token();
-            if (!close_item(end_mode)) return false;
+            if (!close_statement()) return false;
             break;
         case tkSwitch:
             flush();
@@ -377,7 +382,7 @@ bool brace_converter::parse_block(bool top_level) {
                                                              : xkGoto;
             flush();
             open_item(tags[jump]);
-            if (!close_item(end_mode)) return false;
+            if (!close_statement()) return false;
             break;
         }
         case tkLabel:

@@ -46,6 +46,13 @@ protected:
     int line_rest_len(int pos, bool backslash_continues = false) const;
     int space_len(int pos) const;
 
+    // The end of the plain statement, jump or closing do-while condition that
+    // the current token belongs to, with the stop token current; 0 after an
+    // error. By default the statement runs to the end token of
+    // `statement_end_mode`.
+    virtual int statement_end() { return skip_to(rules_.statement_end_mode); }
+    int token_end() const { return token_pos + token_len - 1; }
+
 private:
     bool skipped(std::uint8_t kind) const;
     // The next token inside a list: C-family lists keep comments as tokens.
@@ -64,7 +71,8 @@ private:
     bool parse_try();
     bool parse_try_block();
     bool at_body_end() const { return token_kind == tkBlockEnd || token_kind == tkSemicolon; }
-    int token_end() const { return token_pos + token_len - 1; }
+    // close_item with the statement's end.
+    bool close_statement();
 
     rules rules_;
 };
