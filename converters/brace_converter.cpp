@@ -279,8 +279,10 @@ bool brace_converter::parse_block(bool top_level) {
             open_item(tags[xkIf]);
             if (!condition_step()) return false;
             const int true_end = token_pos;
+            const int true_end_len = token_len;
             const std::uint8_t true_end_kind = token_kind;
-            next_token();
+            // PHP's alternative syntax: the true branch ends at its "else".
+            if (!at_else()) next_token();
             if (rules_.php && token_kind == tkElseIf) {
                 // "elseif": the else branch is a conditional over its "if" part.
                 token_pos += 4;
@@ -293,7 +295,8 @@ bool brace_converter::parse_block(bool top_level) {
             } else {
                 token_pos = true_end;
                 token_kind = true_end_kind;
-                token_len = 1;
+                // PHP's "endif" keeps its length.
+                token_len = rules_.php ? true_end_len : 1;
             }
             emit_item(tags[xkIfEnd]);
             token_kind = tkSemicolon;
@@ -343,6 +346,13 @@ bool brace_converter::parse_block(bool top_level) {
             }
             emit_item(tags[xkSwitchEnd]);
             token_kind = tkSemicolon;
+            break;
+        case tkElse:
+        case tkElseIf:
+            // PHP's alternative syntax: a branch's list ends at the next branch.
+            if (at_else() && list_mode && !top_level) return end_list();
+            set_error(errStatement);
+            next_token();
             break;
         case tkCase:
         case tkDefault:

@@ -70,7 +70,14 @@ private:
     // "__except" or "__finally" handler.
     bool parse_try();
     bool parse_try_block();
-    bool at_body_end() const { return token_kind == tkBlockEnd || token_kind == tkSemicolon; }
+    bool at_body_end() const {
+        return token_kind == tkBlockEnd || token_kind == tkSemicolon || at_else();
+    }
+    // PHP: an "else" or "elseif" where a branch of the alternative syntax
+    // ("if (...): ... else: ... endif;") ends.
+    bool at_else() const {
+        return rules_.php && (token_kind == tkElse || token_kind == tkElseIf);
+    }
     // close_item with the statement's end.
     bool close_statement();
 

@@ -14,6 +14,8 @@ constexpr keyword_entry js_keywords[] = {
 };
 
 constexpr std::string_view definition_word = js_keywords[1].word;
+// A generator's keyword reads as one word.
+constexpr std::string_view generator_word = "function*";
 
 // "<!" (an HTML comment opener "<!--") is read as this many blanks.
 constexpr int html_comment_len = 4;
@@ -51,6 +53,8 @@ constexpr std::string_view operand_words[] = {
 };
 // Of those, the words after which a "{" opens a block.
 constexpr std::string_view block_words[] = {"case", "do", "else", "new"};
+// Words after which a "{" starts a destructuring pattern.
+constexpr std::string_view declaration_words[] = {"const", "let", "var"};
 // Words that cannot end a statement.
 constexpr std::string_view operator_words[] = {"new",  "typeof", "void",      "delete",
                                                "in",   "of",     "instanceof"};
@@ -108,8 +112,9 @@ int Tjavascriptparser::simple_len(int pos, bool& definition) const {
     if (has_class(c, ccSpace)) return space_len(pos);
     if (has_class(c, ccWordStart)) {
         const int len = word_len(pos);
-        definition = source.compare(static_cast<size_t>(pos) - 1, static_cast<size_t>(len),
-                                    definition_word) == 0;
+        const std::string_view word =
+            std::string_view(source).substr(static_cast<size_t>(pos) - 1, static_cast<size_t>(len));
+        definition = word == definition_word || word == generator_word;
         return len;
     }
     return 1;
@@ -199,9 +204,11 @@ bool Tjavascriptparser::colon_follows(int pos, int& colon) const {
 
 int Tjavascriptparser::previous_code(int pos, bool& line_start) const {
     line_start = false;
+    // The comments read so far are blanked in the code text.
+    const bool blanked = code_text.size() == source.size();
     int p = pos - 1;
     for (; p >= 1; --p) {
-        const char c = ch(p);
+        const char c = blanked ? code_text[static_cast<size_t>(p) - 1] : ch(p);
         if (c == '\n' || c == '\r')
             line_start = true;
         else if (c != ' ' && c != '\t')
@@ -239,15 +246,39 @@ bool Tjavascriptparser::operand_expected(int pos, bool regex) const {
         // "a++ / 2" and "a-- / 2" divide.
         if ((c == '+' || c == '-') && ch(prev - 1) == c) return false;
         if (regex) return true;
-        if (c == ':' || c == '{' || c == '}' || c == ';') return false;
+        if (c == ':') return !label_colon(prev);
+        if (c == '{' || c == '}' || c == ';') return false;
         return !(c == '>' && ch(prev - 1) == '='); // "=>" opens a body
     }
     if (has_class(c, ccName)) {
         const std::string_view word = name_before(source, prev, is_name_char);
         if (is_one_of(word, operand_words)) return regex || !is_one_of(word, block_words);
+        if (!regex && is_one_of(word, declaration_words)) return true;
     }
     // At the start of a line, a "/" starts a statement with a regular expression.
     return regex && line_start;
+}
+
+bool Tjavascriptparser::label_colon(int colon) const {
+    int line = colon;
+    while (line > 1 && ch(line - 1) != '\n' && ch(line - 1) != '\r')
+        --line;
+    line += space_len(line);
+    const auto starts_with_word = [this, line](std::string_view word) {
+        const int len = static_cast<int>(word.size());
+        return source.compare(static_cast<size_t>(line) - 1, word.size(), word) == 0 &&
+               !has_class(ch(line + len), ccName);
+    };
+    if (starts_with_word("case") || starts_with_word("default")) return true;
+    bool line_start = false;
+    const int name_end = previous_code(colon, line_start);
+    if (name_end == 0 || !has_class(ch(name_end), ccName)) return false;
+    int name = name_end;
+    while (name > 1 && has_class(ch(name - 1), ccName))
+        --name;
+    const int before = previous_code(name, line_start);
+    return before == 0 || line_start || ch(before) == ';' || ch(before) == '{' ||
+           ch(before) == '}';
 }
 
 int Tjavascriptparser::regex_len(int pos) const {
@@ -349,7 +380,7 @@ int Tjavascriptparser::definition_head(int pos, int len) const {
     for (;;) {
         const std::string_view word =
             std::string_view(source).substr(static_cast<size_t>(p) - 1, static_cast<size_t>(len));
-        if (word == definition_word || word == class_word) {
+        if (word == definition_word || word == generator_word || word == class_word) {
             // A class is followed by its name or body ("class" as a property
             // name is followed by ":" or an operator).
             if (word == class_word) {

@@ -39,6 +39,9 @@ private:
     // Whether the word that ends at `last` is one after which an operand
     // follows ("return", "typeof", ...).
     bool operand_follows_word(int last) const;
+    // Whether the ":" at `colon` ends a case or jump label (a block may
+    // follow) rather than the middle of a conditional expression.
+    bool label_colon(int colon) const;
     // Whether an operand (a literal) is expected at pos.
     bool operand_expected(int pos, bool regex) const;
     // The length of the head words before a definition's keyword ("export
