@@ -55,6 +55,8 @@ constexpr std::string_view operand_words[] = {
 constexpr std::string_view block_words[] = {"case", "do", "else", "new"};
 // Words after which a "{" starts a destructuring pattern.
 constexpr std::string_view declaration_words[] = {"const", "let", "var"};
+// How far back a ":" looks for the "case" of its label.
+constexpr int label_reach = 500;
 // Words that cannot end a statement.
 constexpr std::string_view operator_words[] = {"new",  "typeof", "void",      "delete",
                                                "in",   "of",     "instanceof"};
@@ -260,9 +262,14 @@ bool Tjavascriptparser::operand_expected(int pos, bool regex) const {
 }
 
 bool Tjavascriptparser::label_colon(int colon) const {
+    // The statement that holds the colon starts after the last "{", "}", ";"
+    // or line break before it.
     int line = colon;
-    while (line > 1 && ch(line - 1) != '\n' && ch(line - 1) != '\r')
+    while (line > 1 && colon - line < label_reach) {
+        const char c = ch(line - 1);
+        if (c == '\n' || c == '\r' || c == '{' || c == '}' || c == ';') break;
         --line;
+    }
     line += space_len(line);
     const auto starts_with_word = [this, line](std::string_view word) {
         const int len = static_cast<int>(word.size());
@@ -436,7 +443,7 @@ int Tjavascriptparser::statement_end() {
             if (has_class(c, ccName))
                 can_end = !is_one_of(name_before(source, last, is_name_char), operator_words);
             else
-                can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' ||
+                can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || (c == '/' && token_len > 1) ||
                           c == '`' || ((c == '+' || c == '-') && token_len >= 2 && ch(last - 1) == c);
         }
         next_token();
@@ -490,7 +497,7 @@ void Tjavascriptparser::read_token() {
         set(len > 0 ? tkString : tkUnclosed, len > 0 ? len : -len);
         if (len < 0) set_error(errNoQuote);
     } else if (c == '/' && ch(pos + 1) != '*' && ch(pos + 1) != '/' && len > 1) {
-        set(tkString, len); // a regular expression
+        set(tkIdent, len); // a regular expression: an operand that may start a statement
     } else if (c == '/' && ch(pos + 1) == '*') {
         set(len > 0 ? tkComment : tkOpenComment, len > 0 ? len : -len);
         if (len < 0) set_error(errOpenComment);
