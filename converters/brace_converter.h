@@ -75,9 +75,7 @@ private:
     }
     // PHP: an "else" or "elseif" where a branch of the alternative syntax
     // ("if (...): ... else: ... endif;") ends.
-    bool at_else() const {
-        return rules_.php && (token_kind == tkElse || token_kind == tkElseIf);
-    }
+    bool at_else() const { return rules_.php && (token_kind == tkElse || token_kind == tkElseIf); }
     // close_item with the statement's end.
     bool close_statement();
 

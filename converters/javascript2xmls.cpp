@@ -35,8 +35,10 @@ enum char_class : std::uint8_t {
 };
 
 constexpr char_class_table char_classes = {
-    {" \t\n\r", ccSpace},   {ascii_letters, ccWordStart | ccWordPart},
-    {"&*+-_", ccWordStart}, {ascii_digits, ccWordPart},
+    {" \t\n\r", ccSpace},
+    {ascii_letters, ccWordStart | ccWordPart},
+    {"&*+-_", ccWordStart},
+    {ascii_digits, ccWordPart},
     {"*-.>_", ccWordPart},
     {ascii_letters, ccName | ccLetter},
     {ascii_digits, ccName},
@@ -47,9 +49,8 @@ constexpr char_class_table char_classes = {
 
 // Words after which an operand follows.
 constexpr std::string_view operand_words[] = {
-    "return", "typeof", "instanceof", "in",    "of",     "new",   "delete", "void",
-    "throw",  "case",   "do",         "else",  "yield",  "await", "import", "export",
-    "default",
+    "return", "typeof", "instanceof", "in",    "of",    "new",    "delete", "void",    "throw",
+    "case",   "do",     "else",       "yield", "await", "import", "export", "default",
 };
 // Of those, the words after which a "{" opens a block.
 constexpr std::string_view block_words[] = {"case", "do", "else", "new"};
@@ -58,8 +59,8 @@ constexpr std::string_view declaration_words[] = {"const", "let", "var"};
 // How far back a ":" looks for the "case" of its label.
 constexpr int label_reach = 500;
 // Words that cannot end a statement.
-constexpr std::string_view operator_words[] = {"new",  "typeof", "void",      "delete",
-                                               "in",   "of",     "instanceof"};
+constexpr std::string_view operator_words[] = {"new", "typeof", "void",      "delete",
+                                               "in",  "of",     "instanceof"};
 // Words that may stand before the keyword of a definition.
 constexpr std::string_view definition_prefixes[] = {"export", "default", "async"};
 constexpr std::string_view class_word = "class";
@@ -221,8 +222,7 @@ int Tjavascriptparser::previous_code(int pos, bool& line_start) const {
 }
 
 // The name that ends at `last`, unless it is a property (after ".").
-static std::string_view name_before(const std::string& source, int last,
-                                    bool (*is_name)(char)) {
+static std::string_view name_before(const std::string& source, int last, bool (*is_name)(char)) {
     int first = last;
     while (first > 1 && is_name(source[static_cast<size_t>(first) - 2]))
         --first;
@@ -284,8 +284,7 @@ bool Tjavascriptparser::label_colon(int colon) const {
     while (name > 1 && has_class(ch(name - 1), ccName))
         --name;
     const int before = previous_code(name, line_start);
-    return before == 0 || line_start || ch(before) == ';' || ch(before) == '{' ||
-           ch(before) == '}';
+    return before == 0 || line_start || ch(before) == ';' || ch(before) == '{' || ch(before) == '}';
 }
 
 int Tjavascriptparser::regex_len(int pos) const {
@@ -443,8 +442,9 @@ int Tjavascriptparser::statement_end() {
             if (has_class(c, ccName))
                 can_end = !is_one_of(name_before(source, last, is_name_char), operator_words);
             else
-                can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || (c == '/' && token_len > 1) ||
-                          c == '`' || ((c == '+' || c == '-') && token_len >= 2 && ch(last - 1) == c);
+                can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' ||
+                          (c == '/' && token_len > 1) || c == '`' ||
+                          ((c == '+' || c == '-') && token_len >= 2 && ch(last - 1) == c);
         }
         next_token();
         if (!can_end || stops()) continue;
@@ -456,8 +456,8 @@ int Tjavascriptparser::statement_end() {
         if (next == '/') goes_on = regex_len(token_pos) == 0;
         if (token_kind == tkIdent) {
             const std::string_view word = token_text();
-            goes_on = word.starts_with("in") &&
-                      (word.size() == 2 || word.starts_with("instanceof"));
+            goes_on =
+                word.starts_with("in") && (word.size() == 2 || word.starts_with("instanceof"));
         }
         if (goes_on) continue;
         token_pos = line_break;

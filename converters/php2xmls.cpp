@@ -66,9 +66,8 @@ bool is_name_char(char c) {
 constexpr std::string_view modifiers[] = {"PUBLIC", "PROTECTED", "PRIVATE",
                                           "STATIC", "ABSTRACT",  "FINAL"};
 // Words that start the head of a class-like declaration or a namespace.
-constexpr std::string_view declaration_words[] = {"CLASS",    "INTERFACE", "TRAIT",
-                                                  "ENUM",     "ABSTRACT",  "FINAL",
-                                                  "READONLY", "NAMESPACE"};
+constexpr std::string_view declaration_words[] = {"CLASS",    "INTERFACE", "TRAIT",    "ENUM",
+                                                  "ABSTRACT", "FINAL",     "READONLY", "NAMESPACE"};
 // Words that close a block of the alternative syntax.
 constexpr std::string_view block_end_words[] = {"ENDIF",      "ENDWHILE",  "ENDFOR",
                                                 "ENDFOREACH", "ENDSWITCH", "ENDDECLARE"};
@@ -98,7 +97,8 @@ int Tphpparser::word_len(int pos) const {
     return p - pos;
 }
 
-// Read character by character: nested groups and strings are read whole. A
+// Read character by character: nested groups, strings, comments, closures and
+// anonymous classes are read whole. A
 // string that does not end, or a "{" or the end marker before the ")", stops
 // the reading; the unreadable part (the string, or the innermost open group
 // up to that point) becomes the token instead. A stack of open positions
@@ -138,6 +138,11 @@ void Tphpparser::read_group(int pos) {
                 return;
             }
             p += len;
+        } else if (c == '#' || (c == '/' && (ch(p + 1) == '/' || ch(p + 1) == '*'))) {
+            // Brackets and quotes in a comment do not count; an unterminated
+            // comment runs to the end marker, which leaves the group open.
+            const int len = literal_or_comment_len(p);
+            p += len < 0 ? -len : len;
         } else if (has_class(c, ccWordStart) && !has_class(ch(p - 1), ccWordPart)) {
             // A closure or anonymous class in the group is read whole.
             const int len = word_len(p);
