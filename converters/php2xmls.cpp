@@ -75,12 +75,6 @@ constexpr std::string_view block_end_words[] = {"ENDIF",      "ENDWHILE",  "ENDF
 constexpr std::string_view alternative_heads[] = {"IF",      "ELSEIF", "WHILE",  "FOR",
                                                   "FOREACH", "SWITCH", "DECLARE"};
 
-template <size_t N> bool is_one_of(std::string_view word, const std::string_view (&words)[N]) {
-    for (std::string_view w : words)
-        if (w == word) return true;
-    return false;
-}
-
 // How far back a ":" looks for the "(" of its condition.
 constexpr int condition_reach = 10000;
 
@@ -146,7 +140,10 @@ void Tphpparser::read_group(int pos) {
         } else if (has_class(c, ccWordStart) && !has_class(ch(p - 1), ccWordPart)) {
             // A closure or anonymous class in the group is read whole.
             const int len = word_len(p);
-            const int head = definition_head(p, len);
+            const char first = static_cast<char>(c | 0x20);
+            const int head = (first == 'f' || first == 'n' || first == 's') && ch(p - 1) != '$'
+                                 ? definition_head(p, len)
+                                 : 0;
             bool has_body = false;
             const int whole = head > 0 ? definition_len(p, head, has_body) : len;
             if (whole < 0) {
@@ -180,14 +177,15 @@ bool Tphpparser::colon_follows(int pos, int& colon) const {
     return ch(p) == ':' && ch(p + 1) != ':' && p <= source_len;
 }
 
-std::string Tphpparser::upper_word(int pos, int len) const {
-    std::string word;
-    if (len > 20) return word;
-    for (int p = pos; p < pos + len; ++p) {
-        const char c = ch(p);
-        word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+bool Tphpparser::word_is(int pos, int len, std::string_view upper) const {
+    if (len != static_cast<int>(upper.size())) return false;
+    for (int i = 0; i < len; ++i) {
+        const char c = ch(pos + i);
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) !=
+            upper[static_cast<size_t>(i)])
+            return false;
     }
-    return word;
+    return true;
 }
 
 int Tphpparser::heredoc_len(int pos) const {
@@ -278,19 +276,29 @@ int Tphpparser::definition_len(int pos, int head_len, bool& has_body) const {
 }
 
 int Tphpparser::definition_head(int pos, int len) const {
+    // Only "function", "new" and the modifiers start a definition.
+    switch (ch(pos) | 0x20) {
+    case 'a':
+    case 'f':
+    case 'n':
+    case 'p':
+    case 's':
+        break;
+    default:
+        return 0;
+    }
     // "$x->function" and "A::function" name members, not definitions.
     if (ch(pos - 1) == '>' || ch(pos - 1) == ':') return 0;
     int p = pos;
     for (bool first = true;; first = false) {
-        const std::string word = upper_word(p, len);
-        if (word == "FUNCTION") return p + len - pos;
-        const bool anonymous_class = first && word == "NEW";
-        if (!anonymous_class && !is_one_of(word, modifiers)) return 0;
+        if (word_is(p, len, "FUNCTION")) return p + len - pos;
+        const bool anonymous_class = first && word_is(p, len, "NEW");
+        if (!anonymous_class && !word_in(p, len, modifiers)) return 0;
         p += len;
         p += space_len(p);
         if (!has_class(ch(p), ccWordStart)) return 0;
         len = word_len(p);
-        if (anonymous_class) return upper_word(p, len) == "CLASS" ? p + len - pos : 0;
+        if (anonymous_class) return word_is(p, len, "CLASS") ? p + len - pos : 0;
     }
 }
 
@@ -316,20 +324,20 @@ bool Tphpparser::opens_alternative_block(int pos) const {
     while (p >= limit && is_name_char(ch(p)))
         --p;
     if (p >= 1 && (ch(p) == '$' || ch(p) == '>' || ch(p) == ':')) return false;
-    const std::string word = upper_word(p + 1, last - p);
-    return condition ? is_one_of(word, alternative_heads) : word == "ELSE";
+    return condition ? word_in(p + 1, last - p, alternative_heads)
+                     : word_is(p + 1, last - p, "ELSE");
 }
 
 int Tphpparser::statement_end() {
     if (token_kind == tkIdent) {
-        const std::string word = upper_word(token_pos, token_len);
         // "php" of an opening "<?php" tag stands alone.
-        if (word == "PHP" && ch(token_pos - 1) == '?' && ch(token_pos - 2) == '<') {
+        if (word_is(token_pos, token_len, "PHP") && ch(token_pos - 1) == '?' &&
+            ch(token_pos - 2) == '<') {
             const int end = token_end();
             next_token();
             return end;
         }
-        if (is_one_of(word, declaration_words)) {
+        if (word_in(token_pos, token_len, declaration_words)) {
             int last = token_end();
             for (;;) {
                 next_token();
@@ -374,11 +382,11 @@ void Tphpparser::read_token() {
             // method head without body is plain code up to its ";".
             bool has_body = false;
             const int len = definition_len(pos, head, has_body);
-            set(!has_body || upper_word(pos, 3) == "NEW" ? tkIdent : tkFunctionDef,
+            set(!has_body || word_is(pos, 3, "NEW") ? tkIdent : tkFunctionDef,
                 len < 0 ? -len : len);
             return;
         }
-        if (is_one_of(upper_word(pos, token_len), block_end_words)) {
+        if ((c | 0x20) == 'e' && word_in(pos, token_len, block_end_words)) {
             token_kind = tkBlockEnd;
             return;
         }

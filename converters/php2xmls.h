@@ -3,7 +3,7 @@
 
 #include "converters/brace_converter.h"
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quill {
@@ -41,8 +41,13 @@ private:
     // Whether the ":" at pos opens a block of the alternative syntax (after
     // the condition of if, elseif, while, for, foreach, switch, or "else").
     bool opens_alternative_block(int pos) const;
-    // The word of `len` characters at pos, upper-cased, if short.
-    std::string upper_word(int pos, int len) const;
+    // Whether the `len` characters at pos spell `upper` in any case.
+    bool word_is(int pos, int len, std::string_view upper) const;
+    template <size_t N> bool word_in(int pos, int len, const std::string_view (&words)[N]) const {
+        for (std::string_view w : words)
+            if (word_is(pos, len, w)) return true;
+        return false;
+    }
     // Sets the current token to the parenthesised group at pos, or to the part
     // of it that cannot be read.
     void read_group(int pos);
