@@ -115,7 +115,7 @@ int brace_converter::name_statement_end(bool head_only) {
     const std::string_view first = token_text();
     const bool definition_head = first != "new" && first != "record";
     // Java's "assert cond : message;" is one statement, whatever its ":" looks like.
-    if (rules_.expression_bodies && first == "assert") return statement_end(false);
+    if (rules_.expression_bodies && first == "assert") return expression_statement_end(false);
     next_token();
     if (token_kind == tkParenGroup) next_token();
     if (head_only) {
@@ -144,13 +144,14 @@ int brace_converter::name_statement_end(bool head_only) {
     case tkDefault:
         return token_pos - 1;
     default:
-        return rules_.expression_bodies ? statement_end(definition_head)
+        return rules_.expression_bodies ? expression_statement_end(definition_head)
                                         : skip_to(rules_.statement_end_mode);
     }
 }
 
-int brace_converter::plain_statement_end() {
-    return rules_.expression_bodies ? statement_end(false) : skip_to(rules_.statement_end_mode);
+int brace_converter::statement_end() {
+    return rules_.expression_bodies ? expression_statement_end(false)
+                                    : skip_to(rules_.statement_end_mode);
 }
 
 // Runs to the ";" outside braces. A "}" that closes a body at the statement's
@@ -162,7 +163,7 @@ int brace_converter::plain_statement_end() {
 // name and its argument list, with no "=" or "new" before it, is then a
 // routine's head and body (a header line marked with the body), and the
 // statement runs on to the first ";" inside it, as plain statements always did.
-int brace_converter::statement_end(bool after_name) {
+int brace_converter::expression_statement_end(bool after_name) {
     int depth = 0;
     std::uint8_t last = tkIdent, before_last = 0;
     bool assigned = false;
@@ -271,6 +272,13 @@ bool brace_converter::case_label_end(bool& arrow) {
     }
 }
 
+bool brace_converter::close_statement() {
+    const int end = statement_end();
+    if (end == 0) return false;
+    append_number(end);
+    return true;
+}
+
 bool brace_converter::parse_try() {
     open_item(tags[xkTry]);
     close_item(29);
@@ -337,8 +345,6 @@ bool brace_converter::parse_block(bool top_level) {
         emit_item(tags[xkStatementEnd]);
         return true;
     };
-    const int end_mode = rules_.statement_end_mode;
-
     emit_item(tags[xkStatement]);
     for (;;) {
         if (skipped(token_kind)) {
@@ -406,7 +412,7 @@ bool brace_converter::parse_block(bool top_level) {
             else if (token_kind == tkIdent && at_block_head())
                 pending = name_statement_end(true);
             else
-                pending = plain_statement_end();
+                pending = statement_end();
             if (pending == 0) return false;
             break;
         case tkIf: {
@@ -414,8 +420,10 @@ bool brace_converter::parse_block(bool top_level) {
             open_item(tags[xkIf]);
             if (!condition_step()) return false;
             const int true_end = token_pos;
+            const int true_end_len = token_len;
             const std::uint8_t true_end_kind = token_kind;
-            next_token();
+            // PHP's alternative syntax: the true branch ends at its "else".
+            if (!at_else()) next_token();
             if (rules_.php && token_kind == tkElseIf) {
                 // "elseif": the else branch is a conditional over its "if" part.
                 token_pos += 4;
@@ -428,7 +436,8 @@ bool brace_converter::parse_block(bool top_level) {
             } else {
                 token_pos = true_end;
                 token_kind = true_end_kind;
-                token_len = 1;
+                // PHP's "endif" keeps its length.
+                token_len = rules_.php ? true_end_len : 1;
             }
             emit_item(tags[xkIfEnd]);
             token_kind = tkSemicolon;
@@ -456,7 +465,7 @@ bool brace_converter::parse_block(bool top_level) {
             }
             open_item(tags[xkDoWhileEnd]);
             next_token();
-            if (!close_item(end_mode)) return false;
+            if (!close_statement()) return false;
             break;
         case tkSwitch:
             flush();
@@ -493,6 +502,13 @@ bool brace_converter::parse_block(bool top_level) {
             }
             emit_item(tags[xkSwitchEnd]);
             token_kind = tkSemicolon;
+            break;
+        case tkElse:
+        case tkElseIf:
+            // PHP's alternative syntax: a branch's list ends at the next branch.
+            if (at_else() && list_mode && !top_level) return end_list();
+            set_error(errStatement);
+            next_token();
             break;
         case tkCase:
         case tkDefault:
@@ -532,9 +548,7 @@ bool brace_converter::parse_block(bool top_level) {
                                                              : xkGoto;
             flush();
             open_item(tags[jump]);
-            const int end = plain_statement_end();
-            if (end == 0) return false;
-            append_number(end);
+            if (!close_statement()) return false;
             break;
         }
         case tkLabel:

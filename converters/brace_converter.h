@@ -55,6 +55,13 @@ protected:
     int line_rest_len(int pos, bool backslash_continues = false) const;
     int space_len(int pos) const;
 
+    // The end of the plain statement, jump or closing do-while condition that
+    // the current token belongs to, with the stop token current; 0 after an
+    // error. By default the statement runs to the end token of
+    // `statement_end_mode`, or with `expression_bodies` over the braced
+    // bodies inside it.
+    virtual int statement_end();
+    int token_end() const { return token_pos + token_len - 1; }
     // Whether the current word heads a block the way C#'s "using (...)" does:
     // the head is a statement of its own and the block's statements join the
     // enclosing list.
@@ -75,12 +82,9 @@ private:
     // With `head_only`, the statement ends after the name and its argument
     // list whatever follows.
     int name_statement_end(bool head_only = false);
-    // The end of a plain statement or jump from the current token, 0 after an
-    // error at the end of the text.
-    int plain_statement_end();
     // With `expression_bodies`: the end of the statement, passing over braced
     // bodies inside it.
-    int statement_end(bool after_name);
+    int expression_statement_end(bool after_name);
     int head_statement_end();
     // After a braced body inside a statement: whether the token goes on with the
     // statement (an operator, an argument list, a member access).
@@ -92,8 +96,14 @@ private:
     // "__except" or "__finally" handler.
     bool parse_try();
     bool parse_try_block();
-    bool at_body_end() const { return token_kind == tkBlockEnd || token_kind == tkSemicolon; }
-    int token_end() const { return token_pos + token_len - 1; }
+    bool at_body_end() const {
+        return token_kind == tkBlockEnd || token_kind == tkSemicolon || at_else();
+    }
+    // PHP: an "else" or "elseif" where a branch of the alternative syntax
+    // ("if (...): ... else: ... endif;") ends.
+    bool at_else() const { return rules_.php && (token_kind == tkElse || token_kind == tkElseIf); }
+    // close_item with the statement's end.
+    bool close_statement();
 
     rules rules_;
 };

@@ -14,6 +14,8 @@ constexpr keyword_entry js_keywords[] = {
 };
 
 constexpr std::string_view definition_word = js_keywords[1].word;
+// A generator's keyword reads as one word.
+constexpr std::string_view generator_word = "function*";
 
 // "<!" (an HTML comment opener "<!--") is read as this many blanks.
 constexpr int html_comment_len = 4;
@@ -22,16 +24,60 @@ enum char_class : std::uint8_t {
     ccSpace = 1,     // blank, tab, line feed, carriage return
     ccWordStart = 2, // "&", "*", "+", "-", "_" and letters
     ccWordPart = 4,  // "*", "-", ".", ">", "_", digits and letters
+    ccName = 8,      // "$", "_", digits and letters: the characters of a name
+    ccLetter = 16,   // letters
+    // Characters after which an operand follows: a "/" there starts a regular
+    // expression, and a "{" (except after ":", "{", "}" and ";", where blocks
+    // start) an object literal.
+    ccOperator = 32,
+    // Characters at the start of a line that carry on the statement before it.
+    ccGoesOn = 64,
 };
 
 constexpr char_class_table char_classes = {
-    {" \t\n\r", ccSpace},   {ascii_letters, ccWordStart | ccWordPart},
-    {"&*+-_", ccWordStart}, {ascii_digits, ccWordPart},
+    {" \t\n\r", ccSpace},
+    {ascii_letters, ccWordStart | ccWordPart},
+    {"&*+-_", ccWordStart},
+    {ascii_digits, ccWordPart},
     {"*-.>_", ccWordPart},
+    {ascii_letters, ccName | ccLetter},
+    {ascii_digits, ccName},
+    {"$_", ccName},
+    {"(,=:[!&|?{};+-*%<>~^", ccOperator},
+    {".,?:=*%&|^<>([`", ccGoesOn},
 };
+
+// Words after which an operand follows.
+constexpr std::string_view operand_words[] = {
+    "return", "typeof", "instanceof", "in",    "of",    "new",    "delete", "void",    "throw",
+    "case",   "do",     "else",       "yield", "await", "import", "export", "default",
+};
+// Of those, the words after which a "{" opens a block.
+constexpr std::string_view block_words[] = {"case", "do", "else", "new"};
+// Words after which a "{" starts a destructuring pattern.
+constexpr std::string_view declaration_words[] = {"const", "let", "var"};
+// How far back a ":" looks for the "case" of its label.
+constexpr int label_reach = 500;
+// Words that cannot end a statement.
+constexpr std::string_view operator_words[] = {"new", "typeof", "void",      "delete",
+                                               "in",  "of",     "instanceof"};
+// Words that may stand before the keyword of a definition.
+constexpr std::string_view definition_prefixes[] = {"export", "default", "async"};
+constexpr std::string_view class_word = "class";
+
+template <size_t N> bool is_one_of(std::string_view word, const std::string_view (&words)[N]) {
+    for (std::string_view w : words)
+        if (w == word) return true;
+    return false;
+}
 
 bool has_class(char c, std::uint8_t cls) {
     return char_classes.has(c, cls);
+}
+
+// "#" followed by a name is a class's private name, not a directive.
+bool private_name_start(char next) {
+    return has_class(next, ccLetter) || next == '_' || next == '$';
 }
 
 } // namespace
@@ -52,7 +98,12 @@ int Tjavascriptparser::simple_len(int pos, bool& definition) const {
     definition = false;
     const char c = ch(pos);
     if (c == '"' || c == '\'') return literal_len(pos);
-    if (c == '#') return line_rest_len(pos);
+    if (c == '#') return private_name_start(ch(pos + 1)) ? word_len(pos) : line_rest_len(pos);
+    if (c == '`') return template_len(pos);
+    if (c == '/' && ch(pos + 1) != '*' && ch(pos + 1) != '/') {
+        const int len = regex_len(pos);
+        return len > 0 ? len : 1;
+    }
     if (c == '/' && ch(pos + 1) == '*') return block_comment_len(pos);
     if (c == '/' && ch(pos + 1) == '/') return line_rest_len(pos, true);
     if (c == '<' && ch(pos + 1) == '!') {
@@ -64,8 +115,9 @@ int Tjavascriptparser::simple_len(int pos, bool& definition) const {
     if (has_class(c, ccSpace)) return space_len(pos);
     if (has_class(c, ccWordStart)) {
         const int len = word_len(pos);
-        definition = source.compare(static_cast<size_t>(pos) - 1, static_cast<size_t>(len),
-                                    definition_word) == 0;
+        const std::string_view word =
+            std::string_view(source).substr(static_cast<size_t>(pos) - 1, static_cast<size_t>(len));
+        definition = word == definition_word || word == generator_word;
         return len;
     }
     return 1;
@@ -77,11 +129,12 @@ int Tjavascriptparser::simple_len(int pos, bool& definition) const {
 // first "{" (a definition met in the head stands in for the whole), and its
 // body to the "}" that closes that "{". At the end marker the outermost group
 // is unclosed, or the outermost definition runs through the end of the text.
-void Tjavascriptparser::read_compound(int pos, bool definition) {
+void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
     frames_.clear();
     frames_.push_back({!definition, 0});
     int start = pos;
-    int p = pos + (definition ? static_cast<int>(definition_word.size()) : 1);
+    if (definition && head_len == 0) head_len = static_cast<int>(definition_word.size());
+    int p = pos + (definition ? head_len : 1);
     for (;;) {
         const char c = ch(p);
         if (c == end_marker) {
@@ -143,12 +196,275 @@ bool Tjavascriptparser::colon_follows(int pos, int& colon) const {
             len = simple_len(p, definition);
             if (c == '/' && ch(p + 1) != '*' && ch(p + 1) != '/') len = 0;
             if (c == '<' && ch(p + 1) != '!') len = 0;
+            if (c == '#' && private_name_start(ch(p + 1))) len = 0;
         }
         if (len <= 0) break;
         p += len;
     }
     colon = p;
     return ch(p) == ':' && ch(p + 1) != ':' && p <= source_len;
+}
+
+int Tjavascriptparser::previous_code(int pos, bool& line_start) const {
+    line_start = false;
+    // The comments read so far are blanked in the code text.
+    const bool blanked = code_text.size() == source.size();
+    int p = pos - 1;
+    for (; p >= 1; --p) {
+        const char c = blanked ? code_text[static_cast<size_t>(p) - 1] : ch(p);
+        if (c == '\n' || c == '\r')
+            line_start = true;
+        else if (c != ' ' && c != '\t')
+            break;
+    }
+    if (p < 1) line_start = true;
+    return p < 1 ? 0 : p;
+}
+
+// The name that ends at `last`, unless it is a property (after ".").
+static std::string_view name_before(const std::string& source, int last, bool (*is_name)(char)) {
+    int first = last;
+    while (first > 1 && is_name(source[static_cast<size_t>(first) - 2]))
+        --first;
+    if (first > 1 && source[static_cast<size_t>(first) - 2] == '.') return {};
+    return std::string_view(source).substr(static_cast<size_t>(first) - 1,
+                                           static_cast<size_t>(last - first + 1));
+}
+
+static bool is_name_char(char c) {
+    return has_class(c, ccName);
+}
+
+bool Tjavascriptparser::operand_follows_word(int last) const {
+    return is_one_of(name_before(source, last, is_name_char), operand_words);
+}
+
+bool Tjavascriptparser::operand_expected(int pos, bool regex) const {
+    bool line_start = false;
+    const int prev = previous_code(pos, line_start);
+    if (prev == 0) return regex;
+    const char c = ch(prev);
+    if (has_class(c, ccOperator)) {
+        // "a++ / 2" and "a-- / 2" divide.
+        if ((c == '+' || c == '-') && ch(prev - 1) == c) return false;
+        if (regex) return true;
+        if (c == ':') return !label_colon(prev);
+        if (c == '{' || c == '}' || c == ';') return false;
+        return !(c == '>' && ch(prev - 1) == '='); // "=>" opens a body
+    }
+    if (has_class(c, ccName)) {
+        const std::string_view word = name_before(source, prev, is_name_char);
+        if (is_one_of(word, operand_words)) return regex || !is_one_of(word, block_words);
+        if (!regex && is_one_of(word, declaration_words)) return true;
+    }
+    // At the start of a line, a "/" starts a statement with a regular expression.
+    return regex && line_start;
+}
+
+bool Tjavascriptparser::label_colon(int colon) const {
+    // The statement that holds the colon starts after the last "{", "}", ";"
+    // or line break before it.
+    int line = colon;
+    while (line > 1 && colon - line < label_reach) {
+        const char c = ch(line - 1);
+        if (c == '\n' || c == '\r' || c == '{' || c == '}' || c == ';') break;
+        --line;
+    }
+    line += space_len(line);
+    const auto starts_with_word = [this, line](std::string_view word) {
+        const int len = static_cast<int>(word.size());
+        return source.compare(static_cast<size_t>(line) - 1, word.size(), word) == 0 &&
+               !has_class(ch(line + len), ccName);
+    };
+    if (starts_with_word("case") || starts_with_word("default")) return true;
+    bool line_start = false;
+    const int name_end = previous_code(colon, line_start);
+    if (name_end == 0 || !has_class(ch(name_end), ccName)) return false;
+    int name = name_end;
+    while (name > 1 && has_class(ch(name - 1), ccName))
+        --name;
+    const int before = previous_code(name, line_start);
+    return before == 0 || line_start || ch(before) == ';' || ch(before) == '{' || ch(before) == '}';
+}
+
+int Tjavascriptparser::regex_len(int pos) const {
+    if (!operand_expected(pos, true)) return 0;
+    bool in_class = false;
+    for (int p = pos + 1;; ++p) {
+        const char c = ch(p);
+        if (c == '\n' || c == '\r' || c == end_marker) return 0;
+        if (c == '\\') {
+            const char next = ch(p + 1);
+            if (next == '\n' || next == '\r' || next == end_marker) return 0;
+            ++p;
+        } else if (c == '[') {
+            in_class = true;
+        } else if (c == ']') {
+            in_class = false;
+        } else if (c == '/' && !in_class) {
+            ++p;
+            while (has_class(ch(p), ccLetter))
+                ++p;
+            return p - pos;
+        }
+    }
+}
+
+// Template text and `${...}` parts alternate; a template inside a part opens
+// another level. A stack of levels replaces recursion: each holds -1 while in
+// template text, else the depth of braces within its open part.
+int Tjavascriptparser::template_len(int pos) const {
+    std::vector<int> levels{-1};
+    int p = pos + 1;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (levels.back() < 0) {
+            if (c == '\\') {
+                p += ch(p + 1) == end_marker ? 1 : 2;
+            } else if (c == '`') {
+                ++p;
+                levels.pop_back();
+                if (levels.empty()) return p - pos;
+            } else if (c == '$' && ch(p + 1) == '{') {
+                levels.back() = 0;
+                p += 2;
+            } else {
+                ++p;
+            }
+            continue;
+        }
+        if (c == '`') {
+            levels.push_back(-1);
+            ++p;
+        } else if (c == '{') {
+            ++levels.back();
+            ++p;
+        } else if (c == '}') {
+            --levels.back();
+            ++p;
+        } else {
+            const int len = literal_or_comment_len(p);
+            if (len < 0) return -(p - pos) + len;
+            p += len > 0 ? len : 1;
+        }
+    }
+}
+
+int Tjavascriptparser::braced_len(int pos) const {
+    int depth = 0;
+    int p = pos;
+    for (;;) {
+        const char c = ch(p);
+        if (c == end_marker) return -(p - pos);
+        if (c == '{') {
+            ++depth;
+            ++p;
+        } else if (c == '}') {
+            ++p;
+            if (--depth == 0) return p - pos;
+        } else {
+            const int len = literal_or_comment_len(p);
+            if (len < 0) return -(p - pos) + len;
+            p += len > 0 ? len : 1;
+        }
+    }
+}
+
+int Tjavascriptparser::literal_or_comment_len(int pos) const {
+    const char c = ch(pos);
+    if (c == '"' || c == '\'') return literal_len(pos);
+    if (c == '`') return template_len(pos);
+    if (c != '/') return 0;
+    if (ch(pos + 1) == '*') return block_comment_len(pos);
+    if (ch(pos + 1) == '/') return line_rest_len(pos, true);
+    return regex_len(pos);
+}
+
+int Tjavascriptparser::definition_head(int pos, int len) const {
+    int p = pos;
+    for (;;) {
+        const std::string_view word =
+            std::string_view(source).substr(static_cast<size_t>(p) - 1, static_cast<size_t>(len));
+        if (word == definition_word || word == generator_word || word == class_word) {
+            // A class is followed by its name or body ("class" as a property
+            // name is followed by ":" or an operator).
+            if (word == class_word) {
+                const int after = p + len + space_len(p + len);
+                if (!has_class(ch(after), ccWordStart) && ch(after) != '{') return 0;
+            }
+            return p + len - pos;
+        }
+        if (!is_one_of(word, definition_prefixes)) return 0;
+        p += len;
+        p += space_len(p);
+        if (!has_class(ch(p), ccWordStart)) return 0;
+        len = word_len(p);
+    }
+}
+
+int Tjavascriptparser::line_break_in(int from, int to) const {
+    int p = from;
+    while (p < to) {
+        const char c = ch(p);
+        if (c == '\n' || c == '\r') return p;
+        const int len = has_class(c, ccSpace) ? 1 : literal_or_comment_len(p);
+        if (len <= 0) return 0;
+        p += len;
+    }
+    return 0;
+}
+
+// A statement can end after a name, a literal, a closing bracket, "++" or
+// "--", and goes on when the next line starts with an operator, "(", "[" or
+// a template. Statements ended by ";" or "}" end there, as before.
+int Tjavascriptparser::statement_end() {
+    const auto stops = [this] {
+        return token_kind == tkBlockEnd || token_kind == tkEof || token_kind == tkSemicolon;
+    };
+    for (;;) {
+        if (stops()) return token_end();
+        const int last = token_end();
+        const char c = ch(last);
+        bool can_end = false;
+        switch (token_kind) {
+        case tkString:
+        case tkFunctionDef:
+        case tkParenGroup:
+        case tkReturn:
+        case tkBreak:
+        case tkContinue:
+            can_end = true;
+            break;
+        case tkUnclosed:
+            break;
+        default:
+            if (has_class(c, ccName))
+                can_end = !is_one_of(name_before(source, last, is_name_char), operator_words);
+            else
+                can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' ||
+                          (c == '/' && token_len > 1) || c == '`' ||
+                          ((c == '+' || c == '-') && token_len >= 2 && ch(last - 1) == c);
+        }
+        next_token();
+        if (!can_end || stops()) continue;
+        const int line_break = line_break_in(last + 1, token_pos);
+        if (line_break == 0) continue;
+        const char next = ch(token_pos);
+        bool goes_on = has_class(next, ccGoesOn);
+        if (next == '+' || next == '-') goes_on = ch(token_pos + 1) != next;
+        if (next == '/') goes_on = regex_len(token_pos) == 0;
+        if (token_kind == tkIdent) {
+            const std::string_view word = token_text();
+            goes_on =
+                word.starts_with("in") && (word.size() == 2 || word.starts_with("instanceof"));
+        }
+        if (goes_on) continue;
+        token_pos = line_break;
+        token_len = 1;
+        token_kind = tkSemicolon;
+        return last;
+    }
 }
 
 void Tjavascriptparser::read_token() {
@@ -176,7 +492,12 @@ void Tjavascriptparser::read_token() {
         set(len > 0 ? tkString : tkUnclosed, len > 0 ? len : -len);
         if (len < 0) set_error(errNoQuote);
     } else if (c == '#') {
-        set(tkDirective, len);
+        set(private_name_start(ch(pos + 1)) ? tkIdent : tkDirective, len);
+    } else if (c == '`') {
+        set(len > 0 ? tkString : tkUnclosed, len > 0 ? len : -len);
+        if (len < 0) set_error(errNoQuote);
+    } else if (c == '/' && ch(pos + 1) != '*' && ch(pos + 1) != '/' && len > 1) {
+        set(tkIdent, len); // a regular expression: an operand that may start a statement
     } else if (c == '/' && ch(pos + 1) == '*') {
         set(len > 0 ? tkComment : tkOpenComment, len > 0 ? len : -len);
         if (len < 0) set_error(errOpenComment);
@@ -186,6 +507,17 @@ void Tjavascriptparser::read_token() {
         token_len = len;
         if (find_keyword()) {
             if (token_kind == tkFunction) read_compound(pos, true);
+            // "for await (...)" reads like "for (...)".
+            if (token_kind == tkFor) {
+                const int after = pos + len + space_len(pos + len);
+                if (source.compare(static_cast<size_t>(after) - 1, 6, "await ") == 0 ||
+                    source.compare(static_cast<size_t>(after) - 1, 6, "await(") == 0)
+                    token_len = after + 5 - pos;
+            }
+            return;
+        }
+        if (const int head = definition_head(pos, len); head > 0) {
+            read_compound(pos, true, head);
             return;
         }
         // A word followed by ":" (not "::") is a jump or case label covering both.
@@ -200,7 +532,18 @@ void Tjavascriptparser::read_token() {
     } else if (c == ';') {
         set(tkSemicolon, 1);
     } else if (c == '{') {
-        set(tkBlockBegin, 1);
+        // An arrow function's body reads as a definition, an object literal as
+        // one operand; other braces open blocks.
+        bool line_start = false;
+        const int prev = previous_code(pos, line_start);
+        const bool arrow = prev > 1 && ch(prev) == '>' && ch(prev - 1) == '=';
+        const int braced = arrow || operand_expected(pos, false) ? braced_len(pos) : 0;
+        if (braced < 0 && arrow)
+            set(tkFunctionDef, -braced);
+        else if (braced > 0)
+            set(arrow ? tkFunctionDef : tkIdent, braced);
+        else
+            set(tkBlockBegin, 1);
     } else if (c == '}') {
         set(tkBlockEnd, 1);
     } else {

@@ -13,15 +13,49 @@ public:
 
     void read_token() override;
 
+protected:
+    // Plain statements and jumps also end at a line break where the code
+    // before it can end a statement and the code after it cannot go on with
+    // it (automatic semicolons); the line break then reads as ";".
+    int statement_end() override;
+
 private:
     int word_len(int pos) const;
+    // The length of a regular-expression literal at pos ("/" where an operand
+    // is expected, up to its closing "/" and flags on the same line), or 0
+    // when the "/" is not one.
+    int regex_len(int pos) const;
+    // A template literal with its `${...}` parts; negative when unterminated.
+    int template_len(int pos) const;
+    // A "{" through its matching "}"; negative when unterminated.
+    int braced_len(int pos) const;
+    // The length of a string, comment, regular expression or template at pos,
+    // or 0 when none starts there.
+    int literal_or_comment_len(int pos) const;
+    // The position of the last character before pos that is not blank or line
+    // break (0 at the start); `line_start` tells whether a line break lies
+    // between.
+    int previous_code(int pos, bool& line_start) const;
+    // Whether the word that ends at `last` is one after which an operand
+    // follows ("return", "typeof", ...).
+    bool operand_follows_word(int last) const;
+    // Whether the ":" at `colon` ends a case or jump label (a block may
+    // follow) rather than the middle of a conditional expression.
+    bool label_colon(int colon) const;
+    // Whether an operand (a literal) is expected at pos.
+    bool operand_expected(int pos, bool regex) const;
+    // The length of the head words before a definition's keyword ("export
+    // default async function"), or 0 when the word at pos starts no definition.
+    int definition_head(int pos, int len) const;
+    // The first line break outside comments between from and to, or 0.
+    int line_break_in(int from, int to) const;
     // The length of a token at pos that holds no other tokens; negative when it
     // is unterminated and runs up to the end marker. `definition` is set when
     // it is the keyword that starts a function definition.
     int simple_len(int pos, bool& definition) const;
     // Measures the parenthesised group or function definition that starts at
     // pos and sets the current token to it.
-    void read_compound(int pos, bool definition);
+    void read_compound(int pos, bool definition, int head_len = 0);
     // Whether the first token after pos that is not blank, comment or directive
     // is a single ":"; `colon` gets its position.
     bool colon_follows(int pos, int& colon) const;

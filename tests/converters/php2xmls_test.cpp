@@ -49,14 +49,71 @@ TEST(PhpConverter, StatementForms) {
     expect_xml<Tphpparser>(rows);
 }
 
+// Syntax of today's code: each region is charted whole.
+TEST(PhpConverter, ChartsTodaysSyntaxWhole) {
+    const xml_case rows[] = {
+        // the alternative syntax: "endif" ends the branch
+        {"if ($a):\n b();\nendif;",
+         "<statement>1-2<if>1-7<statement>11-11<code/>11-14</statement>16-20</if>16-20"
+         "</statement>24-24"},
+        // an "elseif" and "else" chain of the alternative syntax nests like braces
+        {"if ($a): b(); elseif ($c): d(); else: e(); endif; f();",
+         "<statement>1-2<if>1-7<statement>10-10<code/>10-13</statement>15-20<statement>19-20"
+         "<if>19-25<statement>28-28<code/>28-31</statement>33-36<statement>39-39<code/>39-42"
+         "</statement>44-48</if>44-48</statement>44-48</if>44-48<code/>51-54</statement>59-59"},
+        // alternative loops
+        {"foreach ($a as $v): echo $v; endforeach;\nwhile ($x): $x--; endwhile;",
+         "<statement>1-7<for>1-18<statement>21-24<code/>21-28</statement>30-39</for>30-39"
+         "<whiledo>42-51<statement>54-55<code/>54-58</statement>60-67</whiledo>60-67"
+         "</statement>71-71"},
+        // an alternative switch
+        {"switch ($a): case 1: b(); break; default: c(); endswitch;",
+         "<statement>1-6<switch>1-11<case/>14-20<statement>22-22<code/>22-25<break/>27-32"
+         "</statement>34-40<else/>34-41<statement>43-43<code/>43-46</statement>48-56"
+         "</switch>48-56</statement>62-62"},
+        // a heredoc and a nowdoc hold braces, quotes and ";"
+        {"$s = <<<EOT\n  a } ; \" {$x}\n  EOT;\n$t = <<<'X'\n{\nX;\nif ($s) f();",
+         "<statement>1-2<code/>1-50<if>52-58<statement>60-60<code/>60-63</statement>63-63"
+         "</if>63-63</statement>66-66"},
+        // a closure with "use" and an arrow function stay inside their statements
+        {"$f = function ($x) use ($y) { return $x + $y; };\n$g = fn($x) => $x * 2;\nif ($f) "
+         "return;",
+         "<statement>1-2<code/>1-71<if>73-79<statement>81-86<return/>81-87</statement>87-87"
+         "</if>87-87</statement>90-90"},
+        // a closure inside a call's arguments
+        {"usort($a, function ($p, $q) { if ($p) { return 1; } return 0; });\nreturn $a;",
+         "<statement>1-5<code/>1-65<return/>67-76</statement>79-79"},
+        // a closure inside a condition
+        {"if (f($a, array_map(function($x) { return $x; }, $b))) { y(); }",
+         "<statement>1-2<if>1-54<statement>58-58<code/>58-61</statement>63-63</if>63-63"
+         "</statement>68-68"},
+        // a whole file: namespace, class head, members; methods are function elements
+        {"<?php\nnamespace App;\n\nuse Foo\\Bar;\n\nfinal class A extends B implements C\n{\n    "
+         "private $x = 1;\n    public static function f($a): int\n    {\n        if ($a) { return "
+         "1; }\n        return 2;\n    }\n    abstract protected function g();\n}\n",
+         "<statement>1-1<code/>3-94<function/>100-192<code/>198-229</statement>235-235"},
+        // interfaces, traits and a function
+        {"interface I { public function h(); }\ntrait T { function t() { return 1; } }\nfunction "
+         "top() { }",
+         "<statement>1-9<code/>1-44<function/>48-73<function/>77-94</statement>97-97"},
+        // brackets and quotes in comments inside a group do not count
+        {"$a = ($b /* ( */ );\nf($a, // don't (\n  $b);\nif ($c) g();",
+         "<statement>1-2<code/>1-43<if>45-51<statement>53-53<code/>53-56</statement>56-56"
+         "</if>56-56</statement>59-59"},
+        // an anonymous class
+        {"$o = new class(1) { public function m() { return 2; } };\nreturn $o;",
+         "<statement>1-2<code/>1-56<return/>58-67</statement>70-70"},
+    };
+    for (const auto& r : rows) {
+        expect_xml<Tphpparser>(r);
+        EXPECT_EQ(convert<Tphpparser>(r.code).chart_end, 0) << r.code;
+    }
+}
+
 TEST(PhpConverter, Errors) {
     const error_case rows[] = {
         {"catch { f(); }", 25, 8}, // a catch needs its parenthesised group
-        // a "{" inside the condition cuts the group
-        {"if (f($a, array_map(function($x) { return $x; }, $b))) { y(); }", 25, 34},
         {"if ($a == \"x) { y(); }", 25, 27}, // an unterminated string in the condition
-        {"if ($a):\n b();\nendif;", 37, 25}, // the alternative syntax is not read
-        {"$a = ($b /* ( */ );", 37, 25},     // parentheses in comments count
         {"do { $i++; } until ($i);", 9, 19},
         {"switch ($a) { $x = 1; }", 16, 17},
         {"if ($a) b(); else", 29, 23},
@@ -86,6 +143,24 @@ TEST(PhpConverter, TokenReader) {
         {"end # c\n: x", 1, tkLabel, 9, 1},
         {"__Finally", 1, tkFinally, 9, 1},
         {"ElseIf", 1, tkElseIf, 6, 1},
+        // heredocs and nowdocs end at the line that starts with their name
+        {"$s = <<<EOT\na\nEOTX\n  EOT;", 6, tkString, 19},
+        {"$s = <<<'X'\n{\nX;", 6, tkString, 10},
+        {"$s = <<<EOT\na", 6, tkOpenString, 10},
+        {"$a <<< 2", 4, tkOther, 1},
+        // the alternative syntax: ":" opens and "endif" closes a block
+        {"if ($a):", 8, tkBlockBegin, 1},
+        {"else:", 5, tkBlockBegin, 1},
+        {"$x ? f() : g()", 10, tkColon, 1},
+        {"EndForEach;", 1, tkBlockEnd, 10},
+        // definitions read whole; a head without body is plain code
+        {"function f() { return 1; } x", 1, tkFunctionDef, 26},
+        {"public static function f() { } x", 1, tkFunctionDef, 30},
+        {"abstract function g(); x", 1, tkIdent, 21},
+        {"$x->function()", 5, tkIdent, 8},
+        {"($a, function ($x) { return $x; })", 1, tkParenGroup, 34},
+        {"($a # )\n)", 1, tkParenGroup, 9},
+        {"($a /* )", 1, tkUnclosed, 12, 1},
     };
     expect_tokens<Tphpparser>(rows);
     EXPECT_EQ(reader_error<Tphpparser>("\"abc", 1), errNoQuote);
