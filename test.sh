@@ -23,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== Build and test the desktop program's parts with the sanitizers"
 # Real widgets on the offscreen platform; Qt and the font libraries keep
 # caches until exit, so leaks are not reported here.
-gui_tests="editor_tests printing_tests pictures_tests explorer_ui_tests boxview_tests exportui_tests classdiagram_tests workspace_tests"
+gui_tests="editor_tests printing_tests pictures_tests explorer_ui_tests boxview_tests exportui_tests classdiagram_tests docgen_gui_tests workspace_tests"
 cmake -S . -B build-sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON
 cmake --build build-sanitize-gui -j "$jobs" --target $gui_tests
 for t in $gui_tests; do
