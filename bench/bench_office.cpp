@@ -1,4 +1,4 @@
-// The Visio, Excel and PowerPoint exports of a 2,000-cell chart: cell texts,
+// The Visio, Excel, PowerPoint and Word exports of a 2,000-cell chart: cell texts,
 // grid, shapes, glued connectors, page fitting and the saved package. The
 // automation way, one call after another, took at least 2,000 x 10 ms (+ 1 s
 // for Visio).
@@ -6,6 +6,7 @@
 #include "export/pptexport.h"
 #include "export/stencils.h"
 #include "export/visioexport.h"
+#include "export/wordexport.h"
 #include "layout/xmls2script.h"
 #include "tests/support/chart_fixture.h"
 
@@ -27,18 +28,35 @@ std::string conditionals(int cells) {
     return body;
 }
 
-void BM_VisioExport(benchmark::State& state) {
+// A fresh folder with the shipped templates and stencils; empty (and the
+// benchmark skipped) when they cannot be written.
+std::filesystem::path shipped_folder(benchmark::State& state) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
-    std::string error;
-    if (!quill::write_shipped_files(dir.string(), error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return {};
     }
-    const std::string body = conditionals(static_cast<int>(state.range(0)));
-    quill::document_chart_state chart = quill::fixtures::converted_chart(body);
+    std::string error;
+    if (!quill::write_shipped_files(pattern, error)) {
+        state.SkipWithError(error.c_str());
+        return {};
+    }
+    return pattern;
+}
+
+// The chart of about `cells` cells, all levels open.
+quill::document_chart_state chart_of(int cells) {
+    quill::document_chart_state chart = quill::fixtures::converted_chart(conditionals(cells));
     chart.chart_level = 0;
+    return chart;
+}
+
+void BM_VisioExport(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = shipped_folder(state);
+    if (dir.empty()) return;
+    quill::document_chart_state chart = chart_of(static_cast<int>(state.range(0)));
     quill::visio_export_request r;
     r.chart = &chart;
     r.template_path = (dir / quill::stencil_folder / quill::visio_template_file).string();
@@ -63,17 +81,10 @@ BENCHMARK(BM_VisioExport)->Arg(2000)->Unit(benchmark::kMillisecond);
 // One run of the Excel (0) or PowerPoint (1) export on the shipped template.
 void BM_DrawingExport(benchmark::State& state) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
-    std::string error;
-    if (!quill::write_shipped_files(dir.string(), error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    const fs::path dir = shipped_folder(state);
+    if (dir.empty()) return;
     const bool excel = state.range(1) == 0;
-    const std::string body = conditionals(static_cast<int>(state.range(0)));
-    quill::document_chart_state chart = quill::fixtures::converted_chart(body);
-    chart.chart_level = 0;
+    quill::document_chart_state chart = chart_of(static_cast<int>(state.range(0)));
     quill::drawing_request r;
     r.app = excel ? quill::office_app::excel : quill::office_app::powerpoint;
     r.chart = &chart;
@@ -98,6 +109,36 @@ void BM_DrawingExport(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_DrawingExport)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The Word export: keywords and line numbers (the dialog's defaults), and
+// with code; the group anchored in the body and the saved document.
+void BM_WordExport(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = shipped_folder(state);
+    if (dir.empty()) return;
+    quill::document_chart_state chart = chart_of(static_cast<int>(state.range(0)));
+    quill::drawing_request r;
+    r.chart = &chart;
+    r.template_path = (dir / quill::stencil_folder / quill::document_template_file).string();
+    r.output_path = (dir / "big.docx").string();
+    r.page_width = 8;
+    r.page_height = 11;
+    r.show_keyword = r.show_line_numbers = true;
+    r.show_code = state.range(1) != 0;
+    r.file_name = "big.c";
+    r.function_name = "run";
+    quill::txml2script engine;
+    int shapes = 0;
+    for (auto _ : state) {
+        const quill::word_export_result done = quill::export_word(r, engine, true);
+        if (!done.saved) state.SkipWithError(done.error.c_str());
+        shapes = done.shapes;
+    }
+    state.counters["cells"] = static_cast<double>(shapes);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(r.output_path));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_WordExport)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "export/wordexport.h"
 
+#include "export/officedrawing.h"
+
 #include "export/celltexts.h"
 #include "layout/xmls2script.h"
 #include "office/documents.h"
@@ -13,8 +15,6 @@
 namespace quill {
 
 namespace {
-
-constexpr double points_per_inch = 72;
 
 // Word's page when the export starts a new document: Letter.
 constexpr double new_page_width = 8.5, new_page_height = 11;
@@ -66,35 +66,6 @@ word_fit fit_word_page(const word_fit_request& q) {
     return f;
 }
 
-bool check_new_document_output(export_form& form, const file_probe& files, check_report& report) {
-    std::string folder(trim_blanks(form.outpath));
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    form.outpath = folder;
-    if (!files.is_folder(folder)) {
-        report.events.push_back(
-            {std::string(option_messages::output_path_missing), option_field::outpath});
-        report.passed = false;
-        return false;
-    }
-    const std::string name(trim_blanks(form.outname));
-    if (name.empty()) {
-        report.events.push_back(
-            {std::string(option_messages::output_name_missing), option_field::outname});
-        report.passed = false;
-        return false;
-    }
-    form.outname = with_extension(name, office_app::word);
-    const std::string path = folder + form.outname;
-    if (files.is_file(path) || files.is_folder(path)) {
-        report.events.push_back({std::string(option_messages::output_exists(office_app::word)),
-                                 option_field::outname, true});
-        report.passed = false;
-        return false;
-    }
-    report.output_path = path;
-    return true;
-}
-
 namespace {
 
 // The chart as PowerPoint's drawing stage lays it out for Word: cell texts,
@@ -111,20 +82,8 @@ office::dml_drawing draw_for_word(const drawing_request& r, txml2script& engine,
     text_options.begin_line = r.begin_line;
     const std::vector<box_text> texts = compose_shape_texts(chart, cells, r.keywords, text_options);
 
-    office::chart_style style;
-    style.program = office::office_program::powerpoint;
-    style.show_code = r.show_code;
-    style.shape_width = r.shape_width * points_per_inch;
-    style.shape_height = r.shape_height * points_per_inch;
-    style.char_height = r.font_size + 3;
-    style.char_width = r.font_size * 0.5;
-    style.font.name = r.font_name;
-    style.font.size = r.font_size;
-    style.font.bold = r.font_bold;
-    style.font.italic = r.font_italic;
-    style.font.underline = r.font_underline;
-    style.font.colour = r.font_colour;
-    style.fill_colour = r.fill_colour;
+    const office::chart_style style =
+        chart_style_of(r, office::office_program::powerpoint, r.show_code);
 
     grid_rule rule;
     rule.show_code = r.show_code;

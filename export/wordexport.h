@@ -62,9 +62,4 @@ struct word_export_result {
 word_export_result export_word(const drawing_request& request, txml2script& engine,
                                bool replace = false);
 
-// Without a template the Word dialog still names its output: the output
-// folder and name checks of "Start", run when the template checks skipped
-// them. False, with the message in the report, when one fails.
-bool check_new_document_output(export_form& form, const file_probe& files, check_report& report);
-
 } // namespace quill

@@ -524,9 +524,6 @@ void TExportOptionsDialog::start() {
     export_form f = form();
     check_report report =
         run_start_checks(app_, f, ss(program_folder_), real_files(), local_now());
-    // Word writes a new document too, under the output name.
-    if (app_ == office_app::word && report.passed && report.output_path.empty())
-        check_new_document_output(f, real_files(), report);
     // The fields the checks rewrote show what was used.
     export_form shown = form();
     shown.stenpath_withcode = f.stenpath_withcode;
@@ -538,10 +535,9 @@ void TExportOptionsDialog::start() {
     for (const check_event& event : report.events)
         show_event(event);
     if (!report.passed) return;
-    if ((app_ == office_app::excel || app_ == office_app::powerpoint) &&
-        report.output_path.empty()) {
-        // No template: a new workbook or presentation, saved under the
-        // output name all the same.
+    if (app_ != office_app::visio && report.output_path.empty()) {
+        // No template: a new workbook, presentation or document, saved under
+        // the output name all the same.
         const check_report output = prepare_untemplated_output(app_, f, real_files(), local_now());
         shown.outpath = f.outpath;
         shown.outname = f.outname;

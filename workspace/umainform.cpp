@@ -48,6 +48,13 @@ namespace quill {
 
 namespace {
 
+// Class files and archives go to the class diagram only: as text they are
+// unreadable bytes.
+bool is_compiled_java(const QFileInfo& file) {
+    const QString suffix = file.suffix().toLower();
+    return suffix == QLatin1String("jar") || suffix == QLatin1String("class");
+}
+
 const QColor panel_colour(236, 233, 216);
 
 const char* const level_items[] = {"all", "refresh", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -589,7 +596,8 @@ void TMainform::showEvent(QShowEvent* event) {
         if (data_ == nullptr) return;
         if (arguments_.isEmpty())
             run_sample(*this, 1);
-        else if (QFileInfo(arguments_.first()).isFile())
+        else if (const QFileInfo first(arguments_.first());
+                 first.isFile() && !is_compiled_java(first))
             OpenFile(arguments_.first(), 1);
         // The class-diagram module reads the same arguments: files to import,
         // its switches, documentation and XMI output.

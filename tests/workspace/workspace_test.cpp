@@ -897,6 +897,16 @@ TEST_F(Workspace, StartWithAFileOpensIt) {
     EXPECT_EQ(main->CurrentEditor()->chart.language_index, 9);
 }
 
+// A jar goes to the class diagram; it is not opened as a text document.
+TEST_F(Workspace, StartWithAJarDoesNotOpenItAsText) {
+    main->set_arguments({QStringLiteral(QUILL_CLASSES "/shapes.jar")});
+    main->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    for (int i = 0; i < main->EditorCount(); ++i)
+        EXPECT_FALSE(main->EditorAt(i)->file_path.endsWith(QStringLiteral(".jar")));
+}
+
 // The dialogs show each label of the file-type filter exactly and filter by its patterns.
 TEST_F(Workspace, DialogFilters) {
     const QStringList filters = dialog_filters();
