@@ -54,6 +54,28 @@ protected:
     // carries the text over the backslash, the return and the next character.
     int line_rest_len(int pos, bool backslash_continues = false) const;
     int space_len(int pos) const;
+    // A "{" at pos through its matching "}", passing over what `skip(p)`
+    // measures at p (the language's strings and comments: a length, negative
+    // when unterminated, 0 when none starts there).
+    template <class Skip> int braced_len(int pos, Skip skip) const {
+        int depth = 0;
+        int p = pos;
+        for (;;) {
+            const char c = ch(p);
+            if (c == end_marker) return -(p - pos);
+            if (c == '{') {
+                ++depth;
+                ++p;
+            } else if (c == '}') {
+                ++p;
+                if (--depth == 0) return p - pos;
+            } else {
+                const int len = skip(p);
+                if (len < 0) return -(p - pos) + len;
+                p += len > 0 ? len : 1;
+            }
+        }
+    }
 
     // The end of the plain statement, jump or closing do-while condition that
     // the current token belongs to, with the stop token current; 0 after an

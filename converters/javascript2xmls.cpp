@@ -352,23 +352,7 @@ int Tjavascriptparser::template_len(int pos) const {
 }
 
 int Tjavascriptparser::braced_len(int pos) const {
-    int depth = 0;
-    int p = pos;
-    for (;;) {
-        const char c = ch(p);
-        if (c == end_marker) return -(p - pos);
-        if (c == '{') {
-            ++depth;
-            ++p;
-        } else if (c == '}') {
-            ++p;
-            if (--depth == 0) return p - pos;
-        } else {
-            const int len = literal_or_comment_len(p);
-            if (len < 0) return -(p - pos) + len;
-            p += len > 0 ? len : 1;
-        }
-    }
+    return brace_converter::braced_len(pos, [this](int p) { return literal_or_comment_len(p); });
 }
 
 int Tjavascriptparser::literal_or_comment_len(int pos) const {

@@ -229,23 +229,7 @@ int Tphpparser::literal_or_comment_len(int pos) const {
 }
 
 int Tphpparser::braced_len(int pos) const {
-    int depth = 0;
-    int p = pos;
-    for (;;) {
-        const char c = ch(p);
-        if (c == end_marker) return -(p - pos);
-        if (c == '{') {
-            ++depth;
-            ++p;
-        } else if (c == '}') {
-            ++p;
-            if (--depth == 0) return p - pos;
-        } else {
-            const int len = literal_or_comment_len(p);
-            if (len < 0) return -(p - pos) + len;
-            p += len > 0 ? len : 1;
-        }
-    }
+    return brace_converter::braced_len(pos, [this](int p) { return literal_or_comment_len(p); });
 }
 
 int Tphpparser::definition_len(int pos, int head_len, bool& has_body) const {

@@ -434,4 +434,14 @@ keyword_table export_keywords(const export_form& form, std::string_view function
     return table;
 }
 
+check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
+                                        const std::tm& now) {
+    check_report report;
+    if (!check_output(form, files, report) || !check_name(app, form, files, report))
+        return report;
+    report.companion_path = form.outpath + time_stamp(now, true) + "-" + form.outname;
+    report.passed = true;
+    return report;
+}
+
 } // namespace quill

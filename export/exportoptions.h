@@ -142,6 +142,14 @@ file_probe real_files();
 check_report run_start_checks(office_app app, export_form& form, const std::string& program_folder,
                               const file_probe& files, const std::tm& now);
 
+// The output of a Start without a template for Excel, PowerPoint or Word
+// (none named, or the named one missing): a new workbook, presentation or
+// document is saved in the output folder under the output name, with a
+// companion path beside it. The checks and messages are those of a Start with
+// a template; the form's output folder and name are rewritten as there.
+check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
+                                        const std::tm& now);
+
 // The export keyword table of a Start: the 36 texts, with the start text
 // replaced by the function name when there is one.
 keyword_table export_keywords(const export_form& form, std::string_view function_name);

@@ -27,6 +27,19 @@ office::chart_style chart_style_of(const drawing_request& r, office::office_prog
     return style;
 }
 
+grid_rule grid_rule_of(const drawing_request& r, const office::chart_style& style) {
+    grid_rule rule;
+    rule.show_code = style.show_code;
+    rule.empty_row = r.vertical_space * points_per_inch;
+    rule.empty_col = r.horizontal_space * points_per_inch;
+    rule.line_height = style.char_height;
+    rule.char_width = style.char_width;
+    rule.text_extra = 11;
+    rule.shape_width = style.shape_width;
+    rule.shape_height = style.shape_height;
+    return rule;
+}
+
 office_chart draw_office_chart(const drawing_request& r, txml2script& engine,
                                office::office_program program, bool show_code, int first_id) {
     office_chart out;
@@ -49,15 +62,7 @@ office_chart draw_office_chart(const drawing_request& r, txml2script& engine,
         compose_shape_texts(*chart, cells, r.keywords, text_options);
 
     const office::chart_style style = chart_style_of(r, program, show_code);
-    grid_rule rule;
-    rule.show_code = show_code;
-    rule.empty_row = r.vertical_space * points_per_inch;
-    rule.empty_col = r.horizontal_space * points_per_inch;
-    rule.line_height = style.char_height;
-    rule.char_width = style.char_width;
-    rule.text_extra = 11;
-    rule.shape_width = style.shape_width;
-    rule.shape_height = style.shape_height;
+    const grid_rule rule = grid_rule_of(r, style);
     const chart_grid grid =
         size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
 
@@ -114,36 +119,6 @@ std::string office_start_result::report() const {
     }
     if (!out.empty()) out.pop_back();
     return out;
-}
-
-check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
-                                        const std::tm& now) {
-    check_report report;
-    std::string folder(trim_blanks(form.outpath));
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    form.outpath = folder;
-    if (!files.is_folder(folder)) {
-        report.events.push_back(
-            {std::string(option_messages::output_path_missing), option_field::outpath});
-        return report;
-    }
-    const std::string name(trim_blanks(form.outname));
-    if (name.empty()) {
-        report.events.push_back(
-            {std::string(option_messages::output_name_missing), option_field::outname});
-        return report;
-    }
-    form.outname = with_extension(name, app);
-    const std::string path = form.outpath + form.outname;
-    if (files.is_file(path) || files.is_folder(path)) {
-        report.events.push_back(
-            {std::string(option_messages::output_exists(app)), option_field::outname, true});
-        return report;
-    }
-    report.output_path = path;
-    report.companion_path = form.outpath + time_stamp(now, true) + "-" + form.outname;
-    report.passed = true;
-    return report;
 }
 
 office_start_result

@@ -4,6 +4,7 @@
 // centred on its cell, elbow connectors glued to the shapes' sites.
 #pragma once
 
+#include "export/celltexts.h"
 #include "export/exportoptions.h"
 #include "office/drawingml.h"
 
@@ -34,6 +35,10 @@ office_chart draw_office_chart(const drawing_request& request, txml2script& engi
 office::chart_style chart_style_of(const drawing_request& request, office::office_program program,
                                    bool show_code);
 
+// The grid sizing rule of a drawing in that style: the request's spacing in
+// points, the style's character and shape sizes.
+grid_rule grid_rule_of(const drawing_request& request, const office::chart_style& style);
+
 } // namespace quill
 
 namespace quill {
@@ -58,14 +63,6 @@ struct office_start_result {
     // The errors and notes of all runs, one per line.
     std::string report() const;
 };
-
-// The output of an Excel or PowerPoint Start without a template (none named,
-// or the named one missing): a new workbook or presentation is saved in the
-// output folder under the output name, its companion beside it. The checks
-// and messages are those of a Start with a template; the form's output
-// folder and name are rewritten as there.
-check_report prepare_untemplated_output(office_app app, export_form& form, const file_probe& files,
-                                        const std::tm& now);
 
 // The runs of a Start: `one_run(path, show_code)` for the companion (with the
 // show-code choice inverted) and then for the output.

@@ -85,15 +85,7 @@ office::dml_drawing draw_for_word(const drawing_request& r, txml2script& engine,
     const office::chart_style style =
         chart_style_of(r, office::office_program::powerpoint, r.show_code);
 
-    grid_rule rule;
-    rule.show_code = r.show_code;
-    rule.empty_row = r.vertical_space * points_per_inch;
-    rule.empty_col = r.horizontal_space * points_per_inch;
-    rule.line_height = style.char_height;
-    rule.char_width = style.char_width;
-    rule.text_extra = 11;
-    rule.shape_width = style.shape_width;
-    rule.shape_height = style.shape_height;
+    const grid_rule rule = grid_rule_of(r, style);
     const chart_grid grid =
         size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
 
