@@ -1,34 +1,49 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test. The plain C++ libraries and
-# the desktop program's test programs are built and run a second time under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up, builds once with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test program in that build: the
+# plain C++ libraries with leak checks, the desktop program's parts on Qt's
+# offscreen platform. Prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/deps.sh
 jobs=$(nproc)
+stages=()
+stage_start=0
+begin_stage() {
+  echo "== $1"
+  stage_name=$1
+  stage_start=$(date +%s)
+}
+end_stage() {
+  local secs=$(( $(date +%s) - stage_start ))
+  stages+=("$(printf '%-34s %3d:%02d' "$stage_name" $((secs / 60)) $((secs % 60)))")
+}
+print_stages() {
+  echo "== Stages (minutes:seconds)"
+  printf '%s\n' "${stages[@]}"
+}
+trap print_stages EXIT
 
-echo "== Build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+begin_stage "Packages"
+scripts/deps.sh
+end_stage
 
-echo "== Build and test the plain C++ libraries with the sanitizers"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILL_LIBS_ONLY=ON -DQUILL_SANITIZE=ON
+# The compiler cache lives outside the checkout, so a second run (or a fresh
+# checkout elsewhere on the same machine) compiles only what changed.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+begin_stage "Build (sanitizers)"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
+end_stage
+
+begin_stage "Tests (sanitizers)"
+# Each test program's own environment (tests/CMakeLists.txt) sets the
+# platform and whether leaks are checked.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+end_stage
 
-echo "== Build and test the desktop program's parts with the sanitizers"
-# Real widgets on the offscreen platform; Qt and the font libraries keep
-# caches until exit, so leaks are not reported here.
-gui_tests="editor_tests printing_tests pictures_tests explorer_ui_tests boxview_tests exportui_tests classdiagram_tests docgen_gui_tests workspace_tests"
-cmake -S . -B build-sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON
-cmake --build build-sanitize-gui -j "$jobs" --target $gui_tests
-for t in $gui_tests; do
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 build-sanitize-gui/tests/$t --gtest_brief=1
-done
 
 echo "== All tests passed"

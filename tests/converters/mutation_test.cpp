@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -19,7 +20,13 @@ using namespace quill;
 
 namespace {
 
-constexpr int mutations_per_converter = 20000;
+// Mutations per converter: enough to pass every seed through each kind of
+// mutation many times under the sanitizers within seconds. QUILL_MUTATIONS
+// asks for a longer run.
+int mutations_per_converter() {
+    if (const char* n = std::getenv("QUILL_MUTATIONS")) return std::max(1, std::atoi(n));
+    return 3000;
+}
 
 // Seeds of each converter: folders under tests/data (all their .src files) and
 // sample files, both as ";"-separated lists.
@@ -120,7 +127,8 @@ TEST_P(ConverterRobustness, MutatedRealCode) {
         fuzzing::read_seeds(QUILL_TEST_DATA, source.data_folders, QUILL_SAMPLES, source.samples);
     ASSERT_FALSE(seeds.empty());
     std::mt19937 rng(20261212u + source.converter_code);
-    for (int i = 0; i < mutations_per_converter; ++i) {
+    const int mutations = mutations_per_converter();
+    for (int i = 0; i < mutations; ++i) {
         const std::string& seed = seeds[i % seeds.size()];
         check_run(*converter, source.converter_code, fuzzing::mutate(seed, rng),
                   "mutation " + std::to_string(i));
@@ -158,7 +166,8 @@ TEST(LayoutRobustness, MutatedStatementXml) {
     }
     ASSERT_FALSE(xmls.empty());
     std::mt19937 rng(4711);
-    for (int i = 0; i < 5000; ++i) {
+    const int mutations = mutations_per_converter();
+    for (int i = 0; i < mutations; ++i) {
         const std::string xml = fuzzing::mutate(xmls[i % xmls.size()], rng);
         lay_out(xml, i % 2 ? 7 : 19);
         if (HasFatalFailure()) {

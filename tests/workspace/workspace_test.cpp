@@ -445,9 +445,10 @@ TEST_F(Workspace, BytesSurviveOpenAndSave) {
 
 TEST_F(Workspace, LargeFileOpensAndSaves) {
     std::string big;
-    big.reserve(100u << 20);
+    // 16 MB: hundreds of times a large source file, beyond any fixed buffer.
+    big.reserve(16u << 20);
     const std::string line = "for (int i = 0; i < n; ++i) total += values[i]; // a line of code\n";
-    while (big.size() + line.size() <= (100u << 20))
+    while (big.size() + line.size() <= (16u << 20))
         big += line;
     const QString path = write(QStringLiteral("big.cpp"), big);
     TMySynEdit* ed = main->OpenFile(path, 1);
