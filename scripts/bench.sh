@@ -54,6 +54,7 @@ if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_
   exit 1
 fi
 rm -f "$log"
+built=$(date +%s)
 
 # A home of their own: no settings, recent files or desktop entries of the user's.
 scratch=$(mktemp -d)
@@ -106,8 +107,9 @@ while IFS=$'\t' read -r name bm; do
   [ "$status" -eq 0 ] || { echo "    exit $status:" >&2; tail -5 "$out.log" >&2; }
 done <"$list"
 
-elapsed=$(( $(date +%s) - started ))
+finished=$(date +%s)
 rc=0
 python3 "$report" table "$scratch/results" "$count" "$limit" ${csv:+--csv "$csv"} || rc=$?
-printf 'Total %d min %02d s (build included)\n' $((elapsed / 60)) $((elapsed % 60))
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+echo "Build $(minutes $((built - started))), benchmarks $(minutes $((finished - built))), total $(minutes $((finished - started)))"
 exit "$rc"
