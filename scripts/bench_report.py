@@ -88,16 +88,20 @@ def rows_of(results, count, timeout):
             row["iterations"] = str(run.get("iterations", ""))
             bps = run.get("bytes_per_second")
             ips = run.get("items_per_second")
-            # Google Benchmark divides the processed amount by the CPU time.
+            # Google Benchmark divides the processed amount by the CPU time; the
+            # table's throughput is per wall-clock second, like its time.
+            real_s = real_ms / 1e3
             if bps:
                 row["bytes_per_second"] = f"{bps:.0f}"
                 row["input"] = human_bytes(bps * cpu_s)
-                row["throughput"] = f"{bps / 1048576:.1f} MB/s"
+                if real_s > 0:
+                    row["throughput"] = f"{bps * cpu_s / real_s / 1048576:.1f} MB/s"
             if ips:
                 row["items_per_second"] = f"{ips:.0f}"
                 if not bps:
                     row["input"] = human_count(ips * cpu_s) + " items"
-                    row["throughput"] = human_count(ips) + " items/s"
+                    if real_s > 0:
+                        row["throughput"] = human_count(ips * cpu_s / real_s) + " items/s"
             if not row["input"] and run.get("label"):
                 row["input"] = run["label"]
             if not row["input"]:
