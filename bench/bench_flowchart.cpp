@@ -73,6 +73,9 @@ void BM_ClickToFilledGrid(benchmark::State& state) {
         driver->editor_click(ed);
         benchmark::DoNotOptimize(main.flowchart_grid()->row_count());
     }
+    // The routine charted by each click, as the conversions count their input.
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(function_text(5, 5000).size()));
     state.counters["grid_rows"] = main.flowchart_grid()->row_count();
     state.counters["grid_cols"] = main.flowchart_grid()->col_count();
     if (ed->chart.grid_script.empty()) state.SkipWithError("no chart");
@@ -86,6 +89,8 @@ BENCHMARK(BM_ClickToFilledGrid)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     quill::TApplication app(argc, argv);
+    // The benchmark's window opens no first-start sample.
+    quill::TMainform::set_first_start_sample_default(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,6 +43,14 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     module_->hooks = window_import_hooks(
         main_, [this](const QString& text) { main_->ShowStatusMessage(text); },
         [this](const QString& path) { main_->OpenFile(path, 1); });
+    // An import warning waits for no one when there is no user: it goes to standard error.
+    module_->hooks.show_message = [box = module_->hooks.show_message](const std::string& message,
+                                                                      const std::string& path) {
+        if (!no_user()) return box(message, path);
+        report_unasked(QStringLiteral("warning"),
+                       QString::fromStdString(path.empty() ? message : message + ": " + path),
+                       QString());
+    };
     module_->show_message = [this](const QString& text) { main_->prompts().message(main_, text); };
     uml::TRtfdDiagram& diagram = module_->diagram();
     diagram.show_status = [this](const QString& text) { main_->ShowStatusMessage(text); };

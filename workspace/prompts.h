@@ -1,5 +1,7 @@
 // The questions, messages and file dialogs the workspace shows, behind one
-// interface so that tests can answer them.
+// interface so that tests can answer them. Without a user to answer (see
+// no_user), none of them opens a window: each writes its text to standard
+// error and takes its default answer, so no headless run waits on a dialog.
 #pragma once
 
 #include "find/searchengine.h"
@@ -15,6 +17,17 @@ namespace quill {
 
 enum class answer { yes, no, cancel };
 
+// True when no one can answer a window: on Qt's offscreen platform, or while
+// no event loop runs (a test or a benchmark driving the program itself).
+bool no_user();
+// The same rule for a platform name and the depth of running event loops.
+bool no_user(const QString& platform, int loop_level);
+
+// Writes what a prompt would have asked, and the answer it took, to standard error.
+void report_unasked(const QString& kind, const QString& text, const QString& taken);
+
+// The defaults taken without a user: Cancel, No, the dialog rejected, no file,
+// no folder, Cancel for the Replace Prompt; messages and errors are only written.
 class TPrompts {
 public:
     virtual ~TPrompts() = default;

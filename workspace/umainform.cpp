@@ -88,8 +88,17 @@ bool same_file(const QString& a, const QString& b) {
 
 } // namespace
 
+namespace {
+bool first_start_sample_default = true;
+} // namespace
+
+void TMainform::set_first_start_sample_default(bool on) {
+    first_start_sample_default = on;
+}
+
 TMainform::TMainform(QWidget* parent)
-    : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()) {
+    : QMainWindow(parent), prompts_(std::make_unique<TPrompts>()),
+      first_start_sample_(first_start_sample_default) {
     setObjectName(QStringLiteral("TMainform"));
     // The first start fills most of the screen, centred; later starts take the
     // stored placement.
@@ -594,9 +603,9 @@ void TMainform::showEvent(QShowEvent* event) {
     // and the first start must not depend on that.
     QTimer::singleShot(0, this, [this] {
         if (data_ == nullptr) return;
-        if (arguments_.isEmpty())
-            run_sample(*this, 1);
-        else if (const QFileInfo first(arguments_.first());
+        if (arguments_.isEmpty()) {
+            if (first_start_sample_) run_sample(*this, 1);
+        } else if (const QFileInfo first(arguments_.first());
                  first.isFile() && !is_compiled_java(first))
             OpenFile(arguments_.first(), 1);
         // The class-diagram module reads the same arguments: files to import,

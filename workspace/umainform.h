@@ -117,6 +117,12 @@ public:
     // Startup: the first show opens the C++ sample when there are no arguments,
     // else the file named by the first argument when it exists.
     void set_arguments(const QStringList& arguments) { arguments_ = arguments; }
+    // Whether the first show opens the C++ sample (without arguments). On in the
+    // desktop program; the test and benchmark mains turn it off for every window
+    // they create, so that no window of theirs opens a sample or asks about one.
+    static void set_first_start_sample_default(bool on);
+    void set_first_start_sample(bool on) { first_start_sample_ = on; }
+    bool first_start_sample() const { return first_start_sample_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -170,6 +176,7 @@ private:
     TClassCommands* class_commands_ = nullptr;
     QStringList arguments_;
     bool shown_once_ = false;
+    bool first_start_sample_;
     bool changing_tabs_ = false; // a tab is being made or closed: its steps run after
 
     bool save_all_enabled_ = true;

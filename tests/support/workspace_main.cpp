@@ -1,6 +1,8 @@
 // The tests of the desktop program's parts run on Qt's offscreen platform, with
-// the settings and desktop entries in a folder of their own.
+// the settings and desktop entries in a folder of their own. Their windows open
+// no first-start sample unless a test asks for it.
 #include "workspace/application.h"
+#include "workspace/umainform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     quill::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillpad-tests"));
+    quill::TMainform::set_first_start_sample_default(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     }
     const QString prefix = args[1];
     const QStringList files = args.mid(2);
+    quill::TMainform::set_first_start_sample_default(false);
     auto* main = new quill::TMainform;
     new quill::TeditorDataModule(main);
     main->set_arguments(files);

@@ -808,6 +808,7 @@ TEST_F(Workspace, DesktopOpenVerb) {
 }
 
 TEST_F(Workspace, FirstStartOpensTheCppSample) {
+    main->set_first_start_sample(true);
     data->sample_folder = QStringLiteral(QUILL_SAMPLES "/");
     main->resize(1120, 720); // the first start's size on a 1400 x 900 screen
     main->show();
