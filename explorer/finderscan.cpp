@@ -143,13 +143,16 @@ private:
         char quote = 0;
         if (at(k) == '\'' || at(k) == '"') quote = s_[k++];
         const size_t word_start = k;
-        while (k < s_.size() && (is_word_char(s_[k]) && s_[k] != '$')) ++k;
-        if (k == word_start) return false;
-        const std::string_view word = s_.substr(word_start, k - word_start);
         if (quote != 0) {
-            if (at(k) != quote) return false;
-            ++k;
+            // a quoted terminator may hold blanks: <<"    END"
+            while (k < s_.size() && s_[k] != quote && s_[k] != '\n') ++k;
+            if (at(k) != quote || k == word_start) return false;
+        } else {
+            while (k < s_.size() && (is_word_char(s_[k]) && s_[k] != '$')) ++k;
+            if (k == word_start) return false;
         }
+        const std::string_view word = s_.substr(word_start, k - word_start);
+        if (quote != 0) ++k;
         pending_heredocs_.emplace_back(word);
         advance(k - i_);
         return true;
@@ -163,12 +166,13 @@ private:
                 if (end == std::string_view::npos) end = s_.size();
                 std::string_view line = s_.substr(i_, end - i_);
                 if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                const std::string_view whole = line;
                 while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
                     line.remove_prefix(1);
                 if (line.size() > word.size() && line[word.size()] == ';')
                     line = line.substr(0, word.size());
                 advance(end - i_ + 1);
-                if (line == word) break;
+                if (line == word || whole == word) break;
             }
         }
         pending_heredocs_.clear();
@@ -261,14 +265,18 @@ private:
             while (i_ < s_.size() && (is_word_char(s_[i_]) || (r_.php_tags && s_[i_] == '\\')))
                 ++i_;
             const std::string_view w = s_.substr(start, i_ - start);
+            // $s, @y, a file test -s, a method ->s: names, not quotes
             const bool sigil = start > 0 && (s_[start - 1] == '$' || s_[start - 1] == '@' ||
-                                             s_[start - 1] == '%' || s_[start - 1] == '&');
+                                             s_[start - 1] == '%' || s_[start - 1] == '&' ||
+                                             s_[start - 1] == '-' || s_[start - 1] == '>');
             if (r_.perl_quotes && !sigil && perl_quote_word(w)) {
                 size_t k = i_;
                 while (k < s_.size() && (s_[k] == ' ' || s_[k] == '\t')) ++k;
                 const char d = at(k);
-                if (d != '\0' && d != '=' && d != ',' && d != ';' && d != ')' && !is_word_char(d) &&
-                    d != ' ' && d != '\n' && !(d == '-' && at(k + 1) == '>')) {
+                // {s} and [y] are keys, "s =>" a pair, "q::x" a package
+                if (d != '\0' && d != '=' && d != ',' && d != ';' && d != ')' && d != '}' &&
+                    d != ']' && d != ':' && !is_word_char(d) && d != '\n' &&
+                    !(d == '-' && at(k + 1) == '>')) {
                     advance(k - i_);
                     const int parts = (w == "s" || w == "tr" || w == "y") ? 2 : 1;
                     const char open = s_[i_];

@@ -117,7 +117,7 @@ std::string mermaid_chart(const std::vector<layout_cell>& cells,
         std::string label;
         int first = 0, last = 0;
         if (cell.kind != skDot && cell.kind != skConnector && cell.kind != skSwitchEnd &&
-            parse_range(cell.range, first, last) && first <= static_cast<int>(region_text.size()))
+            cell.kind != skStart && cell.kind != skEnd && parse_range(cell.range, first, last) && first <= static_cast<int>(region_text.size()))
             label = mermaid_label(region_text.substr(first - 1, last - first + 1));
         if (label.empty()) label = mermaid_label(shape_captions[cell.kind]);
         if (label.empty()) label = " ";

@@ -42,6 +42,21 @@ bool excluded(const std::string& shown, const std::vector<std::string>& globs) {
 
 std::string extension_of(const std::string& path) { return fs::path(path).extension().string(); }
 
+// The language of a file by the language list's rule, and for the C++ file
+// extensions that list does not name (".cc", ".cxx", ...), C/C++: projects
+// are full of them.
+int language_of_path(const std::string& path, std::string_view text) {
+    const std::string extension = extension_of(path);
+    const int language = language_of_file(extension, text, -1);
+    if (language >= 0) return language;
+    std::string lower = extension;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (std::string_view more : {".cc", ".cxx", ".c++", ".hh", ".hxx", ".h++", ".inl", ".ipp"})
+        if (lower == more) return 2;
+    return -1;
+}
+
 // The 1-based line of every position of a text, from the offsets of its line feeds.
 class line_index {
 public:
@@ -82,7 +97,7 @@ public:
         }
         file.language = options_.language >= 0
                             ? options_.language
-                            : language_of_file(extension_of(path), text, -1);
+                            : language_of_path(path, text);
         tsparser* converter = registry_.converter_of_language(file.language);
         if (converter == nullptr) {
             file.error = "the language has no flowchart converter";
@@ -92,7 +107,9 @@ public:
         file.lines = text.empty() ? 0 : lines.line_of(text.size() - 1);
 
         std::vector<routine_entry> found;
-        if (std::unique_ptr<TProcLexer> finder = make_routine_finder(file.language, text,
+        if (text.find_first_not_of(" \t\r\n\f") == std::string::npos) {
+            // nothing to chart
+        } else if (std::unique_ptr<TProcLexer> finder = make_routine_finder(file.language, text,
                                                                      finder_time_limit_ms)) {
             finder->Execute();
             found = parse_routines(finder->result());
@@ -231,7 +248,7 @@ std::vector<std::pair<std::string, std::string>> site_files(const site_options& 
     auto take = [&](const fs::path& file, const std::string& shown) {
         if (excluded(shown, options.excludes)) return;
         if (options.language < 0) {
-            const int language = language_of_file(extension_of(file.string()), {}, -1);
+            const int language = language_of_path(file.string(), {});
             // ".bas" and ".sql" are told apart by their text later; the
             // extension alone says whether a converter exists.
             if (language < 0 || converter_code_of(language) == 0) return;
