@@ -62,7 +62,8 @@ void TFortranRoutineFinder::Execute() {
             if (open.empty()) continue;
             const unit u = open.back();
             open.pop_back();
-            add_routine(u.line, u.line, i, u.kind, u.name);
+            // The END line closes the unit; the converter reads the body before it.
+            add_routine(u.line, u.line, std::max(u.line, i - 1), u.kind, u.name);
             continue;
         }
         if (w[0] == "END" && w.size() > 1 && w[1] == "MODULE") open.clear();

@@ -7,6 +7,8 @@
 #include "explorer/finderscan.h"
 #include "explorer/routinefinder.h"
 
+#include <algorithm>
+
 namespace quill {
 
 namespace {
@@ -84,7 +86,8 @@ void TSqlRoutineFinder::Execute() {
             }
             if (end < 0) continue;
             const std::string name = section == "PROCEDURE" && w.size() > 1 ? w[1] : w[0];
-            add_routine(i, i, end, section == "PROCEDURE" ? "proc" : "sub", name);
+            // the end- line closes the section; the converter reads the body before it
+            add_routine(i, i, std::max(i, end - 1), section == "PROCEDURE" ? "proc" : "sub", name);
         }
         return;
     }

@@ -85,8 +85,9 @@ std::string mermaid_label(std::string_view text, std::size_t limit) {
         } else if (u < 0x20 || c == '"' || c == '#' || c == '<' || c == '>' || c == '&' ||
                    c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' ||
                    c == '|' || c == '`' || c == ';' || c == '\\') {
-            out += u < 0x20 ? std::string("#32;") : "#" + std::to_string(u) + ";";
-            if (c == '"') out.replace(out.size() - 4, 4, "quot;");
+            out += u < 0x20 ? std::string("#32;")
+                   : c == '"' ? std::string("#quot;")
+                              : "#" + std::to_string(u) + ";";
         } else {
             out += c;
         }

@@ -245,8 +245,9 @@ std::string safe_file_name(std::string_view name) {
 std::vector<std::pair<std::string, std::string>> site_files(const site_options& options,
                                                              std::string& error) {
     std::vector<std::pair<std::string, std::string>> out;
-    auto take = [&](const fs::path& file, const std::string& shown) {
-        if (excluded(shown, options.excludes)) return;
+    // `below`: the path below its SOURCE argument, which the globs match
+    auto take = [&](const fs::path& file, const std::string& shown, const std::string& below) {
+        if (excluded(below, options.excludes)) return;
         if (options.language < 0) {
             const int language = language_of_path(file.string(), {});
             // ".bas" and ".sql" are told apart by their text later; the
@@ -259,14 +260,17 @@ std::vector<std::pair<std::string, std::string>> site_files(const site_options& 
         std::error_code ec;
         const fs::path root(source);
         if (fs::is_regular_file(root, ec)) {
-            take(root, root.filename().string());
+            take(root, root.filename().string(), root.filename().string());
             continue;
         }
         if (!fs::is_directory(root, ec)) {
             error = "cannot read " + source;
             return {};
         }
-        std::vector<std::pair<std::string, std::string>> here;
+        struct found_file {
+            std::string file, shown, below;
+        };
+        std::vector<found_file> here;
         const std::string base = root.filename().empty() ? root.parent_path().filename().string()
                                                           : root.filename().string();
         for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
@@ -274,11 +278,11 @@ std::vector<std::pair<std::string, std::string>> site_files(const site_options& 
             if (ec) break;
             if (!it->is_regular_file(ec)) continue;
             const std::string rel = fs::relative(it->path(), root, ec).generic_string();
-            here.emplace_back(it->path().string(), base.empty() ? rel : base + "/" + rel);
+            here.push_back({it->path().string(), base.empty() ? rel : base + "/" + rel, rel});
         }
         std::sort(here.begin(), here.end(),
-                  [](const auto& a, const auto& b) { return a.second < b.second; });
-        for (const auto& [file, shown] : here) take(file, shown);
+                  [](const found_file& a, const found_file& b) { return a.shown < b.shown; });
+        for (const found_file& f : here) take(f.file, f.shown, f.below);
     }
     return out;
 }

@@ -165,7 +165,7 @@ const finder_case cases[] = {
      "begin-select\n"                          // 5
      "end-select\n"                            // 6
      "end-procedure\n",                        // 7
-     "1-1-3|sub|begin-program;4-4-7|proc|Main;"},
+     "1-1-2|sub|begin-program;4-4-6|proc|Main;"},
     {"free fortran with contained units and interfaces", f90,
      "program p\n"                             // 1
      "  interface\n"                           // 2
@@ -178,13 +178,13 @@ const finder_case cases[] = {
      "    end if\n"                            // 9
      "  end function f\n"                      // 10
      "end program p\n",                        // 11
-     "7-7-10|void|f;1-1-11|proc|p;"},
+     "7-7-9|void|f;1-1-10|proc|p;"},
     {"fixed fortran with comment lines and labels", f77,
      "C     SUBROUTINE NOTONE\n"                // 1
      "      SUBROUTINE ONE(A)\n"               // 2
      "   10 CONTINUE\n"                        // 3
      "      END\n",                            // 4
-     "2-2-4|sub|ONE;"},
+     "2-2-3|sub|ONE;"},
 };
 
 } // namespace

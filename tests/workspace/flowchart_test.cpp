@@ -312,7 +312,7 @@ TEST_F(Driver, ClickInARoutineOfAFinderLanguageChartsIt) {
     };
     const click_case cases[] = {
         {"js.js", 16, 15, 21},     {"perl.pm", 60, 50, 82},  {"bash.bash", 20, 19, 25},
-        {"vb.bas", 25, 23, 32},    {"Fortran.f90", 152, 150, 158},
+        {"vb.bas", 25, 23, 32},    {"Fortran.f90", 152, 150, 157},
         {"foxpro.prg", 110, 101, 123}, {"PowerScript.pb", 125, 120, 140},
     };
     for (const click_case& c : cases) {

@@ -8,7 +8,10 @@ import { JSDOM } from 'jsdom';
 const dom = new JSDOM('<!DOCTYPE html><body></body>');
 globalThis.window = dom.window;
 globalThis.document = dom.window.document;
-globalThis.DOMPurify = undefined;
+for (const name of ['Element', 'HTMLElement', 'Node', 'DocumentFragment', 'NodeFilter',
+                    'HTMLTemplateElement', 'DOMParser', 'NamedNodeMap', 'Text', 'Comment']) {
+  globalThis[name] = dom.window[name];
+}
 
 const { default: mermaid } = await import('mermaid');
 mermaid.initialize({ startOnLoad: false, securityLevel: 'strict' });
