@@ -8,6 +8,7 @@ resolves inside the site.
 """
 import html.parser
 import os
+import re
 import subprocess
 import sys
 import urllib.parse
@@ -36,11 +37,14 @@ def main(root):
                 path = os.path.join(folder, name)
                 run = subprocess.run(["xmllint", "--html", "--noout", path],
                                      capture_output=True, text=True)
+                # Each message is "FILE:LINE: HTML parser error : TEXT", then
+                # the source line and a caret line.
                 for line in run.stderr.splitlines():
-                    if "invalid" in line and "Tag " in line:
-                        continue
-                    if line.strip() and not line.startswith(" ") and "^" not in line:
-                        problems.append(f"{path}: {line}")
+                    found = re.match(r"^.*?:(\d+): (HTML parser error|parser error|.*error) : (.*)$", line)
+                    if found and not re.match(r"Tag \w+ invalid", found.group(3)):
+                        problems.append(f"{path}:{found.group(1)}: {found.group(3)}")
+                if run.returncode not in (0, 1):
+                    problems.append(f"{path}: xmllint status {run.returncode}")
                 parser = Links()
                 with open(path, encoding="utf-8") as f:
                     parser.feed(f.read())
