@@ -36,7 +36,7 @@ def main(root):
             if name.endswith(".html"):
                 path = os.path.join(folder, name)
                 run = subprocess.run(["xmllint", "--html", "--noout", path],
-                                     capture_output=True, text=True)
+                                     capture_output=True, text=True, errors="replace")
                 # Each message is "FILE:LINE: HTML parser error : TEXT", then
                 # the source line and a caret line.
                 for line in run.stderr.splitlines():
