@@ -7,8 +7,11 @@
 #include "export/stencils.h"
 #include "export/visioexport.h"
 #include "export/wordexport.h"
+#include "layout/chartsvg.h"
 #include "layout/gridscript.h"
+#include "layout/mermaid.h"
 #include "layout/xmls2script.h"
+#include "site/site.h"
 #include "statement/languages.h"
 #include "statement/region.h"
 #include "statement/stmtxml.h"
@@ -24,6 +27,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,6 +41,7 @@ namespace {
 
 constexpr std::string_view usage_text =
     R"(Usage: quillmap COMMAND FILE [options]
+       quillmap site SOURCE... -o FOLDER [--exclude GLOB]... [--jobs N]
 
 Converts a region of a source file into a flowchart description.
 
@@ -47,6 +52,13 @@ Commands:
             row and side, to column, row and side, line kind), then the counts
   script    print the grid script: a picture name for every cell of the chart
   png, svg  draw the flowchart into the file named by -o
+  mermaid   print the flowchart as Mermaid "flowchart TD" text (or write it
+            into the file named by -o)
+  site      chart every routine of every source file under the SOURCE files
+            and folders and write a static HTML site into FOLDER: index.html
+            (files and routines, with a search box), a page per file (its
+            coloured code and each routine's chart, whose cells link to their
+            lines) and summary.html (the routines that end early or fail)
   classes   print what the class browser's parser finds in a C/C++ file and
             its header (or source) beside it: one line per item with its
             kind, full name, declaration, implementation and body lines
@@ -89,14 +101,19 @@ Options:
                      stencil/qmf.docx, qmf.xlsx or qmf.pptx beside quillmap)
   --stencil FILE     vsdx: the stencil (default: stencil/qmf_withcode.vssx
                      beside quillmap, or qmf_withoutcode.vssx without code)
-  -o OUT             png, svg, vsdx, docx, xlsx, pptx: the file to write
-                     (replaced if it exists)
+  -o OUT             png, svg, mermaid, vsdx, docx, xlsx, pptx: the file to
+                     write (replaced if it exists); site: the folder
+  --exclude GLOB     site: leave out the files whose path below their SOURCE
+                     or whose name matches GLOB (may be given more than once)
+  --jobs N           site: the number of worker threads (default: one per core)
   -h, --help         show this text
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
 goes to standard error as FILE:LINE:COLUMN: MESSAGE); 2 for a bad command
 line, an unreadable file, a language without a flowchart converter or a file
 that cannot be written; 3 when the output was written but is incomplete: a
+site with routines that end early or fail or files that cannot be read (its
+summary page says which), a
 drawing without some of its shapes (standard error says which), or a chart
 that ends before the end of the code because the code after it could not be
 read (standard error gives FILE:LINE:COLUMN of the first code left out).
@@ -117,6 +134,9 @@ struct options {
     std::string name;
     bool show_keyword = false, show_lines = false, show_code = true;
     std::string template_path, stencil_path;
+    std::vector<std::string> sources; // site
+    std::vector<std::string> excludes;
+    int jobs = 0;
 };
 
 int fail_usage(const std::string& message) {
@@ -153,12 +173,17 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
             opt.boxes = true;
         } else if (arg == "--lang" || arg == "--lines" || arg == "--level" || arg == "-o" ||
                    arg == "--text" || arg == "--name" || arg == "--show" || arg == "--template" ||
-                   arg == "--stencil") {
+                   arg == "--stencil" || arg == "--exclude" || arg == "--jobs") {
             if (i + 1 >= argc) return fail_usage(arg + " needs a value");
             const std::string value = argv[++i];
             int shown = 0;
             if (arg == "--lang") {
                 opt.lang = value;
+            } else if (arg == "--exclude") {
+                opt.excludes.push_back(value);
+            } else if (arg == "--jobs") {
+                if (!parse_int(value, opt.jobs) || opt.jobs < 1)
+                    return fail_usage("--jobs wants a number from 1, not \"" + value + "\"");
             } else if (arg == "-o") {
                 opt.output = value;
             } else if (arg == "--name") {
@@ -209,12 +234,20 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
             positional.push_back(arg);
         }
     }
+    if (!positional.empty() && positional[0] == "site") {
+        opt.command = "site";
+        opt.sources.assign(positional.begin() + 1, positional.end());
+        if (opt.sources.empty()) return fail_usage("site needs a file or folder");
+        if (opt.output.empty()) return fail_usage("site needs -o FOLDER");
+        return std::nullopt;
+    }
     if (positional.size() != 2) return fail_usage("expected a command and a file");
     opt.command = positional[0];
     opt.file = positional[1];
     const std::string& c = opt.command;
     if (c != "xml" && c != "tables" && c != "script" && c != "png" && c != "svg" &&
-        c != "classes" && c != "vsdx" && c != "docx" && c != "xlsx" && c != "pptx")
+        c != "classes" && c != "vsdx" && c != "docx" && c != "xlsx" && c != "pptx" &&
+        c != "mermaid")
         return fail_usage("unknown command \"" + c + "\"");
     if ((c == "png" || c == "svg" || c == "vsdx" || c == "docx" || c == "xlsx" || c == "pptx") &&
         opt.output.empty())
@@ -271,19 +304,32 @@ std::string readable_script(const std::string& script) {
     return out;
 }
 
+bool write_text_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 int draw(const options& opt, const std::string& script, const std::string& labels, int argc,
          char** argv) {
+    if (opt.command == "svg") {
+        // The plain writer: the same artwork as the picture view, no Qt needed.
+        quill::chart_svg_options svg;
+        svg.small = opt.small;
+        const std::string text = quill::chart_svg(script, labels, svg);
+        if (text.empty() || !write_text_file(opt.output, text)) {
+            std::cerr << "quillmap: cannot write " << opt.output << "\n";
+            return 2;
+        }
+        return 0;
+    }
 #ifdef QUILL_WITH_PICTURES
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(opt.output.c_str());
-    bool written = false;
-    if (opt.command == "svg") {
-        written = quill::gui::write_chart_svg(out, script, labels, opt.small);
-    } else {
-        const QImage image = quill::gui::render_chart(script, labels, opt.small);
-        written = !image.isNull() && image.save(out, "PNG");
-    }
+    const QImage image = quill::gui::render_chart(script, labels, opt.small);
+    const bool written = !image.isNull() && image.save(out, "PNG");
     if (!written) {
         std::cerr << "quillmap: cannot write " << opt.output << "\n";
         return 2;
@@ -455,9 +501,59 @@ int write_office_drawing(const options& opt, const quill::code_region& region,
 int write_chart(const options& opt, const std::string& text, const quill::code_region& region,
                 const quill::parser_result& result, int language, int argc, char** argv);
 
+// quillmap site: the pool's progress as a bar on a terminal, as plain
+// counts otherwise.
+int run_site(const options& opt) {
+    quill::site_options site;
+    site.sources = opt.sources;
+    site.output = opt.output;
+    site.excludes = opt.excludes;
+    site.jobs = opt.jobs;
+    site.level = opt.level;
+    site.small = opt.small;
+    if (!opt.lang.empty()) {
+        site.language = quill::language_of_name(opt.lang);
+        if (site.language < 0) {
+            std::cerr << "quillmap: unknown language \"" << opt.lang << "\"\n";
+            return 2;
+        }
+    }
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    int last_shown = -1;
+    const quill::site_result result = quill::build_site(site, [&](int done, int total) {
+        if (terminal) {
+            const int width = 40;
+            const int filled = total > 0 ? done * width / total : width;
+            std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ')
+                      << "] " << done << "/" << total << " files" << std::flush;
+            if (done == total) std::cerr << "\n";
+        } else {
+            const int step = std::max(1, total / 20);
+            if (done == total || done / step != last_shown) {
+                last_shown = done / step;
+                std::cerr << "quillmap: " << done << "/" << total << " files\n";
+            }
+        }
+    });
+    if (!result.error.empty()) {
+        std::cerr << "quillmap: " << result.error << "\n";
+        return 2;
+    }
+    int unread = 0;
+    for (const quill::file_summary& f : result.files)
+        if (!f.error.empty()) ++unread;
+    std::cerr << "quillmap: " << result.files.size() << " files, " << result.routines
+              << " routines: " << result.whole << " charted whole, " << result.ends_early
+              << " end early, " << result.failed << " failed";
+    if (unread > 0) std::cerr << ", " << unread << " files not charted";
+    std::cerr << " (" << opt.output << "/summary.html)\n";
+    return result.exit_status();
+}
+
 int main(int argc, char** argv) {
     options opt;
     if (auto code = parse_options(argc, argv, opt)) return *code;
+    if (opt.command == "site") return run_site(opt);
 
     std::string text;
     if (!read_input(opt.file, text)) {
@@ -535,6 +631,19 @@ int write_chart(const options& opt, const std::string& text, const quill::code_r
     if (opt.command == "tables") {
         const bool whole = engine.build_tables(opt.level, false);
         print_tables(engine);
+        return whole ? 0 : 1;
+    }
+    if (opt.command == "mermaid") {
+        const bool whole = engine.build_tables(opt.level, false);
+        const std::string text = quill::mermaid_chart(engine.cells, engine.connectors, region.text);
+        if (!opt.output.empty()) {
+            if (!write_text_file(opt.output, text)) {
+                std::cerr << "quillmap: cannot write " << opt.output << "\n";
+                return 2;
+            }
+        } else {
+            std::cout << text;
+        }
         return whole ? 0 : 1;
     }
     const std::string script = engine.build_script(opt.level);

@@ -14,6 +14,7 @@ set(QUILL_ROOM_RULES
   "diagramlayout:"
   "xmi:classmodel,text"
   "docgen:xmi,classmodel,diagramlayout,text"
+  "site:explorer,converters,export,office,layout,statement,text"
   "editor:layout,statement,text"
   "explorer:editor,layout,statement,text"
   "find:editor,layout,statement,text"

@@ -1,5 +1,7 @@
 #include "explorer/codeexplorer.h"
 
+#include "explorer/routinefinder.h"
+
 #include "explorer/exploreroptions.h"
 #include "editor/mysynedit.h"
 #include "explorer/proclexer.h"
@@ -77,17 +79,8 @@ bool explorer_supports(int language_index) {
 }
 
 std::unique_ptr<TProcLexer> make_proc_lexer(int language_index, std::string text) {
-    switch (language_index) {
-    case 2:
-        return std::make_unique<TCppProcLexer>(std::move(text), explorer_time_limit_ms);
-    case 3:
-    case 9:
-        return std::make_unique<TJavaProcLexer>(std::move(text), explorer_time_limit_ms);
-    case 5:
-        return std::make_unique<TPasProcLexer>(std::move(text), explorer_time_limit_ms);
-    default:
-        return nullptr;
-    }
+    if (!explorer_supports(language_index)) return nullptr;
+    return make_routine_finder(language_index, std::move(text), explorer_time_limit_ms);
 }
 
 QIcon TfrmCodeExplorer::image(int number) {

@@ -7,6 +7,7 @@
 #include "boxview/imageexport.h"
 #include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
+#include "explorer/routinefinder.h"
 #include "flowchart/flowgrid.h"
 #include "workspace/classcommands.h"
 #include "workspace/collapsepanel.h"
@@ -75,7 +76,23 @@ void TMainform::bind_flowchart_commands() {
     // in it charts the routine's body.
     TfrmCodeExplorer* explorer = explorer_link_->explorer();
     driver_->explorer_updating = [explorer] { return explorer->is_updating(); };
-    driver_->routine_at_line = [explorer](int line, routine_lines& out) {
+    driver_->routine_at_line = [this, explorer](int line, routine_lines& out) {
+        // Languages without an explorer tree have a routine finder: it reads
+        // the text on the spot (a scan of the text, quick beside charting).
+        TMySynEdit* doc = CurrentEditor();
+        const int language = doc != nullptr ? doc->chart.language_index : -1;
+        if (doc != nullptr && !explorer_supports(language) && has_routine_finder(language)) {
+            const std::unique_ptr<TProcLexer> finder =
+                make_routine_finder(language, doc->text_bytes());
+            finder->Execute();
+            const std::vector<routine_entry> routines = parse_routines(finder->result());
+            const int k = quill::routine_at_line(routines, line);
+            if (k < 0) return false;
+            const routine_entry& r = routines[size_t(k)];
+            out = {QString::fromStdString(r.name), r.declaration_line, r.first_body_line,
+                   r.last_body_line};
+            return true;
+        }
         const std::optional<explorer_routine> r = explorer->routine_at_line(line);
         if (!r) return false;
         out = {r->name, r->declaration_line, r->first_body_line, r->last_body_line};

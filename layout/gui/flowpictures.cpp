@@ -1,5 +1,7 @@
 #include "layout/gui/flowpictures.h"
 
+#include "layout/artwork.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainterPath>
@@ -11,126 +13,16 @@ namespace quill::gui {
 
 namespace {
 
-// Edges of a cell, as bits.
-enum edge : std::uint8_t { N = 1, S = 2, W = 4, E = 8 };
+using shape = artwork_shape;
+using mark = artwork_mark;
 
-enum class shape : std::uint8_t {
-    none,
-    terminal, // rounded ends: start, end, return
-    rect,     // plain statements and branch labels
-    process,  // a nested routine: a box with double sides
-    stack,    // a collapsed compound statement
-    decision, // a test with two ways out
-    hexagon,  // a loop test
-    join,     // the small diamond where branches meet
-    tab,      // a jump: break, continue, exit, goto
-    circle,   // a jump label
-};
+QColor colour_of(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
 
-enum class mark : std::uint8_t { none, yes, no };
+const QColor line_colour = colour_of(artwork_line_colour);
+const QColor mark_yes = colour_of(artwork_mark_yes);
+const QColor mark_no = colour_of(artwork_mark_no);
 
-struct artwork {
-    std::uint8_t lines;  // edges joined to the centre
-    std::uint8_t arrows; // edges that carry an arrowhead pointing out of the cell
-    mark label;
-    shape form;
-    const char* caption;       // big pictures
-    const char* short_caption; // small pictures
-    QColor fill;
-};
-
-const QColor code_fill(255, 250, 220);
-const QColor test_fill(220, 235, 255);
-const QColor loop_fill(225, 245, 225);
-const QColor jump_fill(255, 228, 225);
-const QColor end_fill(235, 235, 235);
-const QColor none_fill(Qt::white);
-
-// One entry per picture, in the order of the picture enumeration.
-const artwork artworks[picture_count] = {
-    {S, 0, mark::none, shape::terminal, "Start", "S", end_fill},             // p_start
-    {N, 0, mark::none, shape::terminal, "End", "E", end_fill},               // p_end
-    {N | S, 0, mark::none, shape::stack, "{ ... }", "{}", code_fill},        // p_statement
-    {N | S, 0, mark::none, shape::rect, "code", "C", code_fill},             // P_code
-    {N | S, 0, mark::none, shape::process, "function", "f", code_fill},      // P_function
-    {N | S, 0, mark::none, shape::circle, "label", "L", code_fill},          // p_label
-    {N, 0, mark::none, shape::tab, "goto", "G", jump_fill},                  // p_goto
-    {N, 0, mark::none, shape::tab, "break", "B", jump_fill},                 // P_break
-    {N, 0, mark::none, shape::tab, "continue", "Co", jump_fill},             // P_continue
-    {N, 0, mark::none, shape::terminal, "return", "R", jump_fill},           // P_return
-    {N, 0, mark::none, shape::terminal, "exit", "X", jump_fill},             // P_exit
-    {N | S | W | E, 0, mark::none, shape::decision, "if", "?", test_fill},   // p_if
-    {N | S, 0, mark::none, shape::decision, "switch", "S", test_fill},       // P_switch
-    {N | S | E, 0, mark::none, shape::rect, "case", "c", test_fill},         // P_case
-    {N | S | E, 0, mark::none, shape::rect, "default", "d", test_fill},      // p_else
-    {N | S | W | E, 0, mark::none, shape::hexagon, "for", "F", loop_fill},   // P_for
-    {N | S | W | E, 0, mark::none, shape::hexagon, "while", "W", loop_fill}, // P_WHILE
-    {N | S | W | E, 0, mark::none, shape::hexagon, "until", "U", loop_fill}, // P_until
-    {N | W, 0, mark::none, shape::hexagon, "loop", "L", loop_fill},          // P_loop
-    {N | S, 0, mark::none, shape::rect, "try", "T", test_fill},              // P_try
-    {N | S | E, 0, mark::none, shape::rect, "catch", "x", test_fill},        // p_except
-    {N | S | E, 0, mark::none, shape::rect, "finally", "f", test_fill},      // p_finally
-    {N | S, 0, mark::none, shape::stack, "if", "?", test_fill},              // p_if2
-    {N | S, 0, mark::none, shape::stack, "switch", "S", test_fill},          // p_switch2
-    {N | S, 0, mark::none, shape::stack, "for", "F", loop_fill},             // p_for2
-    {N | S, 0, mark::none, shape::stack, "while", "W", loop_fill},           // p_whiledo
-    {N | S, 0, mark::none, shape::stack, "until", "U", loop_fill},           // p_untildo
-    {N | S, 0, mark::none, shape::stack, "do while", "D", loop_fill},        // p_dowhile
-    {N | S, 0, mark::none, shape::stack, "do until", "D", loop_fill},        // p_dountil
-    {N | S, 0, mark::none, shape::stack, "loop", "L", loop_fill},            // p_loop2
-    {N | S, 0, mark::none, shape::stack, "try", "T", test_fill},             // P_try2
-    {N | S, 0, mark::none, shape::join, "", "", test_fill},                  // P_diamond
-    {N | S, S, mark::none, shape::none, "", "", none_fill},                  // P_downarrow
-    {N | S, S, mark::yes, shape::none, "", "", none_fill},                   // P_truearrow
-    {N | S, S, mark::no, shape::none, "", "", none_fill},                    // P_falsearrow
-    {N | S | E, S, mark::yes, shape::none, "", "", none_fill},               // P_lefttruearrow
-    {N | S | E, S, mark::no, shape::none, "", "", none_fill},                // P_leftfalsearrow
-    {W | E, 0, mark::yes, shape::none, "", "", none_fill},                   // P_trueline
-    {W | E, 0, mark::no, shape::none, "", "", none_fill},                    // P_falseline
-    {W | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_hline
-    {N | S, 0, mark::none, shape::none, "", "", none_fill},                  // P_vline
-    {W | E, W, mark::none, shape::none, "", "", none_fill},                  // P_leftarrow
-    {W | E, E, mark::none, shape::none, "", "", none_fill},                  // P_rightarrow
-    {N | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_leftturn
-    {N | W, 0, mark::none, shape::none, "", "", none_fill},                  // P_rightturn
-    {S | E, 0, mark::none, shape::none, "", "", none_fill},                  // P_leftupturn
-    {S | W, 0, mark::none, shape::none, "", "", none_fill},                  // P_rightdownturn
-    {S | E, S, mark::none, shape::none, "", "", none_fill},                  // p_leftdownturnarrow
-    {S | W, S, mark::none, shape::none, "", "", none_fill},                  // p_rightdownturnarrow
-    {S | E, S, mark::yes, shape::none, "", "", none_fill},      // p_leftdownturntruearrow
-    {S | W, S, mark::no, shape::none, "", "", none_fill},       // p_rightdownturnfalsearrow
-    {N | S | E, S, mark::none, shape::none, "", "", none_fill}, // p_leftanddownarrow
-    {N | S | W, S, mark::none, shape::none, "", "", none_fill}, // p_rightanddownarrow
-    {S | W | E, 0, mark::none, shape::none, "", "", none_fill}, // p_leftandrightarrow
-    {S | W | E, S, mark::none, shape::none, "", "", none_fill}, // p_threearrow
-    {S | W, 0, mark::no, shape::none, "", "", none_fill},       // p_rightturnfalse
-    {S | W, 0, mark::yes, shape::none, "", "", none_fill},      // p_rightturntrue
-    {N | E, 0, mark::no, shape::none, "", "", none_fill},       // p_leftturnfalse
-    {N | E, 0, mark::yes, shape::none, "", "", none_fill},      // p_leftturntrue
-    {S | E, E, mark::none, shape::none, "", "", none_fill},     // p_rightturnarrow
-    {N | W, W, mark::none, shape::none, "", "", none_fill},     // p_rightarrowturn
-    {N | S | W, 0, mark::none, shape::none, "", "", none_fill}, // p_leftcross
-    {N | S | W, W, mark::none, shape::none, "", "", none_fill}, // p_leftcrossarrow
-    {N | S | E, 0, mark::none, shape::none, "", "", none_fill}, // p_rightcrossarrow
-    {N | S, 0, mark::yes, shape::none, "", "", none_fill},      // p_truehline
-    {N | S, 0, mark::no, shape::none, "", "", none_fill},       // p_falsehline
-    {N | S | E, 0, mark::yes, shape::none, "", "", none_fill},  // p_lefttruehline
-    {N | S | E, 0, mark::no, shape::none, "", "", none_fill},   // p_leftfalsehline
-    {N | S | W, 0, mark::none, shape::none, "", "", none_fill}, // p_rightarrowhline
-    {N | W | E, 0, mark::none, shape::none, "", "", none_fill}, // p_connect
-    {S | W | E, S, mark::none, shape::none, "", "", none_fill}, // p_connectarrow
-    {N | W | E, 0, mark::yes, shape::none, "", "", none_fill},  // p_connecttrue
-    {N | W | E, 0, mark::no, shape::none, "", "", none_fill},   // p_connecfalse
-    {S | W | E, S, mark::yes, shape::none, "", "", none_fill},  // p_connecttruearrow
-    {N | W, 0, mark::yes, shape::none, "", "", none_fill},      // p_rightturnuptrue
-    {N | W, 0, mark::no, shape::none, "", "", none_fill},       // p_rightturnupfalse
-};
-
-const QColor line_colour(20, 40, 110);
-const QColor mark_yes(0, 120, 0);
-const QColor mark_no(180, 0, 0);
-
-QPointF edge_point(const QRectF& cell, edge e) {
+QPointF edge_point(const QRectF& cell, artwork_edge e) {
     const QPointF c = cell.center();
     switch (e) {
     case N:
@@ -145,7 +37,7 @@ QPointF edge_point(const QRectF& cell, edge e) {
 }
 
 // An arrowhead whose tip touches the edge, pointing out of the cell.
-void paint_arrowhead(QPainter& p, const QRectF& cell, edge e, double size) {
+void paint_arrowhead(QPainter& p, const QRectF& cell, artwork_edge e, double size) {
     const QPointF tip = edge_point(cell, e);
     QPointF back, side;
     switch (e) {
@@ -220,21 +112,9 @@ QPainterPath shape_path(shape form, const QRectF& box) {
 
 // The box of a shape inside a cell.
 QRectF shape_box(shape form, const QRectF& cell, bool small) {
-    const double mx = small ? 3 : 7, my = small ? 4 : 6;
-    QRectF box = cell.adjusted(mx, my, -mx, -my);
-    if (form == shape::stack)
-        box.adjust(0, small ? 1 : 0, small ? -2 : -3, 0); // room for the sheet behind
-    if (form == shape::decision || form == shape::hexagon)
-        box = cell.adjusted(small ? 1 : 3, my - 2, small ? -1 : -3, -(my - 2));
-    if (form == shape::join) {
-        const double r = small ? 4 : 6;
-        box = QRectF(cell.center().x() - r, cell.center().y() - r, 2 * r, 2 * r);
-    }
-    if (form == shape::circle) {
-        const double r = cell.height() / 2 - my + 2;
-        box = QRectF(cell.center().x() - r * 2, cell.center().y() - r, r * 4, r * 2);
-    }
-    return box;
+    const artwork_rect box =
+        artwork_box(form, {cell.x(), cell.y(), cell.width(), cell.height()}, small);
+    return {box.x, box.y, box.width, box.height};
 }
 
 void paint_mark(QPainter& p, const QRectF& cell, const artwork& art, bool small) {
@@ -284,13 +164,13 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
     p.setPen(pen);
     const QPointF c = cell.center();
     int line_count = 0;
-    for (edge e : {N, S, W, E})
+    for (artwork_edge e : {N, S, W, E})
         line_count += (art.lines & e) != 0;
     if (line_count == 2 && art.form == shape::none) {
         // A straight piece or a corner: one path, so that a corner has a clean joint.
         QPainterPath path;
         bool first = true;
-        for (edge e : {N, S, W, E}) {
+        for (artwork_edge e : {N, S, W, E}) {
             if (!(art.lines & e)) continue;
             if (first) {
                 path.moveTo(edge_point(cell, e));
@@ -305,7 +185,7 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     } else {
-        for (edge e : {N, S, W, E})
+        for (artwork_edge e : {N, S, W, E})
             if (art.lines & e) p.drawLine(c, edge_point(cell, e));
     }
     if (line_count >= 3 && art.form == shape::none) {
@@ -314,7 +194,7 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
         const double r = small ? 1.2 : 2.0;
         p.drawEllipse(c, r, r);
     }
-    for (edge e : {N, S, W, E})
+    for (artwork_edge e : {N, S, W, E})
         if (art.arrows & e) paint_arrowhead(p, cell, e, small ? 4 : 6);
 
     if (art.form != shape::none) {
@@ -322,10 +202,10 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
         if (art.form == shape::stack) {
             // a second sheet behind the box
             const QRectF behind = box.translated(small ? 2 : 3, small ? -2 : -3);
-            p.setBrush(art.fill.darker(110));
+            p.setBrush(colour_of(art.fill).darker(110));
             p.drawRect(behind);
         }
-        p.setBrush(art.fill);
+        p.setBrush(colour_of(art.fill));
         p.drawPath(shape_path(art.form, box));
         if (art.form == shape::process) {
             const double inset = small ? 2 : 4;

@@ -169,6 +169,55 @@ TEST_F(Quillmap, PrintsTablesAndScripts) {
     EXPECT_EQ(run("png '" + file.string() + "'").status, 2); // no -o
 }
 
+TEST_F(Quillmap, WritesSvgWithoutAWindowSystem) {
+    const fs::path file = write("f.cpp", "while (a) { if (b) continue; c(); }\nL1: goto L1;\n");
+    const fs::path svg = dir_ / "chart.svg", small = dir_ / "small.svg";
+    EXPECT_EQ(run("svg '" + file.string() + "' -o '" + svg.string() + "'").status, 0);
+    EXPECT_EQ(run("svg '" + file.string() + "' --small -o '" + small.string() + "'").status, 0);
+    const std::string text = read_file(svg);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=", 0), 0u);
+    EXPECT_NE(text.find(">while</text>"), std::string::npos);
+    EXPECT_NE(text.find("<title>L1:</title>"), std::string::npos); // the label cell's code
+    EXPECT_LT(read_file(small).size(), text.size());
+}
+
+TEST_F(Quillmap, WritesMermaidText) {
+    const fs::path file = write("f.js", "if (a < b) {\n  x = \"<q>\";\n}\n");
+    const outcome o = run("mermaid '" + file.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("flowchart TD\n", 0), 0u);
+    EXPECT_NE(o.out.find("#quot;#60;q#62;#quot;"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("-->|True|"), std::string::npos) << o.out;
+    const fs::path out = dir_ / "chart.mmd";
+    EXPECT_EQ(run("mermaid '" + file.string() + "' --lines 1-3 -o '" + out.string() + "'").status, 0);
+    EXPECT_EQ(read_file(out), o.out);
+}
+
+TEST_F(Quillmap, WritesASiteAndTellsWhetherEveryRoutineWasChartedWhole) {
+    const fs::path project = dir_ / "project";
+    fs::create_directories(project / "sub");
+    std::ofstream(project / "sub" / "a.pl", std::ios::binary) << "sub one {\n    return 1;\n}\n";
+    std::ofstream(project / "b.sh", std::ios::binary) << "f() {\n    echo b\n}\n";
+    const fs::path site = dir_ / "site";
+    outcome o = run("site '" + project.string() + "' -o '" + site.string() + "' --jobs 2");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::exists(site / "index.html"));
+    EXPECT_TRUE(fs::exists(site / "summary.html"));
+    EXPECT_NE(o.err.find("2/2 files"), std::string::npos) << o.err; // plain counts: not a terminal
+    EXPECT_NE(o.err.find("2 routines: 2 charted whole"), std::string::npos) << o.err;
+    // A routine that cannot be converted: the site is written, the status is 3.
+    std::ofstream(project / "c.js", std::ios::binary) << "function bad() {\n    if (x {\n}\n";
+    o = run("site '" + project.string() + "' -o '" + site.string() + "'");
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_NE(read_file(site / "summary.html").find(">bad</a>"), std::string::npos);
+    o = run("site '" + project.string() + "' -o '" + site.string() + "' --exclude '*.js'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(run("site '" + project.string() + "'").status, 2);                  // no -o
+    EXPECT_EQ(run("site -o '" + site.string() + "'").status, 2);                   // no source
+    EXPECT_EQ(run("site '" + (dir_ / "none").string() + "' -o x").status, 2);      // missing
+    EXPECT_EQ(run("site '" + project.string() + "' -o x --jobs 0").status, 2);
+}
+
 #ifdef QUILLMAP_DRAWS
 TEST_F(Quillmap, DrawsPngAndSvg) {
     const fs::path file = write("f.cpp", "while (a) { if (b) continue; c(); }");

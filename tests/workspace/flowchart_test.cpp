@@ -302,6 +302,39 @@ TEST_F(Driver, ClickInAFunctionChartsItAndCellsAndCodeFollowEachOther) {
     EXPECT_EQ(ed->band_begin.line, 171);
 }
 
+// Languages without an explorer tree chart the routine under a click too:
+// their routine finder marks its body.
+TEST_F(Driver, ClickInARoutineOfAFinderLanguageChartsIt) {
+    struct click_case {
+        const char* file;
+        int line;              // clicked
+        int begin, end;        // the marks
+    };
+    const click_case cases[] = {
+        {"js.js", 16, 15, 21},     {"perl.pm", 60, 50, 82},  {"bash.bash", 20, 19, 25},
+        {"vb.bas", 25, 23, 32},    {"Fortran.f90", 152, 150, 157},
+        {"foxpro.prg", 110, 101, 123}, {"PowerScript.pb", 125, 120, 140},
+    };
+    for (const click_case& c : cases) {
+        TMySynEdit* ed = open_sample(QStringLiteral(QUILL_SAMPLES "/") + QLatin1String(c.file));
+        ASSERT_NE(ed, nullptr) << c.file;
+        click_line(ed, c.line);
+        int column = 0, begin = 0, end = 0;
+        EXPECT_TRUE(ed->bookmark(TMySynEdit::begin_mark, column, begin)) << c.file;
+        EXPECT_TRUE(ed->bookmark(TMySynEdit::end_mark, column, end)) << c.file;
+        EXPECT_EQ(begin, c.begin) << c.file;
+        EXPECT_EQ(end, c.end) << c.file;
+        EXPECT_TRUE(shows_chart()) << c.file;
+        EXPECT_FALSE(ed->chart.function_name.empty()) << c.file;
+    }
+    // Outside every routine, a click marks nothing new.
+    TMySynEdit* ed = open_sample(QStringLiteral(QUILL_SAMPLES "/js.js"));
+    ed->clear_bookmark(TMySynEdit::begin_mark);
+    click_line(ed, 6);
+    int column = 0, begin = 0;
+    EXPECT_FALSE(ed->bookmark(TMySynEdit::begin_mark, column, begin));
+}
+
 TEST_F(Driver, LevelsFromSelectorMenuAndRefresh) {
     TMySynEdit* ed = open_sample();
     click_line(ed, 170);
