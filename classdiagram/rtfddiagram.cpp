@@ -426,8 +426,10 @@ QImage TRtfdDiagram::picture() const {
     if (r.isEmpty() || !panel_) return {};
     QImage image(r.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter p(&image);
-    paint_for_export(p, r);
+    {
+        QPainter p(&image);
+        paint_for_export(p, r);
+    }
     return image;
 }
 
