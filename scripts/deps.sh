@@ -8,10 +8,11 @@ set -euo pipefail
 # libxslt applies the documentation site's stylesheets; zlib packs its headless pictures.
 # fonts-liberation: Arial's metrics, so that LibreOffice sets the exports' Arial
 # text as wide as Office does.
+# graphviz: dot, the yardstick of the class-diagram layout's benchmark.
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
           libzip-dev default-jdk-headless libxml2-dev libxslt1-dev zlib1g-dev unrtf libreoffice-core libreoffice-draw
-          libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation)
+          libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation graphviz)
 
 missing=()
 for p in "${packages[@]}"; do
