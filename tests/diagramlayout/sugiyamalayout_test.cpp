@@ -302,8 +302,9 @@ TEST(RefinedLayout, FewerCrossingsNoOverlapsAndLinesAroundBoxes) {
         for (std::size_t i = 0; i < g.boxes.size(); ++i)
             for (std::size_t j = i + 1; j < g.boxes.size(); ++j) {
                 const auto &p = g.boxes[i], &q = g.boxes[j];
-                if (p.top == q.top)
+                if (p.top == q.top) {
                     EXPECT_TRUE(p.left + p.width + 20 <= q.left || q.left + q.width + 20 <= p.left);
+                }
             }
         ASSERT_EQ(g.routes.size(), g.connections.size());
         for (std::size_t c = 0; c < g.connections.size(); ++c) {
