@@ -100,13 +100,18 @@ void TConnectPanel::unfile_item(TConnectItem* item) {
 void TConnectPanel::file_line(int index) {
     const connection& c = connections_[index];
     stretch& s = line_filed_[index];
-    s = {c.from->geometry().center(), c.to->geometry().center()};
-    line_squares_.insert_line(index, s.a, s.b);
+    s.points.clear();
+    s.points.push_back(c.from->geometry().center());
+    s.points.insert(s.points.end(), c.bends.begin(), c.bends.end());
+    s.points.push_back(c.to->geometry().center());
+    for (std::size_t i = 0; i + 1 < s.points.size(); ++i)
+        line_squares_.insert_line(index, s.points[i], s.points[i + 1]);
 }
 
 void TConnectPanel::unfile_line(int index) {
     const stretch& s = line_filed_[index];
-    line_squares_.remove_line(index, s.a, s.b);
+    for (std::size_t i = 0; i + 1 < s.points.size(); ++i)
+        line_squares_.remove_line(index, s.points[i], s.points[i + 1]);
 }
 
 void TConnectPanel::item_moved(TConnectItem* item) {
@@ -114,8 +119,20 @@ void TConnectPanel::item_moved(TConnectItem* item) {
     file_item(item);
     for (int line : item->lines_) {
         unfile_line(line);
+        connections_[line].bends.clear();
         file_line(line);
     }
+    update();
+}
+
+void TConnectPanel::set_bends(std::size_t index, std::vector<QPoint> bends) {
+    if (index >= connections_.size()) return;
+    const int line = static_cast<int>(index);
+    unfile_line(line);
+    connections_[index].bends = std::move(bends);
+    file_line(line);
+    for (const QPoint& b : connections_[index].bends)
+        grow_to_hold(QRect(b, QSize(1, 1)));
     update();
 }
 
@@ -310,10 +327,23 @@ void TConnectPanel::paint_area(QPainter& p, const QRect& area, bool on_screen) c
         QPen pen(colour, c.line == thick_line ? 3 : 1,
                  c.line == dashed_line ? Qt::DashLine : Qt::SolidLine);
         p.setPen(pen);
-        const auto ends =
+        auto ends =
             connection_points(pixel_rect_of(c.from->geometry_), pixel_rect_of(c.to->geometry_));
-        p.drawLine(qpoint(ends.from), qpoint(ends.to));
-        const auto head = arrowhead(ends.from, ends.to);
+        pixel_point before_tip = ends.from;
+        if (c.bends.empty()) {
+            p.drawLine(qpoint(ends.from), qpoint(ends.to));
+        } else {
+            // From the from-box's border through the bends to the to-box's border.
+            const QPoint first = c.bends.front(), last = c.bends.back();
+            ends.from = border_point(pixel_rect_of(c.from->geometry_), {first.x(), first.y(), 1, 1});
+            ends.to = border_point(pixel_rect_of(c.to->geometry_), {last.x(), last.y(), 1, 1});
+            std::vector<QPoint> points{qpoint(ends.from)};
+            points.insert(points.end(), c.bends.begin(), c.bends.end());
+            points.push_back(qpoint(ends.to));
+            p.drawPolyline(points.data(), static_cast<int>(points.size()));
+            before_tip = {last.x(), last.y()};
+        }
+        const auto head = arrowhead(before_tip, ends.to);
         if (!head || (c.arrow != open_arrow && c.arrow != closed_arrow)) continue;
         p.setPen(QPen(colour, 1, Qt::SolidLine));
         const QPoint points[3] = {qpoint((*head)[0]), qpoint((*head)[1]), qpoint((*head)[2])};

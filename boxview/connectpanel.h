@@ -82,6 +82,9 @@ public:
         TConnectItem* to = nullptr;
         int line = thin_line;
         int arrow = open_arrow;
+        // Where the line bends on its way (around boxes in between); empty:
+        // straight. Moving either end straightens it.
+        std::vector<QPoint> bends;
     };
 
     // The scroll area that shows the panel, if any; the panel scrolls it.
@@ -93,6 +96,8 @@ public:
     TConnectItem* add_managed_object(TConnectItem* item);
     // False (and nothing added) for an item to itself or an unmanaged one.
     bool connect_objects(TConnectItem* from, TConnectItem* to, int line, int arrow);
+    // Sets the bends of connection `index` (in connections() order).
+    void set_bends(std::size_t index, std::vector<QPoint> bends);
     // Frees every item and connection and shrinks the panel to nothing.
     void clear();
 
@@ -170,10 +175,10 @@ private:
     std::vector<std::unique_ptr<TConnectItem>> objects_;
     std::vector<connection> connections_;
     square_index<TConnectItem*> item_squares_;
-    // Lines are filed by the stretch between their items' centres, on which
-    // they are drawn; per connection, the stretch the index holds.
+    // Lines are filed by the pieces between their items' centres and bends,
+    // on which they are drawn; per connection, the points the index holds.
     struct stretch {
-        QPoint a, b;
+        std::vector<QPoint> points;
     };
     square_index<int> line_squares_;
     std::vector<stretch> line_filed_;

@@ -77,6 +77,9 @@ module_arguments parse_module_arguments(const QStringList& arguments,
         } else if (letter == QLatin1Char('x')) {
             const QString v = value_or_next();
             out.xmi_file = v.isEmpty() ? v : absolute(v, current_folder);
+        } else if (letter == QLatin1Char('s')) {
+            const QString v = value_or_next();
+            out.svg_file = v.isEmpty() ? v : absolute(v, current_folder);
         } else if (letter == QLatin1Char('a')) {
             out.show_associations = !rest.startsWith(QLatin1Char('-'));
         } else if (letter == QLatin1Char('v') && rest.size() == 1 && rest[0].isDigit()) {
@@ -94,7 +97,9 @@ bool only_output_work(const QStringList& arguments) {
     bool output = false;
     for (const QString& a : arguments) {
         if (a == QStringLiteral("-?") || a == QStringLiteral("-help")) return false;
-        if (a.startsWith(QStringLiteral("-d")) || a.startsWith(QStringLiteral("-x"))) output = true;
+        if (a.startsWith(QStringLiteral("-d")) || a.startsWith(QStringLiteral("-x")) ||
+            a.startsWith(QStringLiteral("-s")))
+            output = true;
     }
     return output;
 }

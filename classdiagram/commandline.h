@@ -1,5 +1,5 @@
 // The class-diagram module's command line: files (also "@list" files and
-// wildcards) and the switches "-d", "-x", "-a", "-v", "-?" and "-help".
+// wildcards) and the switches "-d", "-x", "-s", "-a", "-v", "-?" and "-help".
 #pragma once
 
 #include <QString>
@@ -15,6 +15,7 @@ struct module_arguments {
     QStringList files; // absolute paths, list files and wildcards expanded
     std::optional<QString> documentation_folder; // "-d"
     std::optional<QString> xmi_file;             // "-x"
+    std::optional<QString> svg_file;             // "-s": the first diagram as SVG
     std::optional<bool> show_associations;       // "-a"
     std::optional<int> member_filter;            // "-v"
     bool show_syntax = false;                    // "-?", "-help"
@@ -22,12 +23,12 @@ struct module_arguments {
 };
 
 // Reads the arguments in order. A switch takes its value from the rest of its
-// argument ("-dout", "-a-", "-v2"); "-d" and "-x" with nothing attached take
+// argument ("-dout", "-a-", "-v2"); "-d", "-x" and "-s" with nothing attached take
 // the next argument. Relative paths are made absolute with `current_folder`.
 module_arguments parse_module_arguments(const QStringList& arguments,
                                         const QString& current_folder);
 
-// True when the arguments ask for documentation or XMI output and for nothing
+// True when the arguments ask for documentation, XMI or SVG output and for nothing
 // that needs a window (the syntax message): the program then runs windowless.
 bool only_output_work(const QStringList& arguments);
 

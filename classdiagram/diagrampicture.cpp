@@ -41,4 +41,14 @@ diagram_picture draw_diagram_picture(TObjectModel& model, TAbstractPackage* pack
     return out;
 }
 
+void save_diagram_svg(TObjectModel& model, TAbstractPackage* package, const QString& path) {
+    TConfig config;
+    config.load();
+    TConnectPanel panel;
+    TRtfdDiagram diagram(model, &panel, &config);
+    diagram.show_package(package);
+    diagram.rebuild();
+    diagram.save_as_svg(path);
+}
+
 } // namespace quill::uml

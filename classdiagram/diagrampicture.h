@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
@@ -38,5 +39,10 @@ struct diagram_picture_options {
 // model is only read, and the layout file is not written.
 diagram_picture draw_diagram_picture(TObjectModel& model, TAbstractPackage* package,
                                      const diagram_picture_options& options = {});
+
+// Writes the diagram the view opens with for `package` (nullptr: the first
+// diagram shown after an import) as SVG, drawn off screen; throws
+// image_export_error.
+void save_diagram_svg(TObjectModel& model, TAbstractPackage* package, const QString& path);
 
 } // namespace quill::uml

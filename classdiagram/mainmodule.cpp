@@ -3,6 +3,8 @@
 #include "classdiagram/docgenerator.h"
 #include "classmodel/importers.h"
 #include "xmi/xmiexporter.h"
+#include "boxview/imageexport.h"
+#include "classdiagram/diagrampicture.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -98,6 +100,17 @@ bool TMainModule::export_xmi(const QString& file, QString* error) {
     }
 }
 
+bool TMainModule::export_svg(const QString& file, QString* error) {
+    try {
+        if (file.isEmpty()) throw image_export_error("No file named for the SVG export.");
+        save_diagram_svg(model_, nullptr, file);
+        return true;
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 bool TMainModule::generate_documentation(const QString& folder, QString* error) {
     const documentation_generator& g = registered_documentation_generator();
     QString reason;
@@ -136,7 +149,7 @@ void TMainModule::run_command_line(const QStringList& arguments, const QString& 
         config_.DiVisibilityFilter = *args.member_filter;
         diagram_->set_member_filter(config_.DiVisibilityFilter);
     }
-    const bool output = args.documentation_folder || args.xmi_file;
+    const bool output = args.documentation_folder || args.xmi_file || args.svg_file;
     if (!args.files.isEmpty() && !import_files(args.files) && output) exit_code_ = 1;
     if (args.documentation_folder) {
         QString error;
@@ -148,6 +161,13 @@ void TMainModule::run_command_line(const QStringList& arguments, const QString& 
     if (args.xmi_file) {
         QString error;
         if (!export_xmi(*args.xmi_file, &error)) {
+            message(error);
+            exit_code_ = std::max(exit_code_, 1);
+        }
+    }
+    if (args.svg_file) {
+        QString error;
+        if (!export_svg(*args.svg_file, &error)) {
             message(error);
             exit_code_ = std::max(exit_code_, 1);
         }

@@ -48,6 +48,8 @@ public:
     bool import_files(const QStringList& paths);
     // False with the reason in `error`.
     bool export_xmi(const QString& file, QString* error = nullptr);
+    // The diagram the view opens with, as SVG (the "-s" switch).
+    bool export_svg(const QString& file, QString* error = nullptr);
     bool generate_documentation(const QString& folder, QString* error = nullptr);
     bool preview_documentation(QString* error = nullptr);
 

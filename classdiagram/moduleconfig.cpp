@@ -24,6 +24,7 @@ void TConfig::load(const QString& file) {
     DiSave = s->value(QStringLiteral("DiSave"), 1).toInt();
     DiShowAssoc = s->value(QStringLiteral("DiShowAssoc"), 0).toInt() != 0;
     DiVisibilityFilter = s->value(QStringLiteral("DiVisibilityFilter"), 0).toInt();
+    DiRefineLayout = s->value(QStringLiteral("DiRefineLayout"), 1).toInt() != 0;
     // An unquoted comma-separated value comes back as a list of strings.
     const QString recent =
         s->value(QStringLiteral("RecentFiles")).toStringList().join(QLatin1Char(','));
@@ -36,6 +37,7 @@ void TConfig::save() const {
     s->setValue(QStringLiteral("DiSave"), DiSave);
     s->setValue(QStringLiteral("DiShowAssoc"), DiShowAssoc ? 1 : 0);
     s->setValue(QStringLiteral("DiVisibilityFilter"), DiVisibilityFilter);
+    s->setValue(QStringLiteral("DiRefineLayout"), DiRefineLayout ? 1 : 0);
     s->setValue(QStringLiteral("RecentFiles"), RecentFiles.join(QLatin1Char(',')));
     s->sync();
 }

@@ -19,6 +19,9 @@ public:
     int DiSave = 1;
     bool DiShowAssoc = false;
     int DiVisibilityFilter = 0;
+    // The automatic layout refines its result (fewer crossings, packed
+    // layers, interfaces above their implementors); off: the plain passes.
+    bool DiRefineLayout = true;
     QStringList RecentFiles; // newest first
     // True when the screen shows 256 colours or fewer.
     bool low_colour = false;

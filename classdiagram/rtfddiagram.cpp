@@ -12,15 +12,19 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace quill::uml {
 
 namespace {
 
 constexpr int first_free_place = 50;
-constexpr int free_place_step = 25;
+constexpr int free_place_gap = 20;
 
 bool ask_in_message_box(const QString& text) {
     return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(),
@@ -91,13 +95,10 @@ void TRtfdDiagram::AfterAddChild(TUnitPackage& sender, TModelEntity& child) {
     const std::size_t before = boxes_.size();
     add_classifier(*classifier);
     if (boxes_.size() == before) return;
-    int n = 0;
+    std::vector<TRtfdBox*> fresh;
     for (auto& [name, box] : boxes_)
-        if (box->is_hidden() == false && box->pos() == QPoint(0, 0)) {
-            box->move(first_free_place + n * free_place_step,
-                      first_free_place + n * free_place_step);
-            ++n;
-        }
+        if (box->is_hidden() == false && box->pos() == QPoint(0, 0)) fresh.push_back(box);
+    place_apart(fresh);
     if (TRtfdBox* box = box_of(*classifier)) add_connections(box);
     layout_changed_ = true;
     panel_->recompute_size();
@@ -270,6 +271,7 @@ bool TRtfdDiagram::read_positions(const std::map<std::string, QRect>& kept, bool
     ini_file ini(layout_file().toStdString());
     ini.load();
     int found = 0, unplaced = 0;
+    std::vector<TRtfdBox*> fresh;
     has_hidden_ = false;
     for (auto& [name, box] : boxes_) {
         if (const auto k = kept.find(name); k != kept.end()) {
@@ -287,13 +289,27 @@ bool TRtfdDiagram::read_positions(const std::map<std::string, QRect>& kept, bool
                 has_hidden_ = true;
             }
         } else {
-            const int at = first_free_place + unplaced * free_place_step;
-            box->move(at, at);
+            fresh.push_back(box);
             ++unplaced;
         }
     }
+    place_apart(fresh);
     const int count = static_cast<int>(boxes_.size());
     return found == 0 || found < count - 2;
+}
+
+void TRtfdDiagram::place_apart(const std::vector<TRtfdBox*>& fresh) {
+    // In a row below every other box, side by side, so that none covers another.
+    if (fresh.empty()) return;
+    int top = first_free_place;
+    for (const auto& [name, box] : boxes_)
+        if (!box->is_hidden() && std::find(fresh.begin(), fresh.end(), box) == fresh.end())
+            top = std::max(top, box->geometry().bottom() + 1 + free_place_gap);
+    int left = first_free_place;
+    for (TRtfdBox* box : fresh) {
+        box->move(left, top);
+        left += box->width() + free_place_gap;
+    }
 }
 
 void TRtfdDiagram::apply_scroll() {
@@ -331,7 +347,7 @@ bool TRtfdDiagram::layout(QString* error) {
         items.push_back(box);
     TPanelLayout graph(*panel_, std::move(items));
     try {
-        diagramlayout::TDiagramLayout::CreateLayout(graph)->execute();
+        diagramlayout::TDiagramLayout::CreateLayout(graph, {config_->DiRefineLayout})->execute();
     } catch (const diagramlayout::TLayoutError& e) {
         if (error != nullptr) *error = QString::fromUtf8(e.what());
         return false;
@@ -410,19 +426,25 @@ QImage TRtfdDiagram::picture() const {
     if (r.isEmpty() || !panel_) return {};
     QImage image(r.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    // Selection marks stay off the picture; the selection comes back after.
-    const std::vector<TConnectItem*> selected = panel_->selected_objects();
-    panel_->deselect_all();
     {
         QPainter p(&image);
-        p.translate(-r.topLeft());
-        panel_->set_background_shown(false);
-        panel_->paint_area(p, r, false);
-        panel_->set_background_shown(true);
+        paint_for_export(p, r);
     }
+    return image;
+}
+
+void TRtfdDiagram::paint_for_export(QPainter& p, const QRect& area) const {
+    // Selection marks and the background stay off; the selection comes back after.
+    const std::vector<TConnectItem*> selected = panel_->selected_objects();
+    panel_->deselect_all();
+    p.save();
+    p.translate(-area.topLeft());
+    panel_->set_background_shown(false);
+    panel_->paint_area(p, area, false);
+    panel_->set_background_shown(true);
+    p.restore();
     for (TConnectItem* item : selected)
         panel_->set_selected(item, true);
-    return image;
 }
 
 void TRtfdDiagram::copy_to_clipboard() const {
@@ -432,6 +454,28 @@ void TRtfdDiagram::copy_to_clipboard() const {
 
 void TRtfdDiagram::save_as_picture(const QString& path) {
     save_panel_image(*panel_, path);
+}
+
+void TRtfdDiagram::save_as_svg(const QString& path) {
+    constexpr int margin = 10;
+    const QRect boxes = boxes_rect();
+    if (boxes.isEmpty() || !panel_) throw image_export_error("The diagram shows no boxes.");
+    const QRect area = boxes.adjusted(-margin, -margin, margin, margin);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw image_export_error(("Cannot create " + path + ": " + file.errorString()).toStdString());
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(area.size());
+    svg.setViewBox(QRect(QPoint(0, 0), area.size()));
+    svg.setTitle(package_ != nullptr ? QString::fromStdString(package_->full_name()) : QString());
+    {
+        QPainter p(&svg);
+        p.fillRect(QRect(QPoint(0, 0), area.size()), Qt::white);
+        paint_for_export(p, area);
+    }
+    if (!file.commit())
+        throw image_export_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
 }
 
 // ---- the layout file ----------------------------------------------------------------

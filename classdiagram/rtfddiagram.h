@@ -11,6 +11,7 @@
 #include "classmodel/model.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -86,6 +87,8 @@ public:
     void copy_to_clipboard() const;
     // The whole panel as a PNG or BMP file; throws image_export_error.
     void save_as_picture(const QString& path);
+    // The diagram's boxes and lines as an SVG drawing; throws image_export_error.
+    void save_as_svg(const QString& path);
 
     // The file that keeps the layouts: the model's settings file, else the
     // program's path with the extension ".kexPlan".
@@ -123,6 +126,11 @@ private:
     // Reads the stored positions; true when the automatic layout is needed.
     bool read_positions(const std::map<std::string, QRect>& kept, bool& from_file);
     void read_diagram_settings();
+    // Places boxes that have no place yet apart from the others.
+    void place_apart(const std::vector<TRtfdBox*>& fresh);
+    // Paints `area` of the panel at the painter's origin, without selection
+    // marks or background.
+    void paint_for_export(QPainter& p, const QRect& area) const;
     void apply_scroll();
 
     TObjectModel& model_;

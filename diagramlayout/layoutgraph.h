@@ -22,13 +22,15 @@ class TLayoutGraph : public TLayoutPanel {
 public:
     std::vector<TLayoutBox> boxes;
     std::vector<TLayoutConnection> connections;
+    // Bends per connection, as the last layout routed them.
+    std::vector<std::vector<TLayoutPoint>> routes;
 
     std::size_t addBox(int width, int height, bool visible = true) {
         boxes.push_back({0, 0, width, height, visible});
         return boxes.size() - 1;
     }
-    void connect(std::size_t from, std::size_t to, int style = 0) {
-        connections.push_back({from, to, style});
+    void connect(std::size_t from, std::size_t to, int style = 0, int arrow = 0) {
+        connections.push_back({from, to, style, arrow});
     }
 
     std::size_t boxCount() const override { return boxes.size(); }
@@ -40,6 +42,10 @@ public:
     void moveBox(std::size_t box, int left, int top) override {
         boxes[box].left = left;
         boxes[box].top = top;
+    }
+    void routeConnection(std::size_t index, std::vector<TLayoutPoint> bends) override {
+        if (routes.size() < connections.size()) routes.resize(connections.size());
+        routes[index] = std::move(bends);
     }
 };
 

@@ -8,8 +8,9 @@
 
 namespace diagramlayout {
 
-std::unique_ptr<TDiagramLayout> TDiagramLayout::CreateLayout(TLayoutPanel& panel) {
-    return std::make_unique<TSugiyamaLayout>(panel);
+std::unique_ptr<TDiagramLayout> TDiagramLayout::CreateLayout(TLayoutPanel& panel,
+                                                             TLayoutOptions options) {
+    return std::make_unique<TSugiyamaLayout>(panel, options);
 }
 
 namespace {
@@ -85,12 +86,16 @@ void TSugiyamaLayout::execute() {
     breakCycles();
     sortTopologically();
     assignLayers();
+    if (options_.refine) lowerLayers();
     insertDummies();
     fillLayers();
     reduceCrossings();
+    if (options_.refine) refineCrossings();
     placeVertically();
-    placeHorizontally();
+    if (options_.refine) packHorizontally();
+    else placeHorizontally();
     moveBoxes();
+    routeConnections();
 }
 
 void TSugiyamaLayout::buildGraph() {
@@ -113,9 +118,12 @@ void TSugiyamaLayout::buildGraph() {
         // A box joined to itself says nothing about its place, and as a one-node
         // cycle it would stop the topological order.
         if (!from || !to || from == to) continue;
-        if (c.style == 1) std::swap(from, to);
-        from->outEdges.push_back({from, to});
-        to->inEdges.push_back({from, to});
+        const bool realization = c.style == kDashedLine && c.arrow == kClosedArrow;
+        const bool reversed = c.style == kHeavyLine || (options_.refine && realization);
+        if (reversed) std::swap(from, to);
+        const TEdge edge{from, to, static_cast<int>(i), reversed};
+        from->outEdges.push_back(edge);
+        to->inEdges.push_back(edge);
     }
 }
 
@@ -145,8 +153,9 @@ void TSugiyamaLayout::breakCycles() {
             }
             RemoveEdge(best.target->inEdges, best.source, best.target);
             RemoveEdge(best.source->outEdges, best.source, best.target);
-            best.target->outEdges.push_back({best.target, best.source});
-            best.source->inEdges.push_back({best.target, best.source});
+            const TEdge flipped{best.target, best.source, best.connection, !best.reversed};
+            best.target->outEdges.push_back(flipped);
+            best.source->inEdges.push_back(flipped);
         }
     }
 }
@@ -202,12 +211,15 @@ void TSugiyamaLayout::insertDummies() {
                 dummy->id = static_cast<int>(nodes_.size());
                 dummy->layer = node->layer + k;
                 dummy->dummy = true;
-                dummy->width = kDummyWidth;
+                dummy->width = options_.refine ? kRefinedDummyWidth : kDummyWidth;
+                dummy->connection = edge.connection;
+                dummy->reversed = edge.reversed;
                 if (previous) {
-                    previous->outEdges.push_back({previous, dummy.get()});
-                    dummy->inEdges.push_back({previous, dummy.get()});
+                    const TEdge link{previous, dummy.get(), edge.connection, edge.reversed};
+                    previous->outEdges.push_back(link);
+                    dummy->inEdges.push_back(link);
                 } else {
-                    dummy->inEdges.push_back({node, dummy.get()});
+                    dummy->inEdges.push_back({node, dummy.get(), edge.connection, edge.reversed});
                 }
                 previous = dummy.get();
                 nodes_.push_back(std::move(dummy));
@@ -220,7 +232,7 @@ void TSugiyamaLayout::insertDummies() {
                     break;
                 }
             }
-            previous->outEdges.push_back({previous, target});
+            previous->outEdges.push_back({previous, target, edge.connection, edge.reversed});
         }
     }
 }
@@ -328,12 +340,16 @@ void TSugiyamaLayout::reduceCrossings() {
 
 void TSugiyamaLayout::placeVertically() {
     int top = kTopMargin;
+    layerTops_.clear();
+    layerHeights_.clear();
     for (auto& layer : layers_) {
         int height = 0;
         for (TNode* node : layer) {
             node->top = top;
             height = std::max(height, node->height);
         }
+        layerTops_.push_back(top);
+        layerHeights_.push_back(height);
         top += height + kLayerGap;
     }
 }
@@ -406,6 +422,281 @@ void TSugiyamaLayout::placeHorizontally() {
 void TSugiyamaLayout::moveBoxes() {
     for (const auto& node : nodes_)
         if (!node->dummy) panel_.moveBox(node->box, node->left, node->top);
+}
+
+void TSugiyamaLayout::routeConnections() {
+    // A long connection passes each layer in between through its dummy's
+    // place: down the layer's band at the dummy's centre.
+    std::vector<std::vector<const TNode*>> chains(panel_.connectionCount());
+    std::vector<char> laidOut(panel_.connectionCount(), 0);
+    for (const auto& node : nodes_) {
+        for (const TEdge& e : node->outEdges)
+            if (e.connection >= 0) laidOut[static_cast<std::size_t>(e.connection)] = 1;
+        if (node->dummy && node->connection >= 0)
+            chains[static_cast<std::size_t>(node->connection)].push_back(node.get());
+    }
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        if (!laidOut[c]) continue;
+        auto& chain = chains[c];
+        std::sort(chain.begin(), chain.end(),
+                  [](const TNode* a, const TNode* b) { return a->layer < b->layer; });
+        const bool upward = !chain.empty() && chain.front()->reversed;
+        if (upward) std::reverse(chain.begin(), chain.end());
+        std::vector<TLayoutPoint> bends;
+        for (const TNode* dummy : chain) {
+            const int x = dummy->left + dummy->width / 2;
+            const int top = layerTops_[static_cast<std::size_t>(dummy->layer)];
+            const int bottom = top + layerHeights_[static_cast<std::size_t>(dummy->layer)];
+            const TLayoutPoint first{x, upward ? bottom : top}, second{x, upward ? top : bottom};
+            bends.push_back(first);
+            if (second != first) bends.push_back(second);
+        }
+        panel_.routeConnection(c, std::move(bends));
+    }
+}
+
+// ---- refinement ----------------------------------------------------------------
+
+void TSugiyamaLayout::lowerLayers() {
+    // Longest-path layers put every node as high as it can go; a node with
+    // more lines down than up is moved down to just above its nearest target,
+    // which shortens its lines (roots of small trees no longer wait in the top
+    // layer). Targets are settled first: the list is in topological order.
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+        TNode* node = nodes_[i].get();
+        if (node->outEdges.size() <= node->inEdges.size()) continue;
+        int lowest = INT_MAX;
+        for (const TEdge& e : node->outEdges)
+            lowest = std::min(lowest, e.target->layer - 1);
+        node->layer = std::max(node->layer, lowest);
+    }
+}
+
+void TSugiyamaLayout::refineCrossings() {
+    // Rounds of median sweeps, each layer followed by transposition of
+    // neighbours, alternately downward and upward. The order of a round is
+    // remembered only when the crossing count fell below the best; after
+    // kRefineQuitRounds rounds without a fall the best order is restored.
+    // Every other pair of rounds also swaps neighbours whose swap leaves the
+    // count unchanged, which moves the search off flat ground.
+    if (layers_.size() < 2) return;
+    long long best = countAllCrossings();
+    std::vector<int> bestOrder(nodes_.size());
+    auto remember = [&] {
+        for (const auto& node : nodes_)
+            bestOrder[node->id] = node->order;
+    };
+    remember();
+    int idle = 0;
+    for (int round = 0; round < kMaxRefineRounds && best > 0; ++round) {
+        swapEqual_ = round % 4 >= 2;
+        if (round % 2 == 0) {
+            for (std::size_t l = 1; l < layers_.size(); ++l) {
+                medianLayer(l, true);
+                transposeLayer(l);
+            }
+        } else {
+            for (std::size_t l = layers_.size() - 1; l-- > 0;) {
+                medianLayer(l, false);
+                transposeLayer(l);
+            }
+        }
+        const long long count = countAllCrossings();
+        if (count < best) {
+            best = count;
+            remember();
+            idle = 0;
+        } else if (++idle >= kRefineQuitRounds) {
+            break;
+        }
+    }
+    swapEqual_ = false;
+    for (const auto& node : nodes_)
+        node->order = bestOrder[node->id];
+    for (auto& layer : layers_)
+        std::sort(layer.begin(), layer.end(),
+                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    bestCrossings_ = best;
+}
+
+void TSugiyamaLayout::medianLayer(std::size_t index, bool byInEdges) {
+    // Median of the neighbours in the layer above (or below); nodes without
+    // such neighbours keep their slots.
+    auto& layer = layers_[index];
+    std::vector<TNode*> movable;
+    std::vector<int> orders;
+    for (TNode* node : layer) {
+        const TEdgeList& edges = byInEdges ? node->inEdges : node->outEdges;
+        if (edges.empty()) continue;
+        orders.clear();
+        for (const TEdge& e : edges)
+            orders.push_back(byInEdges ? e.source->order : e.target->order);
+        std::sort(orders.begin(), orders.end());
+        const std::size_t m = orders.size() / 2;
+        node->weight = orders.size() % 2 ? static_cast<float>(orders[m])
+                                         : (orders[m - 1] + orders[m]) / 2.0f;
+        movable.push_back(node);
+    }
+    std::stable_sort(movable.begin(), movable.end(),
+                     [](const TNode* a, const TNode* b) { return a->weight < b->weight; });
+    std::size_t next = 0;
+    for (TNode*& slot : layer) {
+        const TEdgeList& edges = byInEdges ? slot->inEdges : slot->outEdges;
+        if (!edges.empty()) slot = movable[next++];
+    }
+    for (std::size_t i = 0; i < layer.size(); ++i)
+        layer[i]->order = static_cast<int>(i);
+}
+
+namespace {
+
+// Pairs (x of a, y of b) with x > y, both lists sorted.
+long long InvertedPairs(const std::vector<int>& a, const std::vector<int>& b) {
+    long long count = 0;
+    std::size_t j = 0;
+    for (int x : a) {
+        while (j < b.size() && b[j] < x)
+            ++j;
+        count += static_cast<long long>(j);
+    }
+    return count;
+}
+
+} // namespace
+
+void TSugiyamaLayout::transposeLayer(std::size_t index) {
+    auto& layer = layers_[index];
+    const std::size_t n = layer.size();
+    if (n < 2) return;
+    std::vector<std::vector<int>> above(n), below(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const TEdge& e : layer[i]->inEdges)
+            above[i].push_back(e.source->order);
+        for (const TEdge& e : layer[i]->outEdges)
+            below[i].push_back(e.target->order);
+        std::sort(above[i].begin(), above[i].end());
+        std::sort(below[i].begin(), below[i].end());
+    }
+    // Crossings among the lines of a and b when a stands left of b.
+    auto cost = [&](std::size_t a, std::size_t b) {
+        return InvertedPairs(above[a], above[b]) + InvertedPairs(below[a], below[b]);
+    };
+    std::vector<std::size_t> place(n);
+    for (std::size_t i = 0; i < n; ++i)
+        place[i] = i;
+    bool improved = true;
+    for (int pass = 0; pass < 8 && improved; ++pass) {
+        improved = false;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const long long kept = cost(place[i], place[i + 1]);
+            const long long swapped = cost(place[i + 1], place[i]);
+            if (swapped < kept || (swapEqual_ && swapped == kept && kept > 0)) {
+                std::swap(place[i], place[i + 1]);
+                if (swapped < kept) improved = true;
+            }
+        }
+    }
+    const std::vector<TNode*> old = layer;
+    for (std::size_t i = 0; i < n; ++i) {
+        layer[i] = old[place[i]];
+        layer[i]->order = static_cast<int>(i);
+    }
+}
+
+void TSugiyamaLayout::packHorizontally() {
+    // Each layer in turn is placed as near as it can to where its lines pull
+    // it (a weighted mean of the neighbours' centres) while keeping its order
+    // and gaps: a least-squares fit solved by pooling adjacent violators.
+    // Lines between dummies pull hardest, so long connections run straight.
+    std::vector<double> centre(nodes_.size());
+    for (auto& layer : layers_) {
+        double left = 0;
+        for (TNode* node : layer) {
+            centre[node->id] = left + node->width / 2.0;
+            left += node->width + kNodeGap;
+        }
+    }
+    auto lineWeight = [](const TNode* a, const TNode* b) {
+        return a->dummy && b->dummy ? 8.0 : (a->dummy || b->dummy ? 2.0 : 1.0);
+    };
+    struct block {
+        double weight, sum;
+        std::size_t count;
+    };
+    std::vector<double> offset, wanted, weight;
+    std::vector<block> blocks;
+    auto place = [&](std::vector<TNode*>& layer, bool up, bool down) {
+        const std::size_t n = layer.size();
+        offset.assign(n, 0.0);
+        wanted.assign(n, 0.0);
+        weight.assign(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const TNode* node = layer[i];
+            if (i > 0)
+                offset[i] = offset[i - 1] + layer[i - 1]->width / 2.0 + kNodeGap + node->width / 2.0;
+            double w = 0, sum = 0;
+            if (up)
+                for (const TEdge& e : node->inEdges) {
+                    const double lw = lineWeight(node, e.source);
+                    w += lw;
+                    sum += lw * centre[e.source->id];
+                }
+            if (down)
+                for (const TEdge& e : node->outEdges) {
+                    const double lw = lineWeight(node, e.target);
+                    w += lw;
+                    sum += lw * centre[e.target->id];
+                }
+            if (w == 0) {
+                w = 0.01;
+                sum = w * centre[node->id];
+            }
+            wanted[i] = sum / w - offset[i];
+            weight[i] = w;
+        }
+        blocks.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            blocks.push_back({weight[i], weight[i] * wanted[i], 1});
+            while (blocks.size() > 1) {
+                block& last = blocks.back();
+                block& before = blocks[blocks.size() - 2];
+                if (before.sum / before.weight <= last.sum / last.weight) break;
+                before.weight += last.weight;
+                before.sum += last.sum;
+                before.count += last.count;
+                blocks.pop_back();
+            }
+        }
+        std::size_t i = 0;
+        for (const block& b : blocks) {
+            const double at = b.sum / b.weight;
+            for (std::size_t k = 0; k < b.count; ++k, ++i)
+                centre[layer[i]->id] = at + offset[i];
+        }
+    };
+    for (int round = 0; round < kPackRounds; ++round) {
+        for (std::size_t l = 1; l < layers_.size(); ++l)
+            place(layers_[l], true, false);
+        for (std::size_t l = layers_.size() - 1; l-- > 0;)
+            place(layers_[l], false, true);
+    }
+    for (std::size_t l = 0; l < layers_.size(); ++l)
+        place(layers_[l], true, true);
+    // Whole pixels, the gaps kept, the drawing moved to the left margin.
+    long long minLeft = LLONG_MAX;
+    for (auto& layer : layers_) {
+        long long previousRight = LLONG_MIN;
+        for (TNode* node : layer) {
+            long long left = std::llround(centre[node->id] - node->width / 2.0);
+            if (previousRight != LLONG_MIN) left = std::max(left, previousRight + kNodeGap);
+            node->left = static_cast<int>(left);
+            previousRight = left + node->width;
+            minLeft = std::min(minLeft, left);
+        }
+    }
+    for (const auto& node : nodes_)
+        node->left += static_cast<int>(kLeftMargin - minLeft);
+    ++horizontalPasses_;
 }
 
 } // namespace diagramlayout

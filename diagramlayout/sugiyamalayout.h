@@ -17,6 +17,10 @@ struct TNode;
 struct TEdge {
     TNode* source = nullptr;
     TNode* target = nullptr;
+    // The panel connection it stands for (-1: none), and whether it runs from
+    // the connection's to-box to its from-box.
+    int connection = -1;
+    bool reversed = false;
 };
 
 using TEdgeList = std::vector<TEdge>;
@@ -37,6 +41,9 @@ struct TNode {
     int height = 0;
     int width = 0;
     std::size_t box = kNoBox;
+    // Dummy nodes: the connection they carry and whether its chain runs upward.
+    int connection = -1;
+    bool reversed = false;
 };
 
 using TNodeList = std::vector<std::unique_ptr<TNode>>;
@@ -54,8 +61,13 @@ public:
     static constexpr int kMaxCoordinatePasses = 20;
     static constexpr std::size_t kMaxFilledLayer = 16;
     static constexpr int kDummyWidth = 200;
+    static constexpr int kRefinedDummyWidth = 0;
+    static constexpr int kMaxRefineRounds = 24;
+    static constexpr int kRefineQuitRounds = 8;
+    static constexpr int kPackRounds = 4;
 
-    explicit TSugiyamaLayout(TLayoutPanel& panel) : panel_(panel) {}
+    explicit TSugiyamaLayout(TLayoutPanel& panel, TLayoutOptions options = {})
+        : panel_(panel), options_(options) {}
 
     void execute() override;
 
@@ -81,11 +93,23 @@ private:
     void placeVertically();
     void placeHorizontally();
     void moveBoxes();
+    void routeConnections();
+
+    // Refinement after the plain passes.
+    void lowerLayers();
+    void refineCrossings();
+    void medianLayer(std::size_t layer, bool byInEdges);
+    void transposeLayer(std::size_t layer);
+    void packHorizontally();
 
     TLayoutPanel& panel_;
+    TLayoutOptions options_;
     TNodeList nodes_;
     TLayerList layers_;
+    std::vector<int> layerTops_;
+    std::vector<int> layerHeights_;
     long long bestCrossings_ = 0;
+    bool swapEqual_ = false;
     int horizontalPasses_ = 0;
 };
 

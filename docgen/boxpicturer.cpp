@@ -75,7 +75,7 @@ public:
             if (auto* c = dynamic_cast<const TClass*>(boxes_[from].entity)) {
                 if (c->ancestor()) connect(from, c->ancestor(), 1);
                 for (const TInterface* i : c->implemented())
-                    connect(from, i, 2);
+                    connect(from, i, diagramlayout::kDashedLine, diagramlayout::kClosedArrow);
             } else if (auto* i = dynamic_cast<const TInterface*>(boxes_[from].entity)) {
                 if (i->ancestor()) connect(from, i->ancestor(), 1);
             }
@@ -86,6 +86,7 @@ public:
         try {
             diagramlayout::TDiagramLayout::CreateLayout(graph_)->execute();
         } catch (const diagramlayout::TLayoutError&) {
+            graph_.routes.clear();
             // Rows of boxes in box order.
             int left = margin, top = margin, row_height = 0;
             for (auto& b : graph_.boxes) {
@@ -110,6 +111,11 @@ public:
             b.left += margin - min_left;
             b.top += margin - min_top;
         }
+        for (auto& route : graph_.routes)
+            for (auto& bend : route) {
+                bend.x += margin - min_left;
+                bend.y += margin - min_top;
+            }
     }
 
     std::string paint() const {
@@ -119,11 +125,20 @@ public:
             height = std::max(height, b.top + b.height + margin);
         }
         TRaster raster(width, height, background);
-        for (const auto& c : graph_.connections) {
+        for (std::size_t i = 0; i < graph_.connections.size(); ++i) {
+            const auto& c = graph_.connections[i];
             const auto& from = graph_.boxes[c.from];
             const auto& to = graph_.boxes[c.to];
-            raster.line(from.left + from.width / 2, from.top, to.left + to.width / 2,
-                        to.top + to.height - 1, black, c.style == 2);
+            // From the facing sides, through the bends of a long line.
+            const bool down = from.top < to.top;
+            std::vector<diagramlayout::TLayoutPoint> points{
+                {from.left + from.width / 2, down ? from.top + from.height - 1 : from.top}};
+            if (i < graph_.routes.size())
+                points.insert(points.end(), graph_.routes[i].begin(), graph_.routes[i].end());
+            points.push_back({to.left + to.width / 2, down ? to.top : to.top + to.height - 1});
+            for (std::size_t k = 0; k + 1 < points.size(); ++k)
+                raster.line(points[k].x, points[k].y, points[k + 1].x, points[k + 1].y, black,
+                            c.style == diagramlayout::kDashedLine);
         }
         for (std::size_t i = 0; i < boxes_.size(); ++i)
             paint_box(raster, boxes_[i], graph_.boxes[i]);
@@ -168,9 +183,9 @@ private:
         graph_.addBox(width, height);
     }
 
-    void connect(std::size_t from, const TModelEntity* to, int style) {
+    void connect(std::size_t from, const TModelEntity* to, int style, int arrow = 0) {
         const auto it = index_.find(to);
-        if (it != index_.end() && it->second != from) graph_.connect(from, it->second, style);
+        if (it != index_.end() && it->second != from) graph_.connect(from, it->second, style, arrow);
     }
 
     static void paint_box(TRaster& raster, const box& b, const diagramlayout::TLayoutBox& at) {

@@ -101,6 +101,7 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     QAction* copy = menu_->addAction(QStringLiteral("Copy diagram"));
     connect(copy, &QAction::triggered, this, [this] { module_->diagram().copy_to_clipboard(); });
     add("Save diagram as picture...", &TClassCommands::SaveDiagramPicture);
+    add("Save diagram as SVG...", &TClassCommands::SaveDiagramSvg);
     menu_->addSeparator();
     add("Export model to XMI-file...", &TClassCommands::ExportXmi);
     generate_ = add("Generate project report", &TClassCommands::GenerateReport);
@@ -131,7 +132,7 @@ void TClassCommands::update_states() {
     entry(QStringLiteral("Show class diagram"))->setEnabled(model);
     entry(QStringLiteral("Show flowchart"))->setEnabled(on_panel);
     for (const char* caption : {"Layout diagram", "Hide selected", "Show hidden", "Open package",
-                                "Copy diagram", "Save diagram as picture..."})
+                                "Copy diagram", "Save diagram as picture...", "Save diagram as SVG..."})
         entry(QString::fromLatin1(caption))->setEnabled(on_panel);
     filter_menu_->setEnabled(on_panel);
     associations_->setEnabled(on_panel);
@@ -246,6 +247,17 @@ void TClassCommands::SaveDiagramPicture() {
     if (path.isEmpty()) return;
     try {
         module_->diagram().save_as_picture(path);
+    } catch (const image_export_error& e) {
+        main_->prompts().message(main_, QString::fromUtf8(e.what()));
+    }
+}
+
+void TClassCommands::SaveDiagramSvg() {
+    const QString path = main_->prompts().save_file(
+        main_, {QStringLiteral("SVG drawing (*.svg)")}, QStringLiteral("classdiagram.svg"));
+    if (path.isEmpty()) return;
+    try {
+        module_->diagram().save_as_svg(path);
     } catch (const image_export_error& e) {
         main_->prompts().message(main_, QString::fromUtf8(e.what()));
     }

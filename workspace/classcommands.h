@@ -49,6 +49,7 @@ public:
     void GenerateReport();
     void PreviewReport();
     void SaveDiagramPicture();
+    void SaveDiagramSvg();
 
     // Runs the module's part of the command line (after the main window
     // opened the first argument as a document).

@@ -6,6 +6,7 @@
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfddiagram.h"
+#include "boxview/imageexport.h"
 #include "text/inifile.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,9 +194,15 @@ TEST_F(ClassDiagram, StoredPositionsAndTheTwoBoxRule) {
         if (missing == 2) {
             EXPECT_EQ(first, QPoint(1000, 7));
             EXPECT_EQ(status, QString::fromLatin1(layout_read_message) + d.layout_file());
-            // The two without a section stand at 50,50 and 75,75.
-            EXPECT_EQ(d.boxes().at(names[7])->pos(), QPoint(50, 50));
-            EXPECT_EQ(d.boxes().at(names[8])->pos(), QPoint(75, 75));
+            // The two without a section stand side by side below the others.
+            const QRect a = d.boxes().at(names[7])->geometry(), b = d.boxes().at(names[8])->geometry();
+            int bottom = 0;
+            for (std::size_t i = 0; i < 7; ++i)
+                bottom = std::max(bottom, d.boxes().at(names[i])->geometry().bottom());
+            EXPECT_EQ(a.top(), bottom + 1 + 20);
+            EXPECT_EQ(b.top(), a.top());
+            EXPECT_EQ(a.left(), 50);
+            EXPECT_EQ(b.left(), a.right() + 1 + 20);
         } else {
             EXPECT_NE(first, QPoint(1000, 7));
             EXPECT_FALSE(overlaps(d.bounds()));
@@ -509,4 +517,69 @@ TEST(ModuleSettings, RoundTripAndRecentFiles) {
     EXPECT_TRUE(back.DiShowAssoc);
     EXPECT_EQ(back.DiVisibilityFilter, 2);
     EXPECT_EQ(back.RecentFiles, (QStringList{"/a/X.java", "/a/Y.java"}));
+}
+
+// A long line gets the layout's bends and loses them when a box moves; the
+// diagram as SVG (menu and "-s") is a drawing Qt's own SVG reader renders,
+// with the boxes' names and the bent line in it.
+TEST_F(ClassDiagram, LongLinesBendAndTheDiagramSavesAsSvg) {
+    shapes_model m(dir.path());
+    // A chain Base <- Circle <- Disc <- Coin and a line from Coin to Base's
+    // interface Shape skips layers.
+    TClass& disc = m.shapes->add_class("Disc");
+    disc.set_ancestor(m.circle);
+    TClass& coin = m.shapes->add_class("Coin");
+    coin.set_ancestor(&disc);
+    coin.add_implements(*m.shape);
+    TRtfdDiagram d(m.model, panel, &config);
+    d.show_package(m.shapes);
+    d.rebuild();
+    ASSERT_TRUE(d.layout());
+    // Interfaces stand above their implementors.
+    EXPECT_LT(rect_of(d, *m.shape).top(), rect_of(d, *m.circle).top());
+    const auto& lines = panel->connections();
+    auto bent = std::find_if(lines.begin(), lines.end(),
+                             [](const TConnectPanel::connection& c) { return !c.bends.empty(); });
+    ASSERT_NE(bent, lines.end());
+    for (const QPoint& p : bent->bends)
+        for (const box_bounds& b : d.bounds())
+            EXPECT_FALSE(b.rect.contains(p)) << b.entity->name();
+    const std::size_t index = static_cast<std::size_t>(bent - lines.begin());
+
+    const QString svg = dir.filePath(QStringLiteral("shapes.svg"));
+    d.save_as_svg(svg);
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Circle"));
+    EXPECT_TRUE(text.contains("Shape"));
+    EXPECT_TRUE(text.contains("polyline"));
+    QSvgRenderer renderer(text);
+    ASSERT_TRUE(renderer.isValid());
+    // tests/tools/svg_in_chromium.sh shows the drawing in a browser.
+    if (const QString keep = qEnvironmentVariable("QUILL_KEEP_SVG"); !keep.isEmpty())
+        QFile::copy(svg, keep);
+    EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), d.boxes_rect().size() + QSize(20, 20)));
+    EXPECT_THROW(d.save_as_svg(dir.filePath(QStringLiteral("no/such/folder/x.svg"))),
+                 image_export_error);
+
+    d.box_of(coin)->move(rect_of(d, coin).topLeft() + QPoint(5, 0));
+    EXPECT_TRUE(panel->connections()[index].bends.empty());
+}
+
+TEST_F(ModuleCommandLine, SvgSwitchWritesTheFirstDiagram) {
+    write(QStringLiteral("A.java"), "public class A { }\n");
+    write(QStringLiteral("B.java"), "public class B extends A { }\n");
+    const module_arguments args = parse_module_arguments({"-sout.svg", "-s", "x.svg"}, dir.path());
+    EXPECT_EQ(args.svg_file, dir.filePath(QStringLiteral("x.svg")));
+    EXPECT_TRUE(only_output_work({"A.java", "-sa.svg"}));
+    QSignalSpy closing(module.get(), &TMainModule::close_requested);
+    module->run_command_line({"A.java", "B.java", "-sout.svg"}, dir.path());
+    ASSERT_TRUE(closing.wait(2000));
+    EXPECT_EQ(closing.at(0).at(0).toInt(), 0) << messages.join(QLatin1Char('\n')).toStdString();
+    QFile file(dir.filePath(QStringLiteral("out.svg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(QSvgRenderer(text).isValid());
+    EXPECT_TRUE(text.contains(">A<") || text.contains("A</"));
 }

@@ -16,7 +16,7 @@ int Top(const TLayoutGraph& g, std::size_t box) {
 }
 
 void LayOut(TLayoutGraph& g) {
-    TDiagramLayout::CreateLayout(g)->execute();
+    TDiagramLayout::CreateLayout(g, {false})->execute();
 }
 
 } // namespace
@@ -51,7 +51,7 @@ TEST(SugiyamaLayout, LongConnectionGetsDummiesThatLeaveNoTrace) {
     g.connect(b[1], b[2]);
     g.connect(b[2], b[3]);
     g.connect(b[0], b[3]);
-    TSugiyamaLayout layout(g);
+    TSugiyamaLayout layout(g, {false});
     layout.execute();
     int dummies = 0;
     for (const auto& node : layout.nodes()) {
@@ -114,7 +114,7 @@ TEST(SugiyamaLayout, CentredLayerStopsAfterOnePass) {
     TLayoutGraph g;
     const auto a = g.addBox(120, 30), b = g.addBox(120, 30);
     g.connect(a, b);
-    TSugiyamaLayout layout(g);
+    TSugiyamaLayout layout(g, {false});
     layout.execute();
     EXPECT_EQ(layout.horizontalPasses(), 1);
     EXPECT_EQ(g.boxes[a].left, 20);
@@ -233,4 +233,101 @@ TEST(SugiyamaLayout, GeneratedClassGraphRunsDownwardWithoutOverlaps) {
             EXPECT_TRUE(p.left + p.width + 20 <= q.left || q.left + q.width + 20 <= p.left)
                 << i << " " << j;
         }
+}
+
+namespace {
+
+// A generated class graph: a forest of heavy lines, realizations and associations.
+TLayoutGraph ClassGraph(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    TLayoutGraph g;
+    for (int i = 0; i < n; ++i)
+        g.addBox(60 + static_cast<int>(rng() % 120), 40 + static_cast<int>(rng() % 80));
+    for (int i = 1; i < n; ++i)
+        if (rng() % 8) g.connect(i, rng() % i, kHeavyLine, kClosedArrow);
+    for (int k = 0; k < n / 8; ++k) {
+        const int a = 1 + static_cast<int>(rng() % (n - 1));
+        g.connect(a, rng() % a, kDashedLine, kClosedArrow);
+    }
+    for (int k = 0; k < n / 3; ++k) {
+        const int a = static_cast<int>(rng() % n), b = static_cast<int>(rng() % n);
+        if (a != b) g.connect(std::min(a, b), std::max(a, b));
+    }
+    return g;
+}
+
+} // namespace
+
+TEST(RefinedLayout, InterfacesStandAboveTheirImplementors) {
+    // Without refinement a realization points down like any other line.
+    for (const bool refine : {true, false}) {
+        TLayoutGraph g;
+        const auto implementor = g.addBox(80, 30), interface = g.addBox(80, 30);
+        g.connect(implementor, interface, kDashedLine, kClosedArrow);
+        TDiagramLayout::CreateLayout(g, {refine})->execute();
+        EXPECT_EQ(Top(g, refine ? interface : implementor), 40) << refine;
+        EXPECT_EQ(Top(g, refine ? implementor : interface), 110) << refine;
+    }
+}
+
+TEST(RefinedLayout, SourcesMoveDownToTheirNearestTarget) {
+    // a -> b -> c -> d and e -> d: e waits in layer 2, just above d.
+    TLayoutGraph g;
+    std::size_t b[5];
+    for (auto& box : b)
+        box = g.addBox(60, 20);
+    g.connect(b[0], b[1]);
+    g.connect(b[1], b[2]);
+    g.connect(b[2], b[3]);
+    g.connect(b[4], b[3]);
+    TDiagramLayout::CreateLayout(g)->execute();
+    EXPECT_EQ(Top(g, b[4]), Top(g, b[2]));
+    TDiagramLayout::CreateLayout(g, {false})->execute();
+    EXPECT_EQ(Top(g, b[4]), Top(g, b[0]));
+}
+
+TEST(RefinedLayout, FewerCrossingsNoOverlapsAndLinesAroundBoxes) {
+    for (const auto& [n, seed] : std::vector<std::pair<int, unsigned>>{{12, 1}, {60, 2}, {300, 3}}) {
+        TLayoutGraph plain = ClassGraph(n, seed), g = plain;
+        TSugiyamaLayout part(plain, {false}), refined(g);
+        part.execute();
+        refined.execute();
+        EXPECT_LE(refined.crossings(), part.crossings()) << n;
+        // Ancestors and interfaces above, associations downward (the graph
+        // has no cycles), and boxes of a layer apart by the gap.
+        for (const auto& c : g.connections) {
+            const bool up = c.style == kHeavyLine || c.style == kDashedLine;
+            EXPECT_LT(Top(g, up ? c.to : c.from), Top(g, up ? c.from : c.to)) << n;
+        }
+        for (std::size_t i = 0; i < g.boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < g.boxes.size(); ++j) {
+                const auto &p = g.boxes[i], &q = g.boxes[j];
+                if (p.top == q.top) {
+                    EXPECT_TRUE(p.left + p.width + 20 <= q.left || q.left + q.width + 20 <= p.left);
+                }
+            }
+        ASSERT_EQ(g.routes.size(), g.connections.size());
+        for (std::size_t c = 0; c < g.connections.size(); ++c) {
+            const auto& bends = g.routes[c];
+            const auto& from = g.boxes[g.connections[c].from];
+            const auto& to = g.boxes[g.connections[c].to];
+            // A route exactly when the line skips layers; it runs from the
+            // from-box's side to the to-box's side, and its vertical pieces
+            // (through the layers in between) touch no box.
+            const bool down = from.top < to.top;
+            if (bends.empty()) continue;
+            EXPECT_TRUE(down ? bends.front().y > from.top : bends.front().y < from.top);
+            EXPECT_TRUE(down ? bends.back().y < to.top : bends.back().y > to.top);
+            for (std::size_t k = 0; k + 1 < bends.size(); ++k) {
+                EXPECT_TRUE(down ? bends[k].y <= bends[k + 1].y : bends[k].y >= bends[k + 1].y);
+                if (bends[k].x != bends[k + 1].x) continue;
+                const int x = bends[k].x, y0 = std::min(bends[k].y, bends[k + 1].y),
+                          y1 = std::max(bends[k].y, bends[k + 1].y);
+                for (const auto& box : g.boxes)
+                    EXPECT_FALSE(x >= box.left && x < box.left + box.width && box.top < y1 &&
+                                 box.top + box.height > y0)
+                        << "connection " << c << " crosses a box";
+            }
+        }
+    }
 }

@@ -46,7 +46,8 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     for (const char* caption :
          {"Open Java files...", "Open Java folder...", "Show class diagram", "Show flowchart",
           "Layout diagram", "Show associations", "Hide selected", "Show hidden", "Open package",
-          "Copy diagram", "Save diagram as picture...", "Export model to XMI-file...",
+          "Copy diagram", "Save diagram as picture...", "Save diagram as SVG...",
+          "Export model to XMI-file...",
           "Generate project report", "Preview project report", "Hide all members"})
         EXPECT_NE(classes->entry(QString::fromLatin1(caption)), nullptr) << caption;
     classes->update_states();
