@@ -195,6 +195,10 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
                 else if (frames_.size() == 1)
                     start = p;
             }
+            // Words may end in ">" ("T>"): it closes a type argument list.
+            if (ts_ && !top.group && top.depth == 0)
+                for (int i = p + 1; i < p + len; ++i)
+                    if (ch(i) == '>' && ch(i - 1) != '=' && angles > 0) --angles;
             p += len < 0 ? -len : len > 0 ? len : 1;
         }
         if (closed) {
@@ -382,6 +386,7 @@ int Tjavascriptparser::braced_len(int pos) const {
 int Tjavascriptparser::literal_or_comment_len(int pos) const {
     const char c = ch(pos);
     if (c == '"' || c == '\'') return literal_len(pos);
+    if (c == '<' && ts_) return jsx_len(pos);
     if (c == '`') return template_len(pos);
     if (c != '/') return 0;
     if (ch(pos + 1) == '*') return block_comment_len(pos);
