@@ -94,6 +94,6 @@ TEST(Python, DocstringsAndCommentsGoToTheCommentText) {
     const parser_result result = convert<Tpythonparser>("\"\"\"Doc.\"\"\"\nx = 1  # one\n");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.comment_text.substr(0, 11), "\"\"\"Doc.\"\"\"\n");
-    EXPECT_EQ(result.comment_text.substr(19, 5), "# one");
+    EXPECT_EQ(result.comment_text.substr(18, 5), "# one");
     EXPECT_EQ(result.code_text.substr(0, 18), std::string(10, ' ') + "\nx = 1  ");
 }
