@@ -189,6 +189,7 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
         } else {
             bool inner_definition = false;
             const int len = simple_len(p, inner_definition);
+            const bool in_head = ts_ && !top.group && top.depth == 0;
             if (inner_definition) {
                 if (top.group || top.depth > 0)
                     frames_.push_back({false, 0});
@@ -196,7 +197,7 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
                     start = p;
             }
             // Words may end in ">" ("T>"): it closes a type argument list.
-            if (ts_ && !top.group && top.depth == 0)
+            if (in_head)
                 for (int i = p + 1; i < p + len; ++i)
                     if (ch(i) == '>' && ch(i - 1) != '=' && angles > 0) --angles;
             p += len < 0 ? -len : len > 0 ? len : 1;
@@ -517,7 +518,16 @@ bool Tjavascriptparser::type_brace(int pos, int angles) const {
 // the next "<" or "{"; "{...}" is an expression; a ";" in text, the end of the
 // text or anything that cannot be a tag means the "<" is no element.
 int Tjavascriptparser::jsx_len(int pos) const {
-    if (!operand_expected(pos, true)) return 0;
+    // Elements inside an element's expressions are read as plain text, so
+    // that one measure never starts another (no recursion, no repeated scans).
+    if (in_jsx_ || !operand_expected(pos, true)) return 0;
+    in_jsx_ = true;
+    const int len = element_len(pos);
+    in_jsx_ = false;
+    return len;
+}
+
+int Tjavascriptparser::element_len(int pos) const {
     const char first = ch(pos + 1);
     if (!has_class(first, ccLetter) && first != '>') return 0;
     const auto is_tag_char = [](char c) {

@@ -77,7 +77,9 @@ private:
     // TypeScript: whether the "{" at pos in a definition's head opens a type
     // literal ("): { a: number } {") rather than the body.
     bool type_brace(int pos, int angles) const;
+    int element_len(int pos) const;
     bool ts_ = false;
+    mutable bool in_jsx_ = false;
 };
 
 } // namespace quill
