@@ -14,6 +14,7 @@
 #include "converters/perl2xmls.h"
 #include "converters/php2xmls.h"
 #include "converters/pl2xmls.h"
+#include "converters/python2xmls.h"
 #include "converters/sqr2xmls.h"
 #include "converters/tsql2xmls.h"
 #include "converters/vb2xmls.h"
@@ -41,6 +42,8 @@ std::unique_ptr<tsparser> make_converter(int converter_code) {
     case 17: return std::make_unique<Ttsqlsparser>();
     case 18: return std::make_unique<Tsqrparser>();
     case 19: return std::make_unique<Topsparser>();
+    case 20: return std::make_unique<Tpythonparser>();
+    case 21: return std::make_unique<Tjavascriptparser>(Tjavascriptparser::typescript);
     default: return nullptr;
     }
 }

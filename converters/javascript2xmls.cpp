@@ -64,6 +64,13 @@ constexpr std::string_view operator_words[] = {"new", "typeof", "void",      "de
 // Words that may stand before the keyword of a definition.
 constexpr std::string_view definition_prefixes[] = {"export", "default", "async"};
 constexpr std::string_view class_word = "class";
+// TypeScript: declarations read as one definition, and the words that may
+// stand before them ("export declare abstract class", "const enum").
+constexpr std::string_view ts_definition_words[] = {"interface", "enum", "namespace", "module"};
+constexpr std::string_view ts_definition_prefixes[] = {"export", "default", "async", "declare",
+                                                      "abstract", "const"};
+// TypeScript: "declare global { ... }".
+constexpr std::string_view global_word = "global";
 
 template <size_t N> bool is_one_of(std::string_view word, const std::string_view (&words)[N]) {
     for (std::string_view w : words)
@@ -82,7 +89,8 @@ bool private_name_start(char next) {
 
 } // namespace
 
-Tjavascriptparser::Tjavascriptparser() : brace_converter(rules{.statement_end_mode = 9}) {
+Tjavascriptparser::Tjavascriptparser(dialect d)
+    : brace_converter(rules{.statement_end_mode = 9}), ts_(d == typescript) {
     case_sensitive = true;
     set_keywords(js_keywords, std::size(js_keywords));
 }
@@ -106,6 +114,10 @@ int Tjavascriptparser::simple_len(int pos, bool& definition) const {
     }
     if (c == '/' && ch(pos + 1) == '*') return block_comment_len(pos);
     if (c == '/' && ch(pos + 1) == '/') return line_rest_len(pos, true);
+    if (c == '<' && ts_ && ch(pos + 1) != '!') {
+        const int len = jsx_len(pos);
+        return len > 0 ? len : 1;
+    }
     if (c == '<' && ch(pos + 1) == '!') {
         int len = 2;
         while (len < html_comment_len && ch(pos + len) != end_marker)
@@ -135,6 +147,7 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
     int start = pos;
     if (definition && head_len == 0) head_len = static_cast<int>(definition_word.size());
     int p = pos + (definition ? head_len : 1);
+    int angles = 0; // TypeScript: open "<" of type arguments in the outermost head
     for (;;) {
         const char c = ch(p);
         if (c == end_marker) {
@@ -156,6 +169,17 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
         } else if (c == ')') {
             ++p;
             closed = top.group;
+        } else if (ts_ && !top.group && top.depth == 0 && (c == '<' || c == '>')) {
+            if (c == '<') ++angles;
+            if (c == '>' && ch(p - 1) != '=' && angles > 0) --angles;
+            ++p;
+        } else if (ts_ && !top.group && top.depth == 0 && c == ';') {
+            // An overload signature or a declaration without a body.
+            ++p;
+            closed = true;
+        } else if (c == '{' && ts_ && !top.group && top.depth == 0 && type_brace(p, angles)) {
+            const int len = braced_len(p);
+            p += len < 0 ? -len : len;
         } else if (c == '{') {
             ++p;
             if (!top.group) ++top.depth;
@@ -165,12 +189,17 @@ void Tjavascriptparser::read_compound(int pos, bool definition, int head_len) {
         } else {
             bool inner_definition = false;
             const int len = simple_len(p, inner_definition);
+            const bool in_head = ts_ && !top.group && top.depth == 0;
             if (inner_definition) {
                 if (top.group || top.depth > 0)
                     frames_.push_back({false, 0});
                 else if (frames_.size() == 1)
                     start = p;
             }
+            // Words may end in ">" ("T>"): it closes a type argument list.
+            if (in_head)
+                for (int i = p + 1; i < p + len; ++i)
+                    if (ch(i) == '>' && ch(i - 1) != '=' && angles > 0) --angles;
             p += len < 0 ? -len : len > 0 ? len : 1;
         }
         if (closed) {
@@ -358,6 +387,7 @@ int Tjavascriptparser::braced_len(int pos) const {
 int Tjavascriptparser::literal_or_comment_len(int pos) const {
     const char c = ch(pos);
     if (c == '"' || c == '\'') return literal_len(pos);
+    if (c == '<' && ts_) return jsx_len(pos);
     if (c == '`') return template_len(pos);
     if (c != '/') return 0;
     if (ch(pos + 1) == '*') return block_comment_len(pos);
@@ -370,6 +400,19 @@ int Tjavascriptparser::definition_head(int pos, int len) const {
     for (;;) {
         const std::string_view word =
             std::string_view(source).substr(static_cast<size_t>(p) - 1, static_cast<size_t>(len));
+        const bool ts_word =
+            ts_ && (is_one_of(word, ts_definition_words) ||
+                    (word == global_word && ch(p + len + space_len(p + len)) == '{'));
+        if (ts_word) {
+            // A declaration is followed by its name ("module" also by a string).
+            const int after = p + len + space_len(p + len);
+            const char next = ch(after);
+            if (word == global_word) return p + len - pos;
+            if (has_class(next, ccWordStart) || next == '$' ||
+                (word == "module" && (next == '"' || next == '\'')))
+                return p + len - pos;
+            return 0;
+        }
         if (word == definition_word || word == generator_word || word == class_word) {
             // A class is followed by its name or body ("class" as a property
             // name is followed by ":" or an operator).
@@ -379,7 +422,8 @@ int Tjavascriptparser::definition_head(int pos, int len) const {
             }
             return p + len - pos;
         }
-        if (!is_one_of(word, definition_prefixes)) return 0;
+        if (!(ts_ ? is_one_of(word, ts_definition_prefixes) : is_one_of(word, definition_prefixes)))
+            return 0;
         p += len;
         p += space_len(p);
         if (!has_class(ch(p), ccWordStart)) return 0;
@@ -423,9 +467,17 @@ int Tjavascriptparser::statement_end() {
         case tkUnclosed:
             break;
         default:
-            if (has_class(c, ccName))
-                can_end = !is_one_of(name_before(source, last, is_name_char), operator_words);
-            else
+            if (has_class(c, ccName)) {
+                const std::string_view word = name_before(source, last, is_name_char);
+                can_end = !is_one_of(word, operator_words) || (ts_ && word == "void");
+            } else if (ts_ && token_kind == tkIdent && ch(token_pos) == '<') {
+                can_end = true; // a JSX element
+            } else if (ts_ && (c == '!' || c == '>') && token_len == 1 &&
+                       (has_class(ch(last - 1), ccName) || ch(last - 1) == ')' ||
+                        ch(last - 1) == ']' || ch(last - 1) == '>')) {
+                // "value!" (not null) and "Array<string>" end a statement.
+                can_end = true;
+            } else
                 can_end = c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' ||
                           (c == '/' && token_len > 1) || c == '`' ||
                           ((c == '+' || c == '-') && token_len >= 2 && ch(last - 1) == c);
@@ -448,6 +500,106 @@ int Tjavascriptparser::statement_end() {
         token_len = 1;
         token_kind = tkSemicolon;
         return last;
+    }
+}
+
+bool Tjavascriptparser::type_brace(int pos, int angles) const {
+    if (angles > 0) return true;
+    bool line_start = false;
+    const int prev = previous_code(pos, line_start);
+    if (prev == 0) return false;
+    const char c = ch(prev);
+    if (c == '>') return ch(prev - 1) == '='; // "=> {" in a function type
+    return c == ':' || c == '|' || c == '&' || c == '<' || c == ',' || c == '(' || c == '[' ||
+           c == '=' || c == '?';
+}
+
+// Tags, attributes and children in one loop with a depth count: text runs to
+// the next "<" or "{"; "{...}" is an expression; a ";" in text, the end of the
+// text or anything that cannot be a tag means the "<" is no element.
+int Tjavascriptparser::jsx_len(int pos) const {
+    // Elements inside an element's expressions are read as plain text, so
+    // that one measure never starts another (no recursion, no repeated scans).
+    if (in_jsx_ || !operand_expected(pos, true)) return 0;
+    in_jsx_ = true;
+    const int len = element_len(pos);
+    in_jsx_ = false;
+    return len;
+}
+
+int Tjavascriptparser::element_len(int pos) const {
+    const char first = ch(pos + 1);
+    if (!has_class(first, ccLetter) && first != '>') return 0;
+    const auto is_tag_char = [](char c) {
+        return has_class(c, ccName) || c == '.' || c == ':' || c == '-';
+    };
+    int depth = 0;
+    int p = pos;
+    for (;;) {
+        // At a "<".
+        if (ch(p + 1) == '/') {
+            p += 2;
+            while (is_tag_char(ch(p)) || has_class(ch(p), ccSpace))
+                ++p;
+            if (ch(p) != '>') return 0;
+            ++p;
+            if (--depth == 0) return p - pos;
+        } else {
+            ++p;
+            while (is_tag_char(ch(p)))
+                ++p;
+            bool open = false;
+            for (;;) { // attributes
+                p += space_len(p);
+                const char c = ch(p);
+                if (c == '/' && ch(p + 1) == '>') {
+                    p += 2;
+                    break;
+                }
+                if (c == '>') {
+                    ++p;
+                    open = true;
+                    break;
+                }
+                if (c == '{') {
+                    const int len = braced_len(p);
+                    if (len <= 0) return 0;
+                    p += len;
+                } else if (has_class(c, ccLetter) || c == '_' || c == '$') {
+                    while (is_tag_char(ch(p)))
+                        ++p;
+                    p += space_len(p);
+                    if (ch(p) != '=') continue;
+                    ++p;
+                    p += space_len(p);
+                    const char v = ch(p);
+                    int len = 0;
+                    if (v == '"' || v == '\'') len = literal_len(p);
+                    else if (v == '{') len = braced_len(p);
+                    if (len <= 0) return 0;
+                    p += len;
+                } else {
+                    return 0;
+                }
+            }
+            if (!open) {
+                if (depth == 0) return p - pos;
+            } else {
+                ++depth;
+            }
+        }
+        for (;;) { // children
+            const char c = ch(p);
+            if (c == end_marker || c == ';') return 0;
+            if (c == '<') break;
+            if (c == '{') {
+                const int len = braced_len(p);
+                if (len <= 0) return 0;
+                p += len;
+            } else {
+                ++p;
+            }
+        }
     }
 }
 
@@ -506,7 +658,7 @@ void Tjavascriptparser::read_token() {
         }
         // A word followed by ":" (not "::") is a jump or case label covering both.
         int colon = 0;
-        if (colon_follows(pos + len, colon))
+        if (colon_follows(pos + len, colon) && (!ts_ || label_colon(colon)))
             set(tkLabel, colon - pos + 1);
         else
             token_kind = tkIdent;
@@ -530,6 +682,8 @@ void Tjavascriptparser::read_token() {
             set(tkBlockBegin, 1);
     } else if (c == '}') {
         set(tkBlockEnd, 1);
+    } else if (c == '<' && len > 1) {
+        set(tkIdent, len); // a JSX element: an operand
     } else {
         set(tkSymbol, 1);
     }

@@ -1,4 +1,5 @@
-// The converter for JavaScript and JScript function bodies.
+// The converter for JavaScript and JScript function bodies, and for
+// TypeScript: the same reader, which then also passes over type syntax.
 #pragma once
 
 #include "converters/brace_converter.h"
@@ -9,7 +10,8 @@ namespace quill {
 
 class Tjavascriptparser : public brace_converter {
 public:
-    Tjavascriptparser();
+    enum dialect { javascript, typescript };
+    explicit Tjavascriptparser(dialect d = javascript);
 
     void read_token() override;
 
@@ -67,6 +69,17 @@ private:
         int depth;
     };
     std::vector<frame> frames_;
+
+    // TypeScript: a JSX element (or fragment) at pos, where an operand is
+    // expected, through its closing tag; 0 when the text there is none (a
+    // type assertion "<T>x" or a generic arrow's "<T,>").
+    int jsx_len(int pos) const;
+    // TypeScript: whether the "{" at pos in a definition's head opens a type
+    // literal ("): { a: number } {") rather than the body.
+    bool type_brace(int pos, int angles) const;
+    int element_len(int pos) const;
+    bool ts_ = false;
+    mutable bool in_jsx_ = false;
 };
 
 } // namespace quill

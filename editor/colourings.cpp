@@ -472,6 +472,24 @@ public:
     }
 };
 
+// TypeScript: the JavaScript colouring (a C++ lexer) with TypeScript's
+// keywords, type words included.
+class TTypeScriptLexer : public QsciLexerJavaScript {
+public:
+    using QsciLexerJavaScript::QsciLexerJavaScript;
+    const char* language() const override { return "TypeScript"; }
+    const char* keywords(int set) const override {
+        if (set != 1) return nullptr;
+        return "abstract any as asserts async await bigint boolean break case catch class const "
+               "constructor continue debugger declare default delete do else enum export extends "
+               "false finally for from function get if implements import in infer instanceof "
+               "interface is keyof let module namespace never new null number object of override "
+               "package private protected public readonly require return satisfies set static "
+               "string super switch symbol this throw true try type typeof undefined unique "
+               "unknown var void while with yield";
+    }
+};
+
 // ---- the colouring table -----------------------------------------------------
 
 using lexer_factory = QsciLexer* (*)(QObject*);
@@ -566,6 +584,7 @@ enum colouring_id {
     c_vrml,
     c_x86,
     c_xml,
+    c_typescript,
     colouring_count
 };
 
@@ -632,6 +651,7 @@ const colouring colourings[colouring_count] = {
     {"Vrml97", make_keywords<vrml_language>},
     {"x86 Assembly", make_named<x86_names>},
     {"XML", make_class<QsciLexerXML>},
+    {"TypeScript", make_class<TTypeScriptLexer>},
 };
 
 // The colouring of each language index, in language-list order.
@@ -643,7 +663,9 @@ constexpr colouring_id colouring_of_index[language_count] = {
     c_hc11, c_ada, c_adsp, c_awk, c_baan, c_forms, c_cache, c_css, c_clipper, c_cpm, c_cobol, c_idl,
     c_dot, c_eiffel, c_galaxy, c_gembase, c_gwtel, c_haskell, c_hp48, c_html, c_ini, c_inno, c_kix,
     c_ldraw, c_modelica, c_modula, c_batch, c_progress, c_python, c_resource, c_ruby, c_semanta,
-    c_sql, c_sml, c_st, c_syngen, c_tcl, c_tex, c_unreal, c_uri, c_vrml, c_x86, c_xml};
+    c_sql, c_sml, c_st, c_syngen, c_tcl, c_tex, c_unreal, c_uri, c_vrml, c_x86, c_xml,
+    // flowchart languages added after the edit-only ones
+    c_typescript};
 
 } // namespace
 

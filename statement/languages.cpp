@@ -58,7 +58,7 @@ const language_entry language_list[language_count] = {
     {"Modula 3", 0},
     {"MS-DOS Batch", 0},
     {"Progress", 0},
-    {"Python", 0},
+    {"Python", 20},
     {"Resource", 0},
     {"Ruby", 0},
     {"Semanta Data Dictionary", 0},
@@ -73,6 +73,7 @@ const language_entry language_list[language_count] = {
     {"Vrml97", 0},
     {"x86 Assembly", 0},
     {"XML", 0},
+    {"TypeScript", 21},
 };
 
 const filter_entry filter_entries[filter_entry_count] = {
@@ -127,7 +128,7 @@ const filter_entry filter_entries[filter_entry_count] = {
     {"Modula-3 Files (*.m3)", "*.m3"},
     {"MS-DOS Batch Files (*.bat;*.cmd)", "*.bat;*.cmd"},
     {"Progress Files (*.w;*.p;*.i)", "*.w;*.p;*.i"},
-    {"Python Files (*.py)", "*.py"},
+    {"Python Files (*.py;*.pyw;*.pyi)", "*.py;*.pyw;*.pyi"},
     {"Resource Files (*.rc)", "*.rc"},
     {"Ruby Files (*.rb;*.rbw)", "*.rb;*.rbw"},
     {"Semanta DD Files (*.sdd)", "*.sdd"},
@@ -142,6 +143,7 @@ const filter_entry filter_entries[filter_entry_count] = {
     {"Vrml97/X3D World (*.wrl;*.wrml;*.vrl;*.vrml;*.x3d)", "*.wrl;*.wrml;*.vrl;*.vrml;*.x3d"},
     {"x86 Assembly Files (*.asm)", "*.asm"},
     {"XML Files (*.xml;*.xsd;*.xsl;*.xslt;*.dtd)", "*.xml;*.xsd;*.xsl;*.xslt;*.dtd"},
+    {"TypeScript files (*.ts;*.tsx;*.mts;*.cts)", "*.ts;*.tsx;*.mts;*.cts"},
 };
 
 namespace {
@@ -183,7 +185,8 @@ constexpr extension_rule extension_rules[] = {
     {"*.f90;*.f95;", 6},
     {"*.f;*.for;*.f77;", 7},
     {"*.cbl;*.cob;", 34},
-    {"*.py;", 52},
+    {"*.py;*.pyw;*.pyi;", 52},
+    {"*.ts;*.tsx;*.mts;*.cts;", 67},
     {"*.gtv;*.galrep;*.txt;", 38},
     {"*.rb;*.rbw;", 54},
     {"*.tcl;", 60},
@@ -249,6 +252,7 @@ bool is_second_switch_group(int converter_code) {
     case 11:
     case 13:
     case 18:
+    case 21:
         return true;
     default:
         return false;

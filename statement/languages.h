@@ -7,7 +7,7 @@
 
 namespace quill {
 
-inline constexpr int language_count = 67;
+inline constexpr int language_count = 68;
 inline constexpr int separator_index = 23;
 
 struct language_entry {
@@ -23,7 +23,7 @@ int converter_code_of(int language_index);
 bool is_flowchart_language(int language_index);
 
 // Converters whose switch branches flow into the next branch and share one end
-// mark (C shell, PHP, C/C++ and Java, JavaScript, Perl, C#, SQR); all others
+// mark (C shell, PHP, C/C++ and Java, JavaScript, Perl, C#, SQR, TypeScript); all others
 // give each branch an end mark of its own.
 bool is_second_switch_group(int converter_code);
 
@@ -33,8 +33,9 @@ bool is_second_switch_group(int converter_code);
 int language_of_file(std::string_view extension, std::string_view text, int fallback);
 
 // The file-type filter of the Open and Save As dialogs: entry 1 is every file,
-// entries 2 to 23 the flowchart languages, 24 to 66 the edit-only languages.
-inline constexpr int filter_entry_count = 66;
+// entries 2 to 23 the first flowchart languages, 24 to 66 the edit-only
+// languages and Python (53), 67 TypeScript.
+inline constexpr int filter_entry_count = 67;
 
 struct filter_entry {
     std::string_view label;
@@ -47,7 +48,7 @@ extern const filter_entry filter_entries[filter_entry_count]; // entry k at [k -
 std::string OpenFilter();
 
 // The language index of filter entry k (1-based): k - 1 for 2 to 23, k for 24
-// to 66; -1 for entry 1 (the language is detected from the file) and for any
+// to 67; -1 for entry 1 (the language is detected from the file) and for any
 // other k.
 int IndexOfFilterEntry(int entry);
 

@@ -14,7 +14,7 @@ using converter_factory = std::unique_ptr<tsparser> (*)(int converter_code);
 
 class converter_registry {
 public:
-    static constexpr int code_count = 20; // codes 0 to 19; 0 and 8 hold no converter
+    static constexpr int code_count = 22; // codes 0 to 21; 0 and 8 hold no converter
 
     explicit converter_registry(converter_factory factory);
 

@@ -48,6 +48,9 @@ constexpr std::string_view error_messages[] = {
     "syntax error",
     "here should be \";\"",
     "here should be \".\"",
+    // Python's blocks by indentation.
+    "here should be the indentation of an enclosing block",
+    "here should be an indented block",
 };
 
 constexpr int max_keyword_len = 20;

@@ -143,6 +143,8 @@ inline constexpr std::uint8_t errNone = 31;
 inline constexpr std::uint8_t errUnknown = 32;
 inline constexpr std::uint8_t errSyntax = 36;
 inline constexpr std::uint8_t errNoSemicolon = 37;
+inline constexpr std::uint8_t errIndent = 39;  // a line between two blocks' indentations
+inline constexpr std::uint8_t errNoBlock = 40; // a head's ":" with no indented lines after it
 
 // The message of an error code; code 12 and codes outside the table give "".
 std::string_view message_of_error(int code);

@@ -104,6 +104,8 @@ const std::array<sample_entry, sample_count> sample_table{{
     {"C shell", "csh.csh", 1, 5, true},
     {"Fortran free format", "Fortran.f90", 1, 5, true},
     {"Fortran fixed format", "Fortran.f", 1, 5, true},
+    {"Python", "python.py", 1, 5, true},
+    {"TypeScript", "typescript.ts", 1, 5, true},
 }};
 
 const sample_entry* sample_of(int number) {

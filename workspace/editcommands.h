@@ -22,7 +22,7 @@ struct sample_entry {
     bool mark_all;
 };
 
-inline constexpr int sample_count = 22;
+inline constexpr int sample_count = 24;
 extern const std::array<sample_entry, sample_count> sample_table;
 // Row `number` (1-based); nullptr for a number outside the table.
 const sample_entry* sample_of(int number);

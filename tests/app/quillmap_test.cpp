@@ -114,7 +114,7 @@ TEST_F(Quillmap, BadCommandLinesAndFiles) {
         {"draw '" + file.string() + "'", 2, "unknown command"},
         {"xml '" + (dir_ / "missing.cpp").string() + "'", 2, "cannot read"},
         {"xml '" + file.string() + "' --lang klingon", 2, "unknown language"},
-        {"xml '" + file.string() + "' --lang Python", 2, "has no flowchart converter"},
+        {"xml '" + file.string() + "' --lang Ruby", 2, "has no flowchart converter"},
         {"xml '" + file.string() + "' --lines 3-2", 2, "--lines"},
         {"xml '" + file.string() + "' --lines 5-9", 2, "has no lines"},
         {"xml '" + file.string() + "' --frobnicate", 2, "unknown option"},
@@ -375,6 +375,12 @@ TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
         {"php.php", "",
          {"<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>", "<goto/>", "<exit/>",
           "<break/>", "<continue/>"}},
+        {"python.py", "",
+         {"<function/>", "<for>", "<whiledo>", "<if>", "<switch>", "<case/>", "<else/>", "<try>",
+          "<catch/>", "<finally/>", "<goto/>", "<break/>", "<continue/>"}},
+        {"typescript.ts", "",
+         {"<function/>", "<for>", "<whiledo>", "<dowhile>", "<if>", "<switch>", "<except>",
+          "<break/>", "<continue/>"}},
     };
     for (const auto& r : rows) {
         std::string args = std::string("xml '") + QUILL_SAMPLES + "/" + r.sample + "'";
@@ -391,6 +397,36 @@ TEST_F(Quillmap, ChartsTheSamplesOfFortranCsJavaScriptAndPhp) {
         for (const std::string_view tag : r.tags)
             EXPECT_NE(o.out.find(tag), std::string::npos) << r.sample << " " << tag;
     }
+}
+
+TEST_F(Quillmap, ChartsAPythonRoutineByItsLines) {
+    // The body of a method given as a line range, the way click-in charting
+    // marks it: the chart holds its statements; with the next method's lines
+    // marked too, the chart ends at the dedent and says so.
+    const fs::path file = write("shop.py",
+                                "class Shop:\n"
+                                "    def total(self, items):\n"
+                                "        \"\"\"Sum of the prices.\"\"\"\n"
+                                "        sum = 0\n"
+                                "        for item in items:\n"
+                                "            if item.price is None:\n"
+                                "                continue\n"
+                                "            sum += item.price\n"
+                                "        return sum\n"
+                                "\n"
+                                "    def clear(self):\n"
+                                "        self.items = []\n");
+    const outcome body = run("xml '" + file.string() + "' --lines 3-9");
+    ASSERT_EQ(body.status, 0) << body.err;
+    for (const std::string_view tag : {"<for>", "<if>", "<continue/>", "<return/>"})
+        EXPECT_NE(body.out.find(tag), std::string::npos) << tag;
+    const outcome longer = run("xml '" + file.string() + "' --lines 3-12");
+    EXPECT_EQ(longer.status, 3) << longer.err;
+    EXPECT_NE(longer.err.find("shop.py:11:5: warning: the chart ends here"), std::string::npos)
+        << longer.err;
+    const outcome whole = run("xml '" + file.string() + "'");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("<function/>"), std::string::npos);
 }
 
 TEST_F(Quillmap, WritesTheVisioDrawing) {

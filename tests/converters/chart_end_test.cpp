@@ -57,6 +57,10 @@ const chart_end_row rows[] = {
     {20, "a = 1\nEnd If\nb = 2\n", 7, "a = 1\n' done\n\n"},
     {21, "a = 1\nEnd If\nb = 2\n", 7, "a = 1\n' done\n\n"},
     {22, "a = 1\nEND IF\nb = 2\n", 7, "a = 1\nREM done\n\n"},
+    // Python: the first line less indented than the body
+    {52, "    a = 1\n\ndef b():\n    c = 2\n", 12, "    a = 1\n    # done\n\n"},
+    // TypeScript: the "}" that closes a routine
+    {67, "a();\n}\n\nfunction b() {\n  c();\n}\n", 6, "a();\n// done\n\n"},
 };
 // clang-format on
 

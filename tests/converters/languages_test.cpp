@@ -19,20 +19,26 @@ TEST(Languages, ListEntriesAndConverterCodes) {
                            18, 11, 6, 16, 1, 15, 17, 12, 14, 12, 5};
     for (int i = 0; i < 23; ++i)
         EXPECT_EQ(converter_code_of(i), codes[i]) << i;
-    for (int i = 23; i < language_count; ++i)
-        EXPECT_FALSE(is_flowchart_language(i)) << i;
+    // Python keeps its place among the edit-only entries and TypeScript comes
+    // after them, so that every older index keeps its meaning.
+    EXPECT_EQ(language_list[52].name, "Python");
+    EXPECT_EQ(language_list[67].name, "TypeScript");
+    EXPECT_EQ(converter_code_of(52), 20);
+    EXPECT_EQ(converter_code_of(67), 21);
+    for (int i = 23; i < 67; ++i)
+        EXPECT_EQ(is_flowchart_language(i), i == 52) << i;
     EXPECT_EQ(converter_code_of(-1), 0);
-    EXPECT_EQ(converter_code_of(67), 0);
+    EXPECT_EQ(converter_code_of(68), 0);
     int flowchart = 0;
     for (int i = 0; i < language_count; ++i)
         flowchart += is_flowchart_language(i);
-    EXPECT_EQ(flowchart, 22);
+    EXPECT_EQ(flowchart, 24);
 }
 
 TEST(Languages, SwitchGroups) {
-    for (int code = 0; code < 20; ++code) {
+    for (int code = 0; code < 22; ++code) {
         const bool second = code == 2 || code == 6 || code == 7 || code == 8 || code == 9 ||
-                            code == 11 || code == 13 || code == 18;
+                            code == 11 || code == 13 || code == 18 || code == 21;
         EXPECT_EQ(is_second_switch_group(code), second) << code;
     }
 }
@@ -64,6 +70,13 @@ TEST(Languages, LanguageOfAFile) {
         {".xslt", "", 66},
         {"c", "", 7},
         {".c++", "", 7},
+        {".py", "", 52},
+        {".PYW", "", 52},
+        {".pyi", "", 52},
+        {".ts", "", 67},
+        {".tsx", "", 67},
+        {".mts", "", 67},
+        {".cts", "", 67},
     };
     for (const auto& r : rows)
         EXPECT_EQ(language_of_file(r.ext, r.text, 7), r.index) << r.ext;
@@ -77,7 +90,10 @@ TEST(Languages, LanguageOfAName) {
     EXPECT_EQ(language_of_name("cpp"), 2);
     EXPECT_EQ(language_of_name(".f90"), 6);
     EXPECT_EQ(language_of_name("9"), 9);
-    EXPECT_EQ(language_of_name("67"), -1);
+    EXPECT_EQ(language_of_name("68"), -1);
+    EXPECT_EQ(language_of_name("python"), 52);
+    EXPECT_EQ(language_of_name("typescript"), 67);
+    EXPECT_EQ(language_of_name("ts"), 67);
     EXPECT_EQ(language_of_name("klingon"), -1);
     EXPECT_EQ(language_of_name(""), -1);
 }
@@ -86,7 +102,11 @@ TEST(Languages, RegistryHoldsOneConverterPerCode) {
     const converter_registry registry = make_registry();
     EXPECT_EQ(registry.converter(0), nullptr);
     EXPECT_EQ(registry.converter(8), nullptr);
-    EXPECT_EQ(registry.converter(20), nullptr);
+    EXPECT_EQ(registry.converter(22), nullptr);
+    // JavaScript and TypeScript are one reader in two instances.
+    EXPECT_NE(registry.converter(20), nullptr);
+    EXPECT_NE(registry.converter(21), nullptr);
+    EXPECT_NE(registry.converter(21), registry.converter(9));
     EXPECT_EQ(registry.converter(-1), nullptr);
     ASSERT_NE(registry.converter(7), nullptr);
     for (const int code : {1, 2, 16, 17, 18})
@@ -120,6 +140,8 @@ TEST(Languages, FortranCsJavaScriptAndPhpHaveTheirConverters) {
         {"JavaScript/JScript", 9},   {"C#", 13},                 {"f77", 3},
         {"f90", 4},                  {"cs", 13},                 {"javascript", 9},
         {"php", 6},
+        {"Python", 20},              {"py", 20},                 {"TypeScript", 21},
+        {"tsx", 21},
     };
     for (const auto& r : rows) {
         const int language = language_of_name(r.name);
@@ -136,7 +158,9 @@ TEST(Languages, FileTypeFilter) {
                                    "*.sh;*.bash|C/C++ files (*.c;*.cpp;*.h;*.hpp)|"));
     EXPECT_TRUE(
         filter.ends_with("|x86 Assembly Files (*.asm)|*.asm|XML Files "
-                         "(*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd"));
+                         "(*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd|"
+                         "TypeScript files (*.ts;*.tsx;*.mts;*.cts)|*.ts;*.tsx;*.mts;*.cts"));
+    EXPECT_NE(filter.find("|Python Files (*.py;*.pyw;*.pyi)|*.py;*.pyw;*.pyi|"), std::string::npos);
     EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 2 * filter_entry_count - 1);
     EXPECT_NE(filter.find("|SynGen Msg Files  (*.msg)|*.msg|"), std::string::npos);
     EXPECT_NE(filter.find("|TeX Files  (*.tex)|*.tex|"), std::string::npos);
@@ -154,8 +178,8 @@ TEST(Languages, FilterEntriesMapToLanguages) {
     struct row {
         int entry;
         int index;
-    } rows[] = {{1, -1},  {0, -1},  {67, -1}, {2, 1},   {3, 2},  {23, 22},
-                {24, 24}, {25, 25}, {56, 56}, {62, 62}, {66, 66}};
+    } rows[] = {{1, -1},  {0, -1},  {68, -1}, {2, 1},   {3, 2},  {23, 22},
+                {24, 24}, {25, 25}, {52, 52}, {56, 56}, {62, 62}, {66, 66}, {67, 67}};
     for (const auto& r : rows)
         EXPECT_EQ(IndexOfFilterEntry(r.entry), r.index) << r.entry;
     // Entries 2 to 23 list the flowchart languages in list order, and the
@@ -164,6 +188,8 @@ TEST(Languages, FilterEntriesMapToLanguages) {
     EXPECT_TRUE(filter_entries[20 - 1].label.starts_with("Visual Basic"));
     EXPECT_TRUE(filter_entries[44 - 1].label.starts_with(language_list[44].name));
     EXPECT_TRUE(filter_entries[66 - 1].label.starts_with(language_list[66].name));
+    EXPECT_TRUE(filter_entries[52 - 1].label.starts_with(language_list[52].name));
+    EXPECT_TRUE(filter_entries[67 - 1].label.starts_with(language_list[67].name));
     for (int k = 2; k <= filter_entry_count; ++k)
         EXPECT_NE(IndexOfFilterEntry(k), separator_index) << k;
 }

@@ -55,6 +55,8 @@ constexpr seed_source seed_sources[] = {
     {6, "php;", "php.php;"},
     {9, "javascript;", "js.js;"},
     {13, "cs;", "c#.cs;"},
+    {20, "python;", "python.py;"},
+    {21, "typescript;", "typescript.ts;"},
 };
 
 // Test names and messages show the converter code rather than the raw bytes.

@@ -21,16 +21,18 @@ TEST(Colourings, SharedAndSeparateColourings) {
     // The general colouring for index 0, the separator and anything outside the list.
     EXPECT_EQ(HighlighterOfIndex(23), HighlighterOfIndex(0));
     EXPECT_EQ(HighlighterOfIndex(-1), HighlighterOfIndex(0));
-    EXPECT_EQ(HighlighterOfIndex(67), HighlighterOfIndex(0));
+    EXPECT_EQ(HighlighterOfIndex(68), HighlighterOfIndex(0));
     // Ada has its own instance of the general colouring.
     EXPECT_NE(HighlighterOfIndex(25), HighlighterOfIndex(0));
     std::set<const colouring*> distinct;
     for (int i = 0; i < language_count; ++i)
         distinct.insert(HighlighterOfIndex(i));
-    EXPECT_EQ(distinct.size(), 62u); // 67 entries, 5 of them sharing
+    EXPECT_EQ(distinct.size(), 63u); // 68 entries, 5 of them sharing
     EXPECT_STREQ(colouring_name(HighlighterOfIndex(2)), "C++");
     EXPECT_STREQ(colouring_name(HighlighterOfIndex(38)), "Galaxy");
     EXPECT_STREQ(colouring_name(HighlighterOfIndex(66)), "XML");
+    EXPECT_STREQ(colouring_name(HighlighterOfIndex(52)), "Python");
+    EXPECT_STREQ(colouring_name(HighlighterOfIndex(67)), "TypeScript");
 }
 
 TEST(Colourings, LanguageOfAFile) {

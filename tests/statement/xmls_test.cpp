@@ -79,7 +79,9 @@ TEST(ConverterBase, ErrorMessagesAreTheFixedTexts) {
     EXPECT_EQ(message_of_error(31), "yeah!! NO error");
     EXPECT_EQ(message_of_error(32), "unknown error");
     EXPECT_EQ(message_of_error(38), "here should be \".\"");
-    EXPECT_EQ(message_of_error(39), "");
+    EXPECT_EQ(message_of_error(39), "here should be the indentation of an enclosing block");
+    EXPECT_EQ(message_of_error(40), "here should be an indented block");
+    EXPECT_EQ(message_of_error(41), "");
     EXPECT_EQ(message_of_error(-1), "");
 }
 

@@ -292,7 +292,7 @@ TEST_F(Workspace, LanguageSelectorAndTabs) {
     main->document_tabs()->setCurrentWidget(a);
     main->TabChanged();
     EXPECT_EQ(main->language_selector()->currentIndex(), 5);
-    EXPECT_EQ(main->language_selector()->count(), 67);
+    EXPECT_EQ(main->language_selector()->count(), 68); // the 67 entries and TypeScript after them
     EXPECT_EQ(main->language_selector()->maxVisibleItems(), 48);
     EXPECT_EQ(main->level_selector()->count(), 11);
     EXPECT_EQ(main->display_selector()->itemText(4), QStringLiteral("Big graphic"));

@@ -56,6 +56,30 @@ const LANGS = {
       'generator_function', 'arrow_function', 'method_definition', 'class_body'],
     jumpsAsGoto: [],
   },
+  typescript: {
+    wasm: grammarFile('tree-sitter-typescript', 'tree-sitter-typescript.wasm'), qlang: 'TypeScript',
+    ext: ['.ts', '.mts', '.cts'],
+    functions: ['function_declaration', 'generator_function_declaration', 'function_expression', 'function',
+      'generator_function', 'arrow_function', 'method_definition'],
+    nested: ['function_declaration', 'generator_function_declaration', 'function_expression', 'function',
+      'generator_function', 'arrow_function', 'method_definition', 'class_body'],
+    jumpsAsGoto: [],
+  },
+  tsx: {
+    wasm: grammarFile('tree-sitter-typescript', 'tree-sitter-tsx.wasm'), qlang: 'TypeScript', ext: ['.tsx'],
+    functions: ['function_declaration', 'generator_function_declaration', 'function_expression', 'function',
+      'generator_function', 'arrow_function', 'method_definition'],
+    nested: ['function_declaration', 'generator_function_declaration', 'function_expression', 'function',
+      'generator_function', 'arrow_function', 'method_definition', 'class_body'],
+    jumpsAsGoto: [],
+  },
+  python: {
+    wasm: grammarFile('tree-sitter-python', 'tree-sitter-python.wasm'), qlang: 'Python', ext: ['.py', '.pyw', '.pyi'],
+    functions: ['function_definition'],
+    nested: ['function_definition', 'class_definition', 'lambda'],
+    jumpsAsGoto: ['raise_statement'],
+    indented: true,
+  },
   php: {
     wasm: grammarFile('tree-sitter-php', 'tree-sitter-php.wasm'), qlang: 'PHP', ext: ['.php'],
     functions: ['function_definition', 'method_declaration'],
@@ -73,7 +97,7 @@ const XML_TAG = {
   '<continue/>': 'continue', '<goto/>': 'goto',
 };
 const NODE_KIND = {
-  if_statement: 'if', else_if_clause: 'if',
+  if_statement: 'if', else_if_clause: 'if', elif_clause: 'if', match_statement: 'switch',
   for_statement: 'for', for_range_loop: 'for', enhanced_for_statement: 'for', foreach_statement: 'for',
   for_each_statement: 'for', for_in_statement: 'for',
   while_statement: 'while', do_statement: 'do', switch_statement: 'switch',
@@ -195,6 +219,18 @@ function countBody(lang, body) {
       rule('else if: an else branch holding an <if>');
     }
     if (t === 'else_if_clause') rule('elseif: an else branch holding an <if>');
+    if (t === 'elif_clause') rule('elif: an else branch holding an <if>');
+    if (t === 'else_clause' && lang === 'python'
+      && (node.parent?.type === 'for_statement' || node.parent?.type === 'while_statement')) {
+      counts.if++;
+      rule('loop else: a branch (<if>) on the loop\'s normal exit');
+    }
+    if (t === 'case_clause' && lang === 'python') {
+      const patterns = node.children.filter((c) => c.type === 'case_pattern');
+      const wild = patterns.length === 1 && patterns[0].text === '_' && !node.childForFieldName('guard');
+      counts[wild ? 'default' : 'case']++;
+      if (wild) rule('case _: drawn as <else/>');
+    }
     if (t === 'ERROR' || node.isMissing) notes.add('tree-sitter parse error');
     let kind = NODE_KIND[t];
     if (t === 'switch_expression' && lang === 'java') {
@@ -206,7 +242,7 @@ function countBody(lang, body) {
       kind = 'switch';
     }
     if (t === 'switch_rule') notes.add('arrow-form case');
-    if (L.jumpsAsGoto.includes(t)) { kind = 'goto'; rule('throw drawn as <goto/>'); }
+    if (L.jumpsAsGoto.includes(t)) { kind = 'goto'; rule(lang === 'python' ? 'raise drawn as <goto/>' : 'throw drawn as <goto/>'); }
     if ((t === 'case_statement' && (lang === 'c' || lang === 'cpp')) || (t === 'switch_label' && lang === 'java')
       || (t === 'switch_section' && lang === 'csharp')) kind = isSwitchDefault(lang, node) ? 'default' : 'case';
     if (t === 'switch_case' || (t === 'case_statement' && lang === 'php')) kind = 'case';
@@ -220,7 +256,7 @@ function countBody(lang, body) {
 }
 
 // Every function with a braced body, in source order.
-function findFunctions(lang, tree) {
+function findFunctions(lang, tree, src) {
   const L = LANGS[lang];
   const kinds = new Set(L.functions);
   const out = [];
@@ -229,7 +265,11 @@ function findFunctions(lang, tree) {
     const node = stack.pop();
     if (kinds.has(node.type)) {
       const body = node.childForFieldName('body');
-      if (body && body.text.startsWith('{') && body.text.endsWith('}')) out.push({ node, body });
+      if (L.indented) {
+        // A block on lines of its own (not "def f(): return x").
+        const lineStart = src.lastIndexOf('\n', body.startIndex - 1) + 1;
+        if (body && /^[ \t\f]*$/.test(src.slice(lineStart, body.startIndex))) out.push({ node, body });
+      } else if (body && body.text.startsWith('{') && body.text.endsWith('}')) out.push({ node, body });
     }
     for (let i = node.childCount - 1; i >= 0; i--) stack.push(node.child(i));
   }
@@ -242,7 +282,14 @@ function findFunctions(lang, tree) {
 // themselves, code after the "}") blanked out, and as many empty lines in
 // front as there are lines before the "{", so that --lines and the line
 // numbers quillmap reports are those of the file.
-function regionText(src, open, close, firstLine) {
+function regionText(src, open, close, firstLine, indented) {
+  if (indented) {
+    // An indented block: its lines as they are.
+    const start = src.lastIndexOf('\n', open - 1) + 1;
+    let end = src.indexOf('\n', close);
+    if (end < 0) end = src.length;
+    return '\n'.repeat(firstLine - 1) + src.slice(start, end);
+  }
   const lineStart = src.lastIndexOf('\n', open) + 1;
   let lineEnd = src.indexOf('\n', close);
   if (lineEnd < 0) lineEnd = src.length;
@@ -311,7 +358,7 @@ async function main() {
     // goes back to quillmap unchanged.
     const src = fs.readFileSync(file, 'latin1');
     const tree = (await parserFor(lang)).parse(src);
-    for (const { node, body } of findFunctions(lang, tree)) {
+    for (const { node, body } of findFunctions(lang, tree, src)) {
       const first = body.startPosition.row + 1;
       const last = body.endPosition.row + 1;
       const { counts, notes, rules } = countBody(lang, body);
@@ -342,7 +389,7 @@ async function main() {
     const s = { lang, total: fns.length, found: perLang[lang].length, whole: 0, early: 0, failed: 0, match: 0, wholeDiffer: 0, rules: {} };
     for (const f of fns) for (const [r, n] of Object.entries(f.rules)) s.rules[r] = (s.rules[r] || 0) + n;
     await pool(fns, opt.jobs, async (f) => {
-      const r = await runQuillmap(opt.quillmap, LANGS[lang].qlang, regionText(f.src, f.open, f.close, f.first),
+      const r = await runQuillmap(opt.quillmap, LANGS[lang].qlang, regionText(f.src, f.open, f.close, f.first, LANGS[lang].indented),
         f.first, f.last);
       f.status = r.status;
       if (r.status === 0) s.whole++;
