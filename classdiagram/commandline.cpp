@@ -81,7 +81,7 @@ module_arguments parse_module_arguments(const QStringList& arguments,
             const QString v = value_or_next();
             (letter == QLatin1Char('p') ? out.plantuml_file : out.mermaid_file) =
                 v.isEmpty() ? v : absolute(v, current_folder);
-        } else if (letter == QLatin1Char('k')) {
+        } else if (letter == QLatin1Char('n')) {
             out.text_package = value_or_next();
         } else if (letter == QLatin1Char('a')) {
             out.show_associations = !rest.startsWith(QLatin1Char('-'));

@@ -19,7 +19,7 @@ struct module_arguments {
     std::optional<int> member_filter;            // "-v"
     std::optional<QString> plantuml_file;        // "-p": PlantUML class-diagram text
     std::optional<QString> mermaid_file;         // "-m": Mermaid class-diagram text
-    std::optional<QString> text_package;         // "-k": only this package in those texts
+    std::optional<QString> text_package;         // "-n": only this package in those texts
     bool show_syntax = false;                    // "-?", "-help"
     QStringList unknown_switches;                // as given, in order
 };

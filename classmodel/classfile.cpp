@@ -501,7 +501,9 @@ void TClassFileParser::setup_attribute(TAttribute& attribute, const member_info&
     if (!field.signature.empty()) {
         try {
             pos = 0;
-            attribute.set_type_text(signature_type(field.signature, pos).text);
+            const read_type written = signature_type(field.signature, pos);
+            attribute.set_type_text(written.text);
+            if (written.type == nullptr) attribute.set_type(nullptr);
         } catch (const model_error&) {
             trace_line(std::string(class_name()) + " bad signature: " + field.signature);
         }
@@ -514,64 +516,81 @@ void TClassFileParser::setup_operation(TOperation& operation, const member_info&
     operation.set_abstract((method.access & acc_abstract) != 0);
     const std::string d = file_->descriptor_of(method);
     std::size_t pos = 0;
-    std::vector<TParameter*> parameters;
+    std::vector<read_type> parameters;
+    read_type result;
+    bool returns = false;
     if (!d.empty() && d[0] == '(') {
         pos = 1;
         while (pos < d.size() && d[pos] != ')') {
             TClassifier* type = field_type(d, pos);
-            const std::size_t i = parameters.size();
-            const std::string pname =
-                i < method.parameter_names.size() && !method.parameter_names[i].empty()
-                    ? method.parameter_names[i]
-                    : "a";
-            TParameter& p = operation.add_parameter(pname);
-            p.set_type_silently(type);
-            p.set_type_text(last_text_);
-            parameters.push_back(&p);
+            parameters.push_back({type, last_text_});
         }
         ++pos;
     }
     if (pos < d.size() && d[pos] != 'V') {
-        operation.set_return_type(field_type(d, pos));
-        operation.set_return_type_text(last_text_);
+        returns = true;
+        result.type = field_type(d, pos);
+        result.text = last_text_;
     }
-    // The generic signature gives the types as written, where it has one for
-    // every parameter (compiler-added parameters make it shorter).
+    // The generic signature gives the types as written. Parameters the
+    // compiler adds in front (an enum's name and ordinal, an inner class's
+    // outer instance) are in the descriptor only and are left out, as javap
+    // leaves them out.
+    std::size_t added = 0;
     const std::string& sig = method.signature;
     if (!sig.empty()) {
         try {
             std::size_t at = 0;
-            operation.set_type_parameters(type_parameters(sig, at));
-            std::vector<std::string> texts;
-            std::string result;
+            const std::string own = type_parameters(sig, at);
+            std::vector<read_type> written;
+            read_type written_result;
             if (at < sig.size() && sig[at] == '(') {
                 ++at;
                 while (at < sig.size() && sig[at] != ')')
-                    texts.push_back(signature_type(sig, at).text);
+                    written.push_back(signature_type(sig, at));
                 ++at;
-                if (at < sig.size() && sig[at] != 'V')
-                    result = signature_type(sig, at).text;
+                if (at < sig.size() && sig[at] != 'V') written_result = signature_type(sig, at);
             }
-            if (texts.size() == parameters.size())
-                for (std::size_t i = 0; i < texts.size(); ++i)
-                    parameters[i]->set_type_text(texts[i]);
-            if (!result.empty()) operation.set_return_type_text(result);
+            if (written.size() <= parameters.size()) {
+                added = parameters.size() - written.size();
+                for (std::size_t i = 0; i < written.size(); ++i) {
+                    read_type& p = parameters[added + i];
+                    p.text = written[i].text;
+                    // A type variable has no classifier of its own.
+                    if (written[i].type == nullptr) p.type = nullptr;
+                }
+                if (returns) {
+                    result.text = written_result.text;
+                    if (written_result.type == nullptr) result.type = nullptr;
+                }
+                operation.set_type_parameters(own);
+            }
         } catch (const model_error&) {
             trace_line(std::string(class_name()) + " bad signature: " + sig);
+            added = 0;
         }
     }
-    if ((method.access & acc_varargs) != 0 && !parameters.empty()) {
-        std::string text = parameters.back()->type_text();
-        if (text.size() > 2 && text.compare(text.size() - 2, 2, "[]") == 0)
-            parameters.back()->set_type_text(text.substr(0, text.size() - 2) + "...");
+    const std::vector<std::string>& names = method.parameter_names;
+    for (std::size_t i = added; i < parameters.size(); ++i) {
+        const std::string& name = i < names.size() && !names[i].empty() ? names[i] : "a";
+        TParameter& p = operation.add_parameter(name);
+        p.set_type_silently(parameters[i].type);
+        std::string text = parameters[i].text;
+        if ((method.access & acc_varargs) != 0 && i + 1 == parameters.size() && text.size() > 2 &&
+            text.compare(text.size() - 2, 2, "[]") == 0)
+            text = text.substr(0, text.size() - 2) + "...";
+        p.set_type_text(text);
+    }
+    if (returns) {
+        operation.set_return_type(result.type);
+        operation.set_return_type_text(result.text);
     }
     if (file_->name_of(method) == "<init>") {
         operation.set_operation_type(TOperationType::otConstructor);
         operation.set_name(simple_name);
     } else {
-        operation.set_operation_type(operation.return_type() != nullptr
-                                         ? TOperationType::otFunction
-                                         : TOperationType::otProcedure);
+        operation.set_operation_type(returns ? TOperationType::otFunction
+                                             : TOperationType::otProcedure);
     }
 }
 
@@ -628,6 +647,15 @@ std::string TClassFileParser::type_arguments(const std::string& sig, std::size_t
 
 TClassFileParser::read_type TClassFileParser::signature_type(const std::string& sig,
                                                              std::size_t& pos) {
+    // Type arguments nest by recursion: a hostile signature must not exhaust
+    // the stack (Java code never nests anywhere near this deep).
+    constexpr int max_nesting = 64;
+    struct depth_guard {
+        int& depth;
+        explicit depth_guard(int& d) : depth(++d) {}
+        ~depth_guard() { --depth; }
+    } guard(signature_depth_);
+    if (signature_depth_ > max_nesting) throw model_error("bad signature");
     if (pos >= sig.size()) throw model_error("bad signature");
     const char c = sig[pos];
     if (c == '[') {

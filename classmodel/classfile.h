@@ -160,6 +160,7 @@ private:
     const class_file* file_ = nullptr;
     // The text of the type `field_type` read last ("" when none).
     std::string last_text_;
+    int signature_depth_ = 0;
     // Nested classes this file names: binary name (slashes) to outer binary
     // name and simple name ("" for anonymous and local classes).
     std::unordered_map<std::string, std::pair<std::string, std::string>> nested_;

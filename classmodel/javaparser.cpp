@@ -319,6 +319,18 @@ void TJavaParser::skip_parentheses() {
     }
 }
 
+std::string TJavaParser::type_parameters_after_name() {
+    // "Box<E>" is one token whose text holds the parameters; "Box <E>" two.
+    std::string parameters =
+        token_text_.size() > token_.size() ? token_text_.substr(token_.size()) : std::string();
+    next();
+    if (parameters.empty() && starts_with(token_, '<')) {
+        parameters = token_text_;
+        next();
+    }
+    return parameters;
+}
+
 bool TJavaParser::next_is_name() {
     const std::size_t pos = pos_, start = token_start_;
     const std::string token = token_, text = token_text_, comment = comment_;
@@ -544,23 +556,35 @@ std::string nested_name(const std::string& outer, const std::string& name) {
 }
 } // namespace
 
-void TJavaParser::parse_class(const std::string& outer) {
+std::string TJavaParser::type_name(const std::string& outer, std::string& full) {
     nest_deeper();
     next();
-    const std::string name = token_;
-    const std::string full = nested_name(outer, name);
-    TClass& c = unit().add_class(name);
+    full = nested_name(outer, token_);
+    return token_;
+}
+
+void TJavaParser::enter_type(TClassifier& c, const std::string& full) {
     c.set_visibility(visibility_);
     c.set_source(path_, line_of(token_start_));
-    next();
-    std::string parameters;
-    if (starts_with(token_, '<')) {
-        parameters = token_text_;
-        c.set_type_parameters(parameters);
-        next();
-    }
+    const std::string parameters = type_parameters_after_name();
+    c.set_type_parameters(parameters);
     scopes_.push_back(full);
     push_type_parameters(parameters);
+}
+
+void TJavaParser::end_type(TClassifier& c, const std::string& outer, const std::string& full) {
+    next();
+    scopes_.pop_back();
+    type_parameters_.pop_back();
+    // A member type is named after its outer type once its body is read.
+    if (!outer.empty()) c.set_name(full);
+    --nesting_;
+}
+
+void TJavaParser::parse_class(const std::string& outer) {
+    std::string full;
+    TClass& c = unit().add_class(type_name(outer, full));
+    enter_type(c, full);
     if (token_ == "extends") {
         next();
         later([this, &c, ancestor = token_] {
@@ -577,32 +601,15 @@ void TJavaParser::parse_class(const std::string& outer) {
         next();
         parse_class_body(c, full);
     }
-    next();
-    scopes_.pop_back();
-    type_parameters_.pop_back();
-    if (!outer.empty()) c.set_name(full);
-    --nesting_;
+    end_type(c, outer, full);
 }
 
 void TJavaParser::parse_record(const std::string& outer) {
     // A record is a class whose components are its (private) attributes.
-    nest_deeper();
-    next();
-    const std::string name = token_;
-    const std::string full = nested_name(outer, name);
-    TClass& c = unit().add_class(name);
+    std::string full;
+    TClass& c = unit().add_class(type_name(outer, full));
     c.set_kind(classifier_kind::record);
-    c.set_visibility(visibility_);
-    c.set_source(path_, line_of(token_start_));
-    next();
-    std::string parameters;
-    if (starts_with(token_, '<')) {
-        parameters = token_text_;
-        c.set_type_parameters(parameters);
-        next();
-    }
-    scopes_.push_back(full);
-    push_type_parameters(parameters);
+    enter_type(c, full);
     if (token_ == "(") {
         next();
         while (!token_.empty() && token_ != ")") {
@@ -629,26 +636,16 @@ void TJavaParser::parse_record(const std::string& outer) {
         next();
         parse_class_body(c, full);
     }
-    next();
-    scopes_.pop_back();
-    type_parameters_.pop_back();
-    if (!outer.empty()) c.set_name(full);
-    --nesting_;
+    end_type(c, outer, full);
 }
 
 void TJavaParser::parse_enum(const std::string& outer) {
     // An enum is a class whose constants are its attributes.
-    nest_deeper();
-    next();
-    const std::string name = token_;
-    const std::string full = nested_name(outer, name);
+    std::string full;
+    const std::string name = type_name(outer, full);
     TClass& c = unit().add_class(name);
     c.set_kind(classifier_kind::enumeration);
-    c.set_visibility(visibility_);
-    c.set_source(path_, line_of(token_start_));
-    next();
-    scopes_.push_back(full);
-    push_type_parameters({});
+    enter_type(c, full);
     read_implements(c);
     if (token_ == "{") {
         next();
@@ -676,11 +673,7 @@ void TJavaParser::parse_enum(const std::string& outer) {
             parse_class_body(c, full);
         }
     }
-    next();
-    scopes_.pop_back();
-    type_parameters_.pop_back();
-    if (!outer.empty()) c.set_name(full);
-    --nesting_;
+    end_type(c, outer, full);
 }
 
 void TJavaParser::parse_class_body(TClass& c, const std::string& full_name) {
@@ -710,23 +703,11 @@ void TJavaParser::parse_class_body(TClass& c, const std::string& full_name) {
 }
 
 void TJavaParser::parse_interface(const std::string& outer, bool annotation) {
-    nest_deeper();
-    next();
-    const std::string name = token_;
-    const std::string full = nested_name(outer, name);
+    std::string full;
+    const std::string name = type_name(outer, full);
     TInterface& i = unit().add_interface(name);
-    i.set_visibility(visibility_);
     if (annotation) i.set_kind(classifier_kind::annotation);
-    i.set_source(path_, line_of(token_start_));
-    next();
-    std::string parameters;
-    if (starts_with(token_, '<')) {
-        parameters = token_text_;
-        i.set_type_parameters(parameters);
-        next();
-    }
-    scopes_.push_back(full);
-    push_type_parameters(parameters);
+    enter_type(i, full);
     if (token_ == "extends") {
         next();
         later([this, &i, ancestor = token_] {
@@ -765,11 +746,7 @@ void TJavaParser::parse_interface(const std::string& outer, bool annotation) {
             }
         }
     }
-    next();
-    scopes_.pop_back();
-    type_parameters_.pop_back();
-    if (!outer.empty()) i.set_name(full);
-    --nesting_;
+    end_type(i, outer, full);
 }
 
 void TJavaParser::parse_member(TClassifier& owner, bool in_class, const std::string& simple) {

@@ -50,6 +50,9 @@ private:
     // True when the token after the current one is a name (the current one
     // stays current).
     bool next_is_name();
+    // The type parameters written after a type's name (the current token),
+    // "" for none; reads past them.
+    std::string type_parameters_after_name();
 
     // The whole text read once for what makes it no Java: binary data, no
     // declaration at all, a comment, literal or brace left open, a type
@@ -62,6 +65,12 @@ private:
     // the top); members without a visibility keyword get `default_visibility`.
     void read_modifiers(TVisibility default_visibility);
     TUnitPackage& unit();
+    // A type declaration at its keyword: `type_name` reads the name (and
+    // gives the full name), `enter_type` sets up the classifier made of it and
+    // enters its scope, `end_type` leaves it after the closing brace.
+    std::string type_name(const std::string& outer, std::string& full);
+    void enter_type(TClassifier& c, const std::string& full);
+    void end_type(TClassifier& c, const std::string& outer, const std::string& full);
     void parse_class(const std::string& outer);
     void parse_enum(const std::string& outer);
     void parse_record(const std::string& outer);

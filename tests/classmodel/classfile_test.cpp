@@ -389,7 +389,7 @@ TEST(ClassFileReader, ModifiedUtf8) {
 
 TEST(ClassFileReader, VisibilityFromAccessFlags) {
     const std::vector<std::pair<std::uint16_t, TVisibility>> cases = {
-        {0, viPrivate},
+        {0, viPackage}, // no flag: package-private, a visibility of its own
         {acc_public, viPublic},
         {acc_protected, viProtected},
         {acc_private, viPrivate},
@@ -407,4 +407,47 @@ TEST(Importers, ChosenByExtension) {
         const integrator_class* c = integrator_for(path);
         EXPECT_EQ(c != nullptr ? c->file_types.front().description : "", description) << path;
     }
+}
+
+// What javac adds (a bridge method, a lambda body, anonymous and local
+// classes, an enum's $VALUES) stays out; member classes take their outer
+// class's name; types keep their arguments from the generic signatures;
+// parameters keep their names; package-private is its own visibility.
+TEST_F(ClassFileImport, ClassesAsJavaDevelopersKnowThem) {
+    TObjectModel model;
+    EXPECT_EQ(import_messages(model, {classes + "/shapes.jar"}, record_), "");
+    const std::string dump = dump_model(model, true);
+    for (const char* line : {
+             "  class Registry<K extends Comparable<K>, V extends Shape> public implements "
+             "java.lang.Comparable, java.lang.Iterable\n",
+             "    attribute byKey : Map<K, List<V>> (java.util.Map) private\n",
+             "    attribute last : Map.Entry<K, V> (java.util.Map.Entry) package\n",
+             "    attribute count : int protected\n",
+             "    attribute kind : Registry.Kind package\n",
+             "    operation Registry() public constructor\n",
+             "    operation <T> pick(supplier : Supplier<T> (java.util.function.Supplier), names : "
+             "String... (java.lang.String[])) : T (no classifier) public function\n",
+             "    operation size() : int package function\n",
+             "    operation compareTo(other : Registry<K, V> (Registry)) : int public function\n",
+             "    operation iterator() : Iterator<Map.Entry<K, V>> (java.util.Iterator) public "
+             "function\n",
+             "  class Registry.Kind public enum\n",
+             "    attribute ROUND : Registry.Kind public\n",
+             "    operation Kind() private constructor\n",
+             "  interface Registry.Listener package\n",
+             "    operation changed(source : Registry<?, ?> (Registry)) public procedure abstract\n",
+             "  class Registry.Pair package record\n",
+             "    attribute name : String (java.lang.String) private\n",
+             "  class Circle.Inner package\n",
+             "    attribute hidden : int package\n",
+         })
+        EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+    for (const char* absent : {"$1", "Local", "lambda$", "$VALUES", "this$0", "compareTo(other : "
+                                                                              "java.lang.Object"})
+        EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
+    // One compareTo: the bridge compareTo(Object) is javac's.
+    EXPECT_EQ(dump.find("operation compareTo", dump.find("operation compareTo") + 1),
+              std::string::npos);
+    // Nested types named in signatures are the nested classes themselves.
+    EXPECT_EQ(dump.find("Registry$"), std::string::npos) << dump;
 }

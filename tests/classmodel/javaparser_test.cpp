@@ -141,18 +141,25 @@ TEST(JavaParser, HostileSources) {
     };
     const std::vector<row> rows = {
         {"1 MB name", "class " + huge_name + " { int " + huge_name + "; }", "",
-         "  class " + huge_name + " public\n    attribute " + huge_name + " : int public\n"},
-        {"deeply nested braces", nested_braces, "", "    attribute after : int public\n"},
-        {"unclosed generics", nested_generics, "", "class A public\n"},
-        {"classes nested too deep", nested_classes,
-         "TJavaParser: classes nested more than 200 deep", "class C0 public\n"},
-        {"unterminated comment", "class A { /* int x; ", "", "class A public\n"},
-        {"unterminated literal", "class A { String s = \"abc", "", "attribute s"},
-        {"NUL ends the text", std::string("class A { }\0class B { }", 23), "",
-         "package Default\n  class A public\n"},
-        {"lone tokens", "} ) ( ; = , [ < > @ . class", "", ""},
+         "  class " + huge_name + " package\n    attribute " + huge_name + " : int package\n"},
+        {"deeply nested braces", nested_braces, "", "    attribute after : int package\n"},
+        {"unclosed generics", nested_generics, "", "class A package\n"},
+        {"classes nested too deep", nested_classes + std::string(300, '}'),
+         "TJavaParser: classes nested more than 200 deep", "class C0 package\n"},
+        {"unterminated comment", "class A { /* int x; ",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 11)",
+         ""},
+        {"unterminated literal", "class A { String s = \"abc",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 22)",
+         ""},
+        {"NUL", std::string("class A { }\0class B { }", 23),
+         "Cannot read as Java: binary data, not source text (line 1, column 12)", ""},
+        {"lone tokens", "} ) ( ; = , [ < > @ . class",
+         "Cannot read as Java: a \"}\" that closes nothing (line 1, column 1)", ""},
         {"parameters without names", "class A { void f(int) { } int g; }", "",
-         "attribute g : int public"},
+         "attribute g : int package"},
     };
     for (const row& r : rows) {
         TObjectModel model;
@@ -263,4 +270,91 @@ TEST_F(JavaImport, LongChainsOfNeededFilesEnd) {
     EXPECT_NE(std::find(record_.trace.begin(), record_.trace.end(),
                         "TJavaParser nested too deeply to read C201"),
               record_.trace.end());
+}
+
+// What a Java developer sees of a class read from source: package-private
+// members, type arguments and type parameters as written, kinds, nested
+// types under their outer class's name (also used before their declaration).
+TEST(JavaParser, MembersAsJavaWritesThem) {
+    struct row {
+        const char* what;
+        std::string source;
+        std::vector<std::string> lines; // lines the model dump holds
+    };
+    const std::vector<row> rows = {
+        {"four visibilities",
+         "package p; class A { int n; private int m; protected int o; public int q;"
+         " interface I { int K = 1; void go(); } }",
+         {"  class A package\n", "    attribute n : int package\n",
+          "    attribute m : int private\n", "    attribute o : int protected\n",
+          "    attribute q : int public\n", "  interface A.I package\n",
+          "    attribute K : int public\n", "    operation go() public procedure\n"}},
+        {"generics and type parameters",
+         "package p; import java.util.*; public class Box<E extends Comparable<E>> {"
+         " private List<E> items; Map<String, List<E>> index; E[] all;"
+         " public <T> T first(Map<? extends E, T> m, E... more) { return null; } }",
+         {"  class Box<E extends Comparable<E>> public\n",
+          "    attribute items : List<E> (List) private\n",
+          "    attribute index : Map<String, List<E>> (Map) package\n",
+          "    attribute all : E[] (no classifier) package\n",
+          "    operation <T> first(m : Map<? extends E, T> (Map), more : E... (no classifier))"
+          " : T (no classifier) public function\n"}},
+        {"kinds",
+         "package p; public enum Color { RED, GREEN; Color() {} }"
+         " @interface Marker { int value() default 0; } record Point(int x, int y) {}",
+         {"  class Color public enum\n", "    attribute RED : Color public\n",
+          "    operation Color() private constructor\n", "  interface Marker package annotation\n",
+          "  class Point package record\n", "    attribute x : int private\n"}},
+        {"nested types by their outer name, used before they are declared",
+         "package p; public class Map { Entry first; Map.Entry second;"
+         " interface Entry { Node.Deep next(); } static class Node { class Deep { } } }",
+         {"  interface Map.Entry package\n", "  class Map.Node package\n",
+          "  class Map.Node.Deep package\n", "    attribute first : Entry (Map.Entry) package\n",
+          "    attribute second : Map.Entry package\n",
+          "    operation next() : Node.Deep (Map.Node.Deep) public function\n"}},
+    };
+    for (const row& r : rows) {
+        const std::string dump = model_of(r.source);
+        for (const std::string& line : r.lines)
+            EXPECT_NE(dump.find(line), std::string::npos) << r.what << ": " << line << "\n" << dump;
+        EXPECT_EQ(dump.find("class E "), std::string::npos) << r.what << "\n" << dump;
+        EXPECT_EQ(dump.find("class T "), std::string::npos) << r.what << "\n" << dump;
+    }
+}
+
+// A file that cannot be Java gets a message with its place, and nothing of
+// it enters the model; the other files of the import are read.
+TEST_F(JavaImport, BrokenFilesAreReportedAndLeaveNothing) {
+    struct row {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {"Binary.java", std::string("PK\n\0\0\x14\0", 7),
+         "Cannot read as Java: binary data, not source text (line 2, column 1)"},
+        {"Empty.java", "", "Cannot read as Java: the file holds no declarations (line 1, column 1)"},
+        {"Comments.java", "// nothing here\n/* at all */\n",
+         "Cannot read as Java: the file holds no declarations (line 1, column 1)"},
+        {"Cut.java", "package cut;\npublic class Cut {\n  void f() {\n",
+         "Cannot read as Java: the file ends before the \"}\" of this \"{\" (line 3, column 12)"},
+        {"Open.java", "package cut; class Open { } /* never closed",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 29)"},
+        {"Slash.java", "package cut; class / { }",
+         "Cannot read as Java: no type name after \"class\" (line 1, column 20)"},
+    };
+    std::vector<std::string> files;
+    std::vector<std::string> expected;
+    for (const row& r : rows) {
+        files.push_back(write("broken/" + std::string(r.name), r.bytes));
+        expected.push_back(files.back() + ": " + r.message);
+    }
+    files.push_back(write("broken/Good.java", "package good; public class Good { }"));
+    TObjectModel model;
+    TJavaImporter importer(model, recording_hooks(record_));
+    importer.BuildModelFrom(files);
+    EXPECT_EQ(record_.messages, expected);
+    EXPECT_EQ(importer.failed_files().size(), rows.size());
+    EXPECT_EQ(dump_model(model), "package good\n  class Good public\n");
 }
