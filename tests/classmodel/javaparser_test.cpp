@@ -31,25 +31,25 @@ TEST(JavaParser, DeclarationsByTheRules) {
     };
     const std::vector<row> rows = {
         {"default package, two attributes of one type", "class A { int a, b; }",
-         "package Default\n  class A public\n"
-         "    attribute a : int public\n    attribute b : int public\n"
+         "package Default\n  class A package\n"
+         "    attribute a : int package\n    attribute b : int package\n"
          "package <<Unknown>>\n  class int private\n"},
         {"operation types",
          "package p; public class Shape { public Shape(int x) {} void draw() {}"
          " private String name() { return \"}\"; } }",
          "package p\n  class Shape public\n"
          "    operation Shape(x : int) public constructor\n"
-         "    operation draw() public procedure\n"
+         "    operation draw() package procedure\n"
          "    operation name() : String private function\n"
          "package <<Unknown>>\n  class int private\n  class String private\n"},
         {"member class", "package p; class Outer { private class Inner { } }",
-         "package p\n  class Outer public\n  class Outer.Inner private\n"
+         "package p\n  class Outer package\n  class Outer.Inner private\n"
          "package <<Unknown>>\n"},
         {"ancestor and interfaces through imports",
          "package p; import q.Base; import java.util.*; "
          "abstract class A extends Base implements Runnable, java.io.Serializable {"
          " protected abstract Object run(final String[] args, int n) throws Exception; }",
-         "package p\n  class A public extends Base implements Runnable, java.io.Serializable\n"
+         "package p\n  class A package extends Base implements Runnable, java.io.Serializable\n"
          "    operation run(args : String[], n : int) : Object protected function abstract\n"
          "package <<Unknown>>\n  class Base private\n  interface Runnable private\n"
          "  interface java.io.Serializable private\n  class Object private\n  class String[] "
@@ -62,10 +62,10 @@ TEST(JavaParser, DeclarationsByTheRules) {
         {"initialisers, arrays and static blocks",
          "class A { static { x(); } int[] v = {1, 2}; String s[] = new String[] {\"a\"};"
          " Object o = new Object() { void f() {} }; int k = f(1, 2), m; }",
-         "package Default\n  class A public\n"
-         "    attribute v : int[] public\n    attribute s[] : String public\n"
-         "    attribute o : Object public\n    attribute k : int public\n"
-         "    attribute m : int public\n"
+         "package Default\n  class A package\n"
+         "    attribute v : int[] package\n    attribute s[] : String package\n"
+         "    attribute o : Object package\n    attribute k : int package\n"
+         "    attribute m : int package\n"
          "package <<Unknown>>\n  class int[] private\n  class String private\n  class Object "
          "private\n  class int private\n"},
         {"generics, annotations, varargs and enums",
@@ -73,17 +73,17 @@ TEST(JavaParser, DeclarationsByTheRules) {
          " Comparable<T>> extends java.util.ArrayList<T> { @SuppressWarnings(\"x\")"
          " private java.util.Map<String, java.util.List<T>> map; public <K> K pick(K... ks)"
          " { return ks[0]; } enum Color { RED(1), GREEN(2) { }; Color(int v) {} } }",
-         "package p\n  class G public extends java.util.ArrayList\n"
-         "    attribute map : java.util.Map private\n"
-         "    operation pick(ks : K[]) : K public function\n"
-         "  class G.Color public\n"
-         "    attribute RED : G.Color public\n    attribute GREEN : G.Color public\n"
-         "    operation Color(v : int) public constructor\n"
+         "package p\n  class G<T extends Comparable<T>> public extends java.util.ArrayList\n"
+         "    attribute map : java.util.Map<String, java.util.List<T>> (java.util.Map) private\n"
+         "    operation <K> pick(ks : K... (no classifier)) : K (no classifier) public function\n"
+         "  class G.Color package enum\n"
+         "    attribute RED : Color (G.Color) public\n    attribute GREEN : Color (G.Color) public\n"
+         "    operation Color(v : int) private constructor\n"
          "package <<Unknown>>\n  class java.util.ArrayList private\n  class java.util.Map private\n"
-         "  class K private\n  class K[] private\n  class int private\n"},
+         "  class int private\n"},
         {"interface with default and static operations",
          "interface I { default int f() { return 1; } static void g() { } int h(); }",
-         "package Default\n  interface I public\n"
+         "package Default\n  interface I package\n"
          "    operation f() : int public function\n    operation g() public procedure\n"
          "    operation h() : int public function\n"
          "package <<Unknown>>\n  class int private\n"},
@@ -188,8 +188,8 @@ TEST_F(JavaImport, FilesAreImportedOnceAndOpenedAsDocuments) {
     }
     EXPECT_EQ(dump_model(model, true), "package p\n  class A public extends B\n"
                                        "  class B public\n"
-                                       "package q\n  class C public\n"
-                                       "    attribute a : A public\n"
+                                       "package q\n  class C package\n"
+                                       "    attribute a : A package\n"
                                        "package <<Unknown>>\n");
     EXPECT_EQ(record_.trace, std::vector<std::string>{"Skipping file, already parsed: " + a});
     // B came in through the needs-file callback: it is no document.
@@ -205,6 +205,7 @@ TEST_F(JavaImport, ErrorsAreShownPerFileAndTheImportGoesOn) {
     std::string deep;
     for (int i = 0; i < 250; ++i)
         deep += "class D" + std::to_string(i) + " { ";
+    deep += std::string(250, '}');
     std::vector<std::string> files = {
         write("a/One.java", "class One { }"), (dir_ / "a/Missing.java").string(),
         write("a/Deep.java", deep), write("a/Two.java", "class Two { }")};
@@ -233,8 +234,8 @@ TEST_F(JavaImport, CancelledProgressEndsTheImportUnlocked) {
     TJavaImporter importer(model, recording_hooks(record_));
     EXPECT_THROW(importer.BuildModelFrom(files), import_aborted);
     EXPECT_FALSE(model.locked());
-    EXPECT_EQ(dump_model(model), "package Default\n  class F0 public\n  class F1 public\n"
-                                 "  class F2 public\n");
+    EXPECT_EQ(dump_model(model), "package Default\n  class F0 package\n  class F1 package\n"
+                                 "  class F2 package\n");
 }
 
 TEST_F(JavaImport, TypesFromOtherFoldersAndPackages) {
@@ -247,9 +248,9 @@ TEST_F(JavaImport, TypesFromOtherFoldersAndPackages) {
     write("app/Point.java", "package geo; public class Point { }");
     TObjectModel model;
     TJavaImporter(model, recording_hooks(record_)).BuildModelFrom(std::vector<std::string>{circle});
-    EXPECT_EQ(dump_model(model, true), "package app\n  class Circle public implements Shape\n"
-                                       "    attribute centre : Point public\n"
-                                       "    attribute s : Shape[] public\n"
+    EXPECT_EQ(dump_model(model, true), "package app\n  class Circle package implements Shape\n"
+                                       "    attribute centre : Point package\n"
+                                       "    attribute s : Shape[] package\n"
                                        "package geo\n  interface Shape public\n"
                                        "  class Point public\n"
                                        "package <<Unknown>>\n  class Shape[] private\n");

@@ -288,7 +288,7 @@ TEST(XMIIds, UniqueAndStable) {
     EXPECT_GT(model_ids.ids, 10u);
     EXPECT_EQ(model_ids.duplicates, 0u);
     EXPECT_EQ(model_ids.dangling, 0u);
-    EXPECT_NE(first.find("_2\" xmi.uuid=\""), std::string::npos) << first;
+    EXPECT_NE(first.find("_2\"\r\n xmi.uuid=\""), std::string::npos) << first;
     TObjectModel again;
     FillOverloads(again);
     EXPECT_EQ(Export(again), first);
