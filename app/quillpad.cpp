@@ -43,7 +43,8 @@ int run_windowless(quill::TApplication& app, const QStringList& arguments) {
     quill::uml::TMainModule module(&panel);
     module.show_message = to_stderr;
     module.hooks.show_message = [](const std::string& message, const std::string& path) {
-        to_stderr(QString::fromStdString(path.empty() ? message : message + ": " + path));
+        // One line per failed file, naming the file first.
+        to_stderr(QString::fromStdString(path.empty() ? message : path + ": " + message));
     };
     QObject::connect(&module, &quill::uml::TMainModule::close_requested, &app,
                      [&app](int code) { app.exit(code); });

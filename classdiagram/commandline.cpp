@@ -80,6 +80,12 @@ module_arguments parse_module_arguments(const QStringList& arguments,
         } else if (letter == QLatin1Char('s')) {
             const QString v = value_or_next();
             out.svg_file = v.isEmpty() ? v : absolute(v, current_folder);
+        } else if (letter == QLatin1Char('p') || letter == QLatin1Char('m')) {
+            const QString v = value_or_next();
+            (letter == QLatin1Char('p') ? out.plantuml_file : out.mermaid_file) =
+                v.isEmpty() ? v : absolute(v, current_folder);
+        } else if (letter == QLatin1Char('n')) {
+            out.text_package = value_or_next();
         } else if (letter == QLatin1Char('a')) {
             out.show_associations = !rest.startsWith(QLatin1Char('-'));
         } else if (letter == QLatin1Char('v') && rest.size() == 1 && rest[0].isDigit()) {
@@ -97,9 +103,8 @@ bool only_output_work(const QStringList& arguments) {
     bool output = false;
     for (const QString& a : arguments) {
         if (a == QStringLiteral("-?") || a == QStringLiteral("-help")) return false;
-        if (a.startsWith(QStringLiteral("-d")) || a.startsWith(QStringLiteral("-x")) ||
-            a.startsWith(QStringLiteral("-s")))
-            output = true;
+        for (const char* s : {"-d", "-x", "-s", "-p", "-m"})
+            if (a.startsWith(QLatin1String(s))) output = true;
     }
     return output;
 }

@@ -18,6 +18,9 @@ struct module_arguments {
     std::optional<QString> svg_file;             // "-s": the first diagram as SVG
     std::optional<bool> show_associations;       // "-a"
     std::optional<int> member_filter;            // "-v"
+    std::optional<QString> plantuml_file;        // "-p": PlantUML class-diagram text
+    std::optional<QString> mermaid_file;         // "-m": Mermaid class-diagram text
+    std::optional<QString> text_package;         // "-n": only this package in those texts
     bool show_syntax = false;                    // "-?", "-help"
     QStringList unknown_switches;                // as given, in order
 };

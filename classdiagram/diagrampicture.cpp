@@ -9,7 +9,10 @@ namespace quill::uml {
 diagram_picture draw_diagram_picture(TObjectModel& model, TAbstractPackage* package,
                                      const diagram_picture_options& options) {
     TConfig config;
-    config.load();
+    if (const TConfig* running = TConfig::current())
+        config = *running;
+    else
+        config.load();
     TConnectPanel panel;
     panel.set_background_shown(false);
     diagram_picture out;

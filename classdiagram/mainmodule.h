@@ -9,6 +9,7 @@
 #include "classdiagram/rtfddiagram.h"
 #include "classmodel/integrator.h"
 #include "classmodel/model.h"
+#include "xmi/diagramtext.h"
 
 #include <QObject>
 #include <QString>
@@ -41,11 +42,17 @@ public:
     // A message for the user: a message box, or standard error without a window.
     std::function<void(const QString&)> show_message;
 
-    // Imports the files with the importer of the first file's extension;
-    // files of other extensions are dropped. A folder stands for the Java
-    // sources below it, else its class files and jars. False when nothing
-    // could be imported.
+    // Imports the files, each with the importer of its extension (.java
+    // sources, .class files, .jar archives may be mixed); files of other
+    // extensions are dropped. A folder stands for all such files below it.
+    // False when nothing could be imported; `failed_files` names the files
+    // that could not be read (each was reported).
     bool import_files(const QStringList& paths);
+    const QStringList& failed_files() const { return failed_files_; }
+    // Writes the class-diagram text (PlantUML or Mermaid) of the model, or of
+    // the unit package named `package`, to `file`; false with the reason.
+    bool export_diagram_text(const QString& file, diagram_text_format format,
+                             const QString& package = {}, QString* error = nullptr);
     // False with the reason in `error`.
     bool export_xmi(const QString& file, QString* error = nullptr);
     // The diagram the view opens with, as SVG (the "-s" switch).
@@ -72,6 +79,7 @@ private:
 
     TConfig config_;
     TObjectModel model_;
+    QStringList failed_files_;
     std::unique_ptr<TRtfdDiagram> diagram_;
     bool imported_ = false;
     int exit_code_ = 0;

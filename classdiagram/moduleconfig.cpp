@@ -42,6 +42,18 @@ void TConfig::save() const {
     s->sync();
 }
 
+namespace {
+const TConfig* current_config = nullptr;
+} // namespace
+
+const TConfig* TConfig::current() {
+    return current_config;
+}
+
+void TConfig::set_current(const TConfig* config) {
+    current_config = config;
+}
+
 save_rule TConfig::layout_save_rule() const {
     if (DiSave <= 0) return save_rule::save;
     if (DiSave == 1) return save_rule::ask;

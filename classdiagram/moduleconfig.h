@@ -37,6 +37,12 @@ public:
     // Puts a file at the front of the recent files (moved there when listed).
     void add_recent_file(const QString& path);
 
+    // The settings of the running module, as switches of this run left them
+    // (nullptr when no module runs): what diagrams drawn off screen use, so
+    // that "-v" and "-a" apply to the pictures of the same run.
+    static const TConfig* current();
+    static void set_current(const TConfig* config);
+
 private:
     QString file_;
 };

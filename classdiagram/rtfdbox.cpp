@@ -74,6 +74,13 @@ void paint_visibility_icon(QPainter& p, QPoint at, int visibility) {
         // A red square: closed to everybody else.
         p.setBrush(QColor(200, 40, 40));
         p.drawRect(r.adjusted(1, 1, -1, -1));
+    } else if (visibility == viPackage) {
+        // A blue triangle: open to the package.
+        p.setBrush(QColor(60, 110, 200));
+        QPolygonF triangle;
+        triangle << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.bottom())
+                 << QPointF(r.left(), r.bottom());
+        p.drawPolygon(triangle);
     } else if (visibility == viProtected) {
         // A yellow diamond: open to descendants.
         p.setBrush(QColor(230, 190, 30));
@@ -136,10 +143,11 @@ box_label TRtfdBox::name_label(bool italic) const {
 }
 
 void TRtfdBox::add_members(const TClassifier& c) {
-    const TClassAndVisibilityFilter attributes(&is_instance<TAttribute>,
-                                               static_cast<TVisibility>(std::min(filter_, 255)));
-    const TClassAndVisibilityFilter operations(&is_instance<TOperation>,
-                                               static_cast<TVisibility>(std::min(filter_, 255)));
+    // "Hide all members" asks for more than any visibility has.
+    const auto minimum =
+        static_cast<TVisibility>(filter_ >= filter_hide_all ? 255 : std::max(filter_, 0));
+    const TClassAndVisibilityFilter attributes(&is_instance<TAttribute>, minimum);
+    const TClassAndVisibilityFilter operations(&is_instance<TOperation>, minimum);
     TModelIterator a(c.features(), &attributes, TIteratorOrder::ioVisibility);
     TModelIterator o(c.features(), &operations, TIteratorOrder::ioVisibility);
     const bool has_attributes = a.count() > 0, has_operations = o.count() > 0;
@@ -148,8 +156,8 @@ void TRtfdBox::add_members(const TClassifier& c) {
         const auto& attribute = a.next_as<TAttribute>();
         box_label l;
         l.text = text_of(attribute.name());
-        if (attribute.type() != nullptr)
-            l.text += QStringLiteral(" : ") + text_of(attribute.type()->name());
+        const std::string type = shown_type(attribute.type(), attribute.type_text());
+        if (!type.empty()) l.text += QStringLiteral(" : ") + text_of(type);
         l.font = QApplication::font();
         l.icon = attribute.visibility();
         labels_.push_back(l);
@@ -229,6 +237,14 @@ void TRtfdClass::make_labels() {
     bool abstract = false;
     for (TModelIterator o = c.operations(); o.has_next() && !abstract;)
         abstract = o.next_as<TOperation>().is_abstract();
+    if (c.kind() != classifier_kind::plain) {
+        box_label stereotype;
+        stereotype.text = QStringLiteral("<<%1>>").arg(QLatin1String(kind_text(c.kind())));
+        stereotype.font = QApplication::font();
+        stereotype.centred = true;
+        stereotype.header = true;
+        labels_.push_back(stereotype);
+    }
     labels_.push_back(name_label(abstract));
     add_members(c);
 }
@@ -240,7 +256,9 @@ TRtfdInterface::TRtfdInterface(TInterface& i, const TAbstractPackage* shown, int
 
 void TRtfdInterface::make_labels() {
     box_label stereotype;
-    stereotype.text = QStringLiteral("<<interface>>");
+    const auto& i = static_cast<const TInterface&>(*entity_);
+    stereotype.text = i.kind() == classifier_kind::annotation ? QStringLiteral("<<annotation>>")
+                                                             : QStringLiteral("<<interface>>");
     stereotype.font = QApplication::font();
     stereotype.centred = true;
     stereotype.header = true;

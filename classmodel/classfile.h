@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quill {
@@ -19,10 +21,18 @@ inline constexpr std::uint16_t acc_public = 0x0001;
 inline constexpr std::uint16_t acc_private = 0x0002;
 inline constexpr std::uint16_t acc_protected = 0x0004;
 inline constexpr std::uint16_t acc_interface = 0x0200;
+inline constexpr std::uint16_t acc_static = 0x0008;
+inline constexpr std::uint16_t acc_bridge = 0x0040;
+inline constexpr std::uint16_t acc_varargs = 0x0080;
 inline constexpr std::uint16_t acc_abstract = 0x0400;
+inline constexpr std::uint16_t acc_synthetic = 0x1000;
+inline constexpr std::uint16_t acc_annotation = 0x2000;
+inline constexpr std::uint16_t acc_enum = 0x4000;
+inline constexpr std::uint16_t acc_module = 0x8000;
 
 // Public when the public flag is set, protected when the protected flag is set
-// and the private one is not, else private.
+// and the private one is not, private when the private flag is set, else
+// package-private.
 TVisibility visibility_of(std::uint16_t access_flags);
 
 enum constant_tag : std::uint8_t {
@@ -51,6 +61,21 @@ struct member_info {
     std::uint16_t access = 0;
     std::uint16_t name_index = 0;
     std::uint16_t descriptor_index = 0;
+    // The generic signature ("Signature" attribute), or "".
+    std::string signature;
+    // Parameter names from "MethodParameters", else from the local variable
+    // table of the code; empty when the file keeps none.
+    std::vector<std::string> parameter_names;
+};
+
+// An entry of the "InnerClasses" attribute: a nested class, the class it is a
+// member of (0 for local and anonymous classes) and its simple name (0 for an
+// anonymous class).
+struct inner_class_info {
+    std::uint16_t inner = 0;
+    std::uint16_t outer = 0;
+    std::uint16_t name_index = 0;
+    std::uint16_t access = 0;
 };
 
 class class_file {
@@ -65,6 +90,11 @@ public:
     std::vector<std::uint16_t> interfaces;
     std::vector<member_info> fields;
     std::vector<member_info> methods;
+    std::string signature;   // the class's generic signature, or ""
+    std::string source_file; // "SourceFile", or ""
+    std::vector<inner_class_info> inner_classes;
+    bool enclosing_method = false; // a local or anonymous class
+    bool record = false;           // has a "Record" attribute
 
     // Index resolution: an index outside 1 to count - 1 or naming an entry of
     // another kind resolves to nothing.
@@ -97,20 +127,47 @@ public:
 private:
     struct split_name {
         std::string package;
-        std::string simple;
+        std::string simple; // nested classes as Outer.Inner
+        std::string file;   // the simple binary name (Outer$Inner), for the callback
     };
-    static split_name split(const std::string& full_name);
-    void setup_attribute(TAttribute& attribute, const class_file& file, const member_info& field);
-    void setup_operation(TOperation& operation, const class_file& file, const member_info& method,
+    // A type read from a descriptor or a signature: its classifier (none for a
+    // type variable) and its text as Java writes it.
+    struct read_type {
+        TClassifier* type = nullptr;
+        std::string text;
+    };
+    // Splits a binary name (dots or slashes) into package and the model's
+    // name, nested classes named after their outer class.
+    split_name split(const std::string& binary_name) const;
+    void setup_attribute(TAttribute& attribute, const member_info& field);
+    void setup_operation(TOperation& operation, const member_info& method,
                          const std::string& simple_name);
     // The type at `pos` of a descriptor; `pos` moves past it.
     TClassifier* field_type(const std::string& descriptor, std::size_t& pos);
-    TClassifier* find_or_create(const std::string& full_name, entity_class kind);
+    // The type at `pos` of a generic signature; `pos` moves past it. Raises
+    // `model_error` for a malformed signature.
+    read_type signature_type(const std::string& signature, std::size_t& pos);
+    std::string type_arguments(const std::string& signature, std::size_t& pos);
+    std::string type_parameters(const std::string& signature, std::size_t& pos);
+    TClassifier* find_or_create(const std::string& binary_name, entity_class kind);
     TClassifier* find(const split_name& name, entity_class kind) const;
+    // The model's name of a class named in this file: "Map.Entry".
+    std::string model_name(const std::string& binary_name) const;
 
     TObjectModel& model_;
     needs_file_callback callback_;
     int depth_;
+    const class_file* file_ = nullptr;
+    // The text of the type `field_type` read last ("" when none).
+    std::string last_text_;
+    int signature_depth_ = 0;
+    // Nested classes this file names: binary name (slashes) to outer binary
+    // name and simple name ("" for anonymous and local classes).
+    std::unordered_map<std::string, std::pair<std::string, std::string>> nested_;
 };
+
+// True for a class file whose class is no part of the model: a compiler-made,
+// anonymous or local class, a package-info or a module-info.
+bool compiler_made_class(const class_file& file);
 
 } // namespace quill

@@ -4,6 +4,7 @@
 #include "classmodel/trace.h"
 #include "text/textfile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -156,7 +157,12 @@ std::vector<std::string> TImportIntegrator::files_of(const std::vector<std::stri
     return paths;
 }
 
-void TImportIntegrator::BuildModelFrom(const std::vector<std::string>& paths) {
+void TImportIntegrator::report_failure(const std::string& message, const std::string& path) {
+    if (std::find(failed_.begin(), failed_.end(), path) == failed_.end()) failed_.push_back(path);
+    if (hooks_.show_message) hooks_.show_message(message, path);
+}
+
+void TImportIntegrator::BuildModelFrom(const std::vector<std::string>& paths, bool reset_first) {
     model_.lock();
     try {
         provider_.refresh();
@@ -164,7 +170,7 @@ void TImportIntegrator::BuildModelFrom(const std::vector<std::string>& paths) {
         try {
             files = files_of(paths);
         } catch (const model_error& e) {
-            if (hooks_.show_message) hooks_.show_message(e.what(), {});
+            report_failure(e.what(), {});
         }
         for (const std::string& f : files)
             provider_.add_search_folder(folder_of(f));
@@ -174,15 +180,17 @@ void TImportIntegrator::BuildModelFrom(const std::vector<std::string>& paths) {
                                              static_cast<int>(files.size()));
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (!is_parsed(files[i]))
-                BuildModelFrom(files[i], i == 0);
+                BuildModelFrom(files[i], reset_first && i == 0);
             else
                 trace_line("Skipping file, already parsed: " + files[i]);
             if (progress) progress->step();
         }
     } catch (...) {
+        merge_unknown_duplicates(model_);
         model_.unlock();
         throw;
     }
+    merge_unknown_duplicates(model_);
     model_.unlock();
 }
 
@@ -199,7 +207,7 @@ void TImportIntegrator::BuildModelFrom(const std::string& path, bool reset) {
     try {
         ImportOneFile(path);
     } catch (const model_error& e) {
-        if (hooks_.show_message) hooks_.show_message(e.what(), path);
+        report_failure(e.what(), path);
     }
 }
 
@@ -214,12 +222,12 @@ needs_file_callback TImportIntegrator::needs_file(std::string extension) {
             if (!bytes) return std::nullopt;
             return needed_file{path, std::move(*bytes)};
         } catch (const model_error& e) {
-            if (hooks_.show_message) hooks_.show_message(e.what(), path);
+            report_failure(e.what(), path);
             return std::nullopt;
         }
     };
     callback.report = [this](const std::string& message, const std::string& path) {
-        if (hooks_.show_message) hooks_.show_message(message, path);
+        report_failure(message, path);
     };
     return callback;
 }

@@ -161,8 +161,9 @@ public:
     virtual std::vector<import_file_type> file_types() const = 0;
 
     // Builds the model from the files, the model locked meanwhile; the first
-    // file resets the model. A file imported before is skipped.
-    void BuildModelFrom(const std::vector<std::string>& paths);
+    // file resets the model unless `reset_first` is false (a second importer
+    // adding its files to the same import). A file imported before is skipped.
+    void BuildModelFrom(const std::vector<std::string>& paths, bool reset_first = true);
     // Imports one file; an error of the import is shown in a message box.
     void BuildModelFrom(const std::string& path, bool reset);
     virtual void ImportOneFile(const std::string& path) = 0;
@@ -171,6 +172,8 @@ public:
     TFileProvider& provider() { return provider_; }
     bool is_parsed(const std::string& path) const { return parsed_.count(path) != 0; }
     const std::set<std::string>& parsed_files() const { return parsed_; }
+    // The files whose import failed (each was reported once), in order.
+    const std::vector<std::string>& failed_files() const { return failed_; }
 
 protected:
     // The files a list of paths stands for.
@@ -179,10 +182,14 @@ protected:
     // found and not imported yet, loads it and lists it as imported.
     needs_file_callback needs_file(std::string extension);
 
+    // Shows the error of one file and counts the file as failed.
+    void report_failure(const std::string& message, const std::string& path);
+
     import_hooks hooks_;
     TObjectModel& model_;
     TFileProvider provider_;
     std::set<std::string> parsed_;
+    std::vector<std::string> failed_;
 };
 
 } // namespace quill

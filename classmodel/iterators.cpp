@@ -10,7 +10,8 @@ void sort_entities(std::vector<TModelEntity*>& entities, TIteratorOrder order) {
     std::stable_sort(entities.begin(), entities.end(),
                      [by_visibility](const TModelEntity* a, const TModelEntity* b) {
                          if (by_visibility && a->visibility() != b->visibility())
-                             return a->visibility() < b->visibility();
+                             return visibility_rank(a->visibility()) <
+                                    visibility_rank(b->visibility());
                          return compare_folded(a->name(), b->name()) < 0;
                      });
 }
@@ -44,7 +45,7 @@ TModelEntity& TModelIterator::next() {
 }
 
 bool TClassAndVisibilityFilter::accept(const TModelEntity& entity) const {
-    return (kind_ == nullptr || kind_(entity)) && entity.visibility() >= minimum_;
+    return (kind_ == nullptr || kind_(entity)) && visibility_rank(entity.visibility()) >= visibility_rank(minimum_);
 }
 
 bool TClassDescendantFilter::accept(const TModelEntity& entity) const {

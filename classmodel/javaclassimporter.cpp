@@ -17,7 +17,7 @@ std::vector<std::string> TJavaClassImporter::files_of(const std::vector<std::str
                 std::vector<std::string> classes = provider_.archive_classes(p);
                 files.insert(files.end(), classes.begin(), classes.end());
             } catch (const model_error& e) {
-                if (hooks_.show_message) hooks_.show_message(e.what(), p);
+                report_failure(e.what(), p);
             }
         } else {
             files.push_back(p);

@@ -10,7 +10,7 @@ std::vector<import_file_type> TJavaImporter::file_types() const {
 
 void TJavaImporter::ImportOneFile(const std::string& path) {
     std::optional<std::string> bytes = provider_.load(path);
-    if (bytes) TJavaParser(model_, needs_file(".java")).parse(*bytes);
+    if (bytes) TJavaParser(model_, needs_file(".java")).parse(*bytes, path);
     if (hooks_.open_document) hooks_.open_document(path);
 }
 

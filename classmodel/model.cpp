@@ -29,6 +29,55 @@ int compare_folded(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+int visibility_rank(TVisibility visibility) {
+    switch (visibility) {
+    case viPrivate:
+        return 0;
+    case viPackage:
+        return 1;
+    case viProtected:
+        return 2;
+    case viPublic:
+        return 3;
+    case viPublished:
+        return 4;
+    default:
+        return 5;
+    }
+}
+
+const char* visibility_text(TVisibility visibility) {
+    switch (visibility) {
+    case viPrivate:
+        return "private";
+    case viPackage:
+        return "package";
+    case viProtected:
+        return "protected";
+    default:
+        return "public";
+    }
+}
+
+const char* kind_text(classifier_kind kind) {
+    switch (kind) {
+    case classifier_kind::enumeration:
+        return "enum";
+    case classifier_kind::record:
+        return "record";
+    case classifier_kind::annotation:
+        return "annotation";
+    case classifier_kind::plain:
+        break;
+    }
+    return "";
+}
+
+std::string shown_type(const TClassifier* type, const std::string& text) {
+    if (!text.empty()) return text;
+    return type != nullptr ? type->name() : std::string();
+}
+
 // ---- documentation ----------------------------------------------------------
 
 void TDocumentation::set_description(std::string_view text) {
@@ -394,6 +443,15 @@ TClassifier* TUnitPackage::find_classifier(std::string_view name, bool raise_whe
     return nullptr;
 }
 
+void TUnitPackage::drop_classifier(TClassifier& classifier) {
+    const std::size_t position = position_of(classifiers_, classifier);
+    if (position >= classifiers_.size()) return;
+    classifiers_.take(position).reset();
+    classifier_index_ = name_index();
+    for (std::size_t i = 0; i < classifiers_.size(); ++i)
+        classifier_index_.add(classifiers_.at(i)->name(), i);
+}
+
 TModelIterator TUnitPackage::classifiers() const {
     return TModelIterator(classifiers_);
 }
@@ -728,6 +786,65 @@ void TObjectModel::Fire(TListenerMethodType method) {
             a->AfterChange(*this);
         }
     }
+}
+
+} // namespace quill
+
+namespace quill {
+
+TClassifier* find_or_add_unknown(TObjectModel& model, const std::string& name, entity_class kind) {
+    TUnitPackage& unknown = model.unknown();
+    if (TClassifier* c = unknown.find_classifier(name, false, 1, kind)) return c;
+    if (kind == &is_instance<TInterface>) return &unknown.add_interface(name);
+    if (kind == &is_instance<TDataType>) return &unknown.add_data_type(name);
+    return &unknown.add_class(name);
+}
+
+void merge_unknown_duplicates(TObjectModel& model) {
+    TUnitPackage& unknown = model.unknown();
+    std::unordered_map<std::string, TInterface*> interfaces;
+    for (TModelIterator it = unknown.classifiers(); it.has_next();)
+        if (auto* i = dynamic_cast<TInterface*>(&it.next())) interfaces.emplace(i->name(), i);
+    std::unordered_map<TClassifier*, TClassifier*> redirect;
+    for (TModelIterator it = unknown.classifiers(); it.has_next();) {
+        auto* c = dynamic_cast<TClass*>(&it.next());
+        if (c == nullptr || c->features().count() > 0 || c->ancestor() != nullptr ||
+            !c->implemented().empty())
+            continue;
+        const auto found = interfaces.find(c->name());
+        if (found != interfaces.end()) redirect.emplace(c, found->second);
+    }
+    if (redirect.empty()) return;
+    auto mapped = [&redirect](TClassifier* type) {
+        const auto it = redirect.find(type);
+        return it == redirect.end() ? type : it->second;
+    };
+    std::vector<TModelEntity*> classifiers;
+    for (TModelIterator it = model.root().all_classifiers(); it.has_next();)
+        classifiers.push_back(&it.next());
+    for (TModelIterator it = unknown.classifiers(); it.has_next();)
+        classifiers.push_back(&it.next());
+    for (TModelEntity* e : classifiers) {
+        // A placeholder some class extends stays a class.
+        if (auto* c = dynamic_cast<TClass*>(e); c != nullptr && c->ancestor() != nullptr)
+            redirect.erase(c->ancestor());
+    }
+    for (TModelEntity* e : classifiers) {
+        for (TModelIterator f = static_cast<TClassifier*>(e)->features(); f.has_next();) {
+            TModelEntity& feature = f.next();
+            if (auto* a = dynamic_cast<TAttribute*>(&feature)) {
+                a->set_type(mapped(a->type()));
+            } else if (auto* o = dynamic_cast<TOperation*>(&feature)) {
+                o->set_return_type(mapped(o->return_type()));
+                for (TModelIterator p = o->parameters(); p.has_next();) {
+                    auto& parameter = p.next_as<TParameter>();
+                    parameter.set_type_silently(mapped(parameter.type()));
+                }
+            }
+        }
+    }
+    for (const auto& [placeholder, interface] : redirect)
+        unknown.drop_classifier(*placeholder);
 }
 
 } // namespace quill

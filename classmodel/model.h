@@ -28,6 +28,14 @@ inline constexpr TVisibility viPrivate = 0;
 inline constexpr TVisibility viProtected = 1;
 inline constexpr TVisibility viPublic = 2;
 inline constexpr TVisibility viPublished = 3;
+// Java's package-private members and types: visible within their package.
+inline constexpr TVisibility viPackage = 4;
+
+// The order of visibilities from the most hidden: private, package,
+// protected, public, published; any other value ranks above them all.
+int visibility_rank(TVisibility visibility);
+// "private", "package", "protected" or "public" (published is public).
+const char* visibility_text(TVisibility visibility);
 
 // Name of the unit package that holds the classifiers no source defines.
 inline constexpr std::string_view unknown_package_name = "<<Unknown>>";
@@ -165,6 +173,12 @@ public:
         items_.push_back(std::move(item));
         return *items_.back();
     }
+    // Takes the entity at `i` out of the list; later ones move up.
+    std::unique_ptr<T> take(std::size_t i) {
+        std::unique_ptr<T> item = std::move(items_[i]);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return item;
+    }
     std::unique_ptr<T> pop() {
         std::unique_ptr<T> item = std::move(items_.back());
         items_.pop_back();
@@ -245,6 +259,9 @@ public:
 
     TModelIterator classifiers() const;
     TModelIterator unit_dependencies() const;
+    // Frees a classifier of this package without telling anybody: only while
+    // the model is locked, and only one that nothing refers to.
+    void drop_classifier(TClassifier& classifier);
 
 protected:
     void notify(IModelListener& listener, TListenerMethodType method, TModelEntity* info) override;
@@ -271,6 +288,11 @@ private:
     TUnitPackage* package_;
 };
 
+// What a classifier is in Java beyond class and interface.
+enum class classifier_kind : std::uint8_t { plain, enumeration, record, annotation };
+// "enum", "record", "annotation", or "" for a plain class or interface.
+const char* kind_text(classifier_kind kind);
+
 class TClassifier : public TModelEntity {
 public:
     using TModelEntity::TModelEntity;
@@ -278,10 +300,35 @@ public:
     const char* class_name() const override { return "TClassifier"; }
     TModelIterator features() const;
 
+    classifier_kind kind() const { return kind_; }
+    void set_kind(classifier_kind kind) { kind_ = kind; }
+    // The classifier's own type parameters as written ("<K, V>"), or "".
+    const std::string& type_parameters() const { return type_parameters_; }
+    void set_type_parameters(std::string text) { type_parameters_ = std::move(text); }
+    // The source file that declares it and the line of the declaration
+    // (1-based; 0 when unknown), when it was read from source.
+    const std::string& source_file() const { return source_file_; }
+    int source_line() const { return source_line_; }
+    void set_source(std::string file, int line) {
+        source_file_ = std::move(file);
+        source_line_ = line;
+    }
+
 protected:
     template <class F> F& add_feature(std::unique_ptr<F> feature);
     owned_list<TFeature> features_;
+
+private:
+    classifier_kind kind_ = classifier_kind::plain;
+    std::string type_parameters_;
+    std::string source_file_;
+    int source_line_ = 0;
 };
+
+// A type as a Java developer writes it: the declared text with its type
+// arguments and array marks ("List<E>", "Map.Entry<K, V>[]", "T"), or the
+// classifier's name when no text was kept; "" for neither.
+std::string shown_type(const TClassifier* type, const std::string& text);
 
 class TFeature : public TModelEntity {
 public:
@@ -367,12 +414,16 @@ public:
     TClassifier* type() const { return type_; }
     // Nothing happens when it is the current type.
     void set_type(TClassifier* type);
+    // The declared type with its arguments; see `shown_type`.
+    const std::string& type_text() const { return type_text_; }
+    void set_type_text(std::string text) { type_text_ = std::move(text); }
 
 protected:
     void notify(IModelListener& listener, TListenerMethodType method, TModelEntity* info) override;
 
 private:
     TClassifier* type_ = nullptr;
+    std::string type_text_;
 };
 
 enum class TOperationType : std::uint8_t {
@@ -396,6 +447,12 @@ public:
     void set_return_type(TClassifier* type);
     TParameter& add_parameter(std::string name);
     TModelIterator parameters() const;
+    // The declared return type with its arguments; see `shown_type`.
+    const std::string& return_type_text() const { return return_type_text_; }
+    void set_return_type_text(std::string text) { return_type_text_ = std::move(text); }
+    // The operation's own type parameters as written ("<T>"), or "".
+    const std::string& type_parameters() const { return type_parameters_; }
+    void set_type_parameters(std::string text) { type_parameters_ = std::move(text); }
 
 protected:
     void notify(IModelListener& listener, TListenerMethodType method, TModelEntity* info) override;
@@ -405,6 +462,8 @@ private:
     bool abstract_ = false;
     TClassifier* return_type_ = nullptr;
     owned_list<TParameter> parameters_;
+    std::string return_type_text_;
+    std::string type_parameters_;
 };
 
 class TParameter : public TModelEntity {
@@ -415,12 +474,16 @@ public:
     void set_type(TClassifier* type);
     // Without notification.
     void set_type_silently(TClassifier* type) { type_ = type; }
+    // The declared type with its arguments; see `shown_type`.
+    const std::string& type_text() const { return type_text_; }
+    void set_type_text(std::string text) { type_text_ = std::move(text); }
 
 protected:
     void notify(IModelListener& listener, TListenerMethodType method, TModelEntity* info) override;
 
 private:
     TClassifier* type_ = nullptr;
+    std::string type_text_;
 };
 
 // The model: the root package, the unknown package inside it, the lock and
@@ -460,6 +523,21 @@ private:
     std::vector<IModelListener*> listeners_;
     bool locked_ = false;
 };
+
+} // namespace quill
+
+namespace quill {
+
+// The classifier of that name and kind in the model's unknown package, made
+// there when missing: a class for `kind` nullptr or class, an interface or a
+// data type as asked.
+TClassifier* find_or_add_unknown(TObjectModel& model, const std::string& name, entity_class kind);
+
+// A name made in the unknown package first as "any kind" (a class) and later
+// needed as an interface exists twice; the class, when nothing but types
+// refers to it, is dropped and its uses go to the interface. Called after an
+// import, with the model locked.
+void merge_unknown_duplicates(TObjectModel& model);
 
 } // namespace quill
 

@@ -40,9 +40,10 @@ const filter_entry filter_entries[] = {
 TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     TConnectPanel* panel = main_->box_page()->panel();
     module_ = std::make_unique<uml::TMainModule>(panel);
+    // Importing for the class diagram opens no documents: a double click on
+    // a class box opens the one source file asked for.
     module_->hooks = window_import_hooks(
-        main_, [this](const QString& text) { main_->ShowStatusMessage(text); },
-        [this](const QString& path) { main_->OpenFile(path, 1); });
+        main_, [this](const QString& text) { main_->ShowStatusMessage(text); });
     // An import warning waits for no one when there is no user: it goes to standard error.
     module_->hooks.show_message = [box = module_->hooks.show_message](const std::string& message,
                                                                       const std::string& path) {
@@ -62,7 +63,11 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     connect(&diagram, &uml::TRtfdDiagram::rebuilt, this, [this] { shown_ = true; });
     connect(panel, &TConnectPanel::object_double_clicked, this, [this](TConnectItem* item) {
         auto* box = dynamic_cast<uml::TRtfdBox*>(item);
-        if (!shown_ || box == nullptr || !box->is_package()) return;
+        if (!shown_ || box == nullptr) return;
+        if (!box->is_package()) {
+            OpenSourceOf(box->entity());
+            return;
+        }
         main_->box_page()->panel()->select_only(box);
         module_->diagram().open_selected_package();
     });
@@ -104,6 +109,8 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     add("Save diagram as SVG...", &TClassCommands::SaveDiagramSvg);
     menu_->addSeparator();
     add("Export model to XMI-file...", &TClassCommands::ExportXmi);
+    add("Export PlantUML text...", &TClassCommands::ExportPlantUml);
+    add("Export Mermaid text...", &TClassCommands::ExportMermaid);
     generate_ = add("Generate project report", &TClassCommands::GenerateReport);
     preview_ = add("Preview project report", &TClassCommands::PreviewReport);
     connect(menu_, &QMenu::aboutToShow, this, &TClassCommands::update_states);
@@ -140,7 +147,9 @@ void TClassCommands::update_states() {
     const int filter = module_->diagram().member_filter();
     for (std::size_t i = 0; i < std::size(filter_entries); ++i)
         filters_->actions()[static_cast<int>(i)]->setChecked(filter_entries[i].filter == filter);
-    entry(QStringLiteral("Export model to XMI-file..."))->setEnabled(model);
+    for (const char* caption :
+         {"Export model to XMI-file...", "Export PlantUML text...", "Export Mermaid text..."})
+        entry(QString::fromLatin1(caption))->setEnabled(model);
     const uml::documentation_generator& g = uml::registered_documentation_generator();
     generate_->setVisible(static_cast<bool>(g.generate));
     preview_->setVisible(static_cast<bool>(g.preview));
@@ -224,6 +233,44 @@ void TClassCommands::ExportXmi() {
         main_->prompts().message(main_, error);
     else
         main_->ShowStatusMessage(QStringLiteral("Model written to ") + file);
+}
+
+void TClassCommands::ExportPlantUml() {
+    ExportText(diagram_text_format::plantuml);
+}
+
+void TClassCommands::ExportMermaid() {
+    ExportText(diagram_text_format::mermaid);
+}
+
+void TClassCommands::ExportText(diagram_text_format format) {
+    const bool plantuml = format == diagram_text_format::plantuml;
+    const QString file = main_->prompts().save_file(
+        main_,
+        {plantuml ? QStringLiteral("PlantUML files (*.puml)") : QStringLiteral("Mermaid files (*.mmd)")},
+        plantuml ? QStringLiteral("classes.puml") : QStringLiteral("classes.mmd"));
+    if (file.isEmpty() || !main_->ConfirmOverwrite(file)) return;
+    // The package shown in the diagram, or the whole model on the overview.
+    QString package;
+    if (shown_ && module_->diagram().on_panel())
+        if (auto* unit = dynamic_cast<const TUnitPackage*>(module_->diagram().package()))
+            package = QString::fromStdString(unit->name());
+    QString error;
+    if (!module_->export_diagram_text(file, format, package, &error))
+        main_->prompts().message(main_, error);
+    else
+        main_->ShowStatusMessage(QStringLiteral("Class diagram written to ") + file);
+}
+
+bool TClassCommands::OpenSourceOf(const TModelEntity& entity) {
+    const auto* c = dynamic_cast<const TClassifier*>(&entity);
+    if (c == nullptr || c->source_file().empty()) return false;
+    const QString path = QString::fromStdString(c->source_file());
+    if (!QFileInfo(path).isFile()) return false;
+    TMySynEdit* editor = main_->OpenFile(path, 1);
+    if (editor == nullptr) return false;
+    if (c->source_line() > 0) GotoLine(editor, c->source_line());
+    return true;
 }
 
 void TClassCommands::GenerateReport() {

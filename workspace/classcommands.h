@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "xmi/diagramtext.h"
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -46,6 +48,13 @@ public:
     void ShowFlowchart();
     void LayoutDiagram();
     void ExportXmi();
+    // The class-diagram text of the package shown (the whole model on the
+    // overview), in PlantUML or Mermaid.
+    void ExportPlantUml();
+    void ExportMermaid();
+    // Opens the source file of a class or interface read from source at its
+    // declaration; false when it has none.
+    bool OpenSourceOf(const TModelEntity& entity);
     void GenerateReport();
     void PreviewReport();
     void SaveDiagramPicture();
@@ -63,6 +72,7 @@ public:
 private:
     QAction* add(const char* caption, void (TClassCommands::*slot)());
     void rebuild_recent_menu();
+    void ExportText(diagram_text_format format);
     void bring_page_forward();
 
     TMainform* main_;

@@ -6,7 +6,6 @@ namespace quill {
 
 namespace {
 
-constexpr const char* kVisibility[] = {"private", "protected", "public", "public"};
 
 const char* kind_of(const TModelEntity& entity) {
     if (is_instance<TClass>(entity)) return "Class";
@@ -16,11 +15,6 @@ const char* kind_of(const TModelEntity& entity) {
 
 } // namespace
 
-std::string TXMIExporter::id_of(const std::string& key) {
-    auto [it, added] = ids_.try_emplace(key, static_cast<int>(ids_.size()) + 1);
-    return "xmi_" + std::to_string(it->second);
-}
-
 void TXMIExporter::line(std::string_view text) {
     buffer_ += text;
     buffer_ += "\r\n";
@@ -28,15 +22,15 @@ void TXMIExporter::line(std::string_view text) {
 
 std::string TXMIExporter::reference(const TModelEntity& entity) {
     return std::string("<Foundation.Core.") + kind_of(entity) + " xmi.idref=\"" +
-           id_of(entity.full_name()) + "\"/>";
+           id_of(entity) + "\"/>";
 }
 
 void TXMIExporter::element_head(std::string_view name, const TModelEntity& entity) {
-    line("<" + std::string(name) + " xmi.id=\"" + id_of(entity.full_name()) + "\">");
+    line("<" + std::string(name) + " xmi.id=\"" + id_of(entity) + "\">");
     line("<Foundation.Core.ModelElement.name>" + xmi_escape(entity.name()) +
          "</Foundation.Core.ModelElement.name>");
     line(std::string("<Foundation.Core.ModelElement.visibility xmi.value=\"") +
-         kVisibility[entity.visibility() & 3] + "\"/>");
+         visibility_text(entity.visibility()) + "\"/>");
 }
 
 void TXMIExporter::type_reference(std::string_view property, const TModelEntity& type) {
@@ -168,7 +162,7 @@ void TXMIExporter::write_interface(const TInterface& i) {
 
 void TXMIExporter::write_generalization(const TClass& child, const TClass& parent) {
     const std::string key = "General " + child.full_name() + " - " + parent.full_name();
-    const bool known = ids_.count(key) != 0;
+    const bool known = ids_.known(key);
     const std::string id = id_of(key);
     if (!known) {
         relations_.push_back("<Foundation.Core.Generalization xmi.id=\"" + id + "\">");
@@ -185,7 +179,7 @@ void TXMIExporter::write_generalization(const TClass& child, const TClass& paren
 
 void TXMIExporter::write_abstraction(const TClass& client, const TInterface& supplier) {
     const std::string key = "Abstract " + client.full_name() + " - " + supplier.full_name();
-    const bool known = ids_.count(key) != 0;
+    const bool known = ids_.known(key);
     const std::string id = id_of(key);
     if (!known) {
         relations_.push_back("<Foundation.Core.Abstraction xmi.id=\"" + id + "\">");

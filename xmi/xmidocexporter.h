@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classmodel/model.h"
+#include "xmi/idtable.h"
 
 namespace quill {
 
@@ -23,7 +24,8 @@ public:
     const std::string& text() const { return buffer_; }
 
 private:
-    std::string id_of(const std::string& key);
+    std::string id_of(const std::string& key) { return ids_.id(key); }
+    std::string id_of(const TModelEntity& entity) { return ids_.id(entity, entity.full_name()); }
     void line(std::string_view text);
     void start(std::string_view name) { line("<" + std::string(name) + ">"); }
     void end(std::string_view name) { line("</" + std::string(name) + ">"); }
@@ -42,7 +44,7 @@ private:
     const TObjectModel& model_;
     status_sink status_;
     std::string buffer_;
-    std::map<std::string, int> ids_;
+    xmi_id_table ids_{"xmi_"};
     std::vector<std::string> relations_;
 };
 

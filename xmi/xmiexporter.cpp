@@ -1,5 +1,6 @@
 #include "xmi/xmiexporter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/textfile.h"
@@ -9,7 +10,6 @@ namespace quill {
 namespace {
 
 constexpr const char* kUuidPrefix = "-106--94-51-41-5c9766:ee6479a4ca:-";
-constexpr const char* kVisibility[] = {"private", "protected", "public", "public"};
 constexpr const char* kSpecification =
     "<Foundation.Core.ModelElement.isSpecification xmi.value=\"false\" />";
 
@@ -63,19 +63,28 @@ std::string xmi_escape(std::string_view name) {
     return out;
 }
 
-int TXMIExporterArgoUML::number_of(const std::string& key) {
-    auto [it, added] = ids_.try_emplace(key, static_cast<int>(ids_.size()) + 1);
-    return it->second;
-}
-
 std::string TXMIExporterArgoUML::key_of(const TModelEntity& entity) const {
     return std::string(kind_of(entity)) + "_" + entity.full_name();
 }
 
-std::string TXMIExporterArgoUML::uuid_of(int number) {
+std::string TXMIExporterArgoUML::uuid_of(const std::string& id) {
+    const std::size_t suffix = id.find('_');
+    const int number = std::stoi(id.substr(4, suffix == std::string::npos ? suffix : suffix - 4));
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04X", 32769 - number);
-    return kUuidPrefix + std::string(digits);
+    std::string uuid = kUuidPrefix + std::string(digits);
+    if (suffix != std::string::npos) uuid += "-" + id.substr(suffix + 1);
+    return uuid;
+}
+
+void TXMIExporterArgoUML::stereotype_lines(classifier_kind kind) {
+    if (kind == classifier_kind::plain) return;
+    if (std::find(stereotypes_.begin(), stereotypes_.end(), kind) == stereotypes_.end())
+        stereotypes_.push_back(kind);
+    line("<Foundation.Core.ModelElement.stereotype><Foundation.Extension_Mechanisms.Stereotype "
+         "xmi.idref=\"" +
+         id_of(std::string("Stereotype_") + kind_text(kind)) +
+         "\"/></Foundation.Core.ModelElement.stereotype>");
 }
 
 void TXMIExporterArgoUML::line(std::string_view text) {
@@ -107,14 +116,14 @@ void TXMIExporterArgoUML::generalizable_lines(std::string_view prefix, bool with
 }
 
 std::string TXMIExporterArgoUML::element_head(const char* kind, const TModelEntity& entity) {
-    const std::string id = id_of(std::string(kind) + "_" + entity.full_name());
+    const std::string id = ids_.id(entity, std::string(kind) + "_" + entity.full_name());
     line(std::string("<Foundation.Core.") + kind + " xmi.id=\"" + id + "\"");
     if (std::string_view(kind) != "DataType") line(" xmi.uuid=\"" + uuid_of(id) + "\"");
     line(">");
     if (!entity.name().empty()) line(name_line(entity.name()));
     if (is_instance<TAttribute>(entity) || is_instance<TOperation>(entity))
         line(std::string("<Foundation.Core.ModelElement.visibility xmi.value=\"") +
-             kVisibility[entity.visibility() & 3] + "\"/>");
+             visibility_text(entity.visibility()) + "\"/>");
     line(kSpecification);
     return id;
 }
@@ -122,6 +131,7 @@ std::string TXMIExporterArgoUML::element_head(const char* kind, const TModelEnti
 void TXMIExporterArgoUML::build() {
     buffer_.clear();
     relations_.clear();
+    stereotypes_.clear();
     void_type_ = nullptr;
     first_unit_ = true;
     model_id_ = id_of("Model_Management.Model");
@@ -140,6 +150,16 @@ void TXMIExporterArgoUML::build() {
     start("Foundation.Core.Namespace.ownedElement");
     write_packages(model_.root(), true);
     write_packages(model_.root(), false);
+    for (classifier_kind kind : stereotypes_) {
+        const std::string name = kind_text(kind);
+        line("<Foundation.Extension_Mechanisms.Stereotype xmi.id=\"" + id_of("Stereotype_" + name) +
+             "\">");
+        line(name_line(name));
+        line(std::string("<Foundation.Extension_Mechanisms.Stereotype.baseClass>") +
+             (kind == classifier_kind::annotation ? "Interface" : "Class") +
+             "</Foundation.Extension_Mechanisms.Stereotype.baseClass>");
+        end("Foundation.Extension_Mechanisms.Stereotype");
+    }
     end("Foundation.Core.Namespace.ownedElement");
     end("Model_Management.Model");
     line("</XMI.content>");
@@ -203,6 +223,7 @@ void TXMIExporterArgoUML::write_class(const TClass& c) {
     const std::string id = element_head("Class", c);
     line("<Foundation.Core.Class.isActive xmi.value=\"false\" />");
     generalizable_lines("Foundation.Core.GeneralizableElement.", true);
+    stereotype_lines(c.kind());
     write_features(c, id);
     if (c.ancestor()) {
         start("Foundation.Core.GeneralizableElement.generalization");
@@ -228,6 +249,7 @@ void TXMIExporterArgoUML::write_class(const TClass& c) {
 void TXMIExporterArgoUML::write_interface(const TInterface& i) {
     const std::string id = element_head("Interface", i);
     generalizable_lines("Foundation.Core.GeneralizableElement.", true);
+    stereotype_lines(i.kind());
     write_features(i, id);
     TModelIterator implementors = i.implementors();
     if (implementors.has_next()) {
@@ -292,7 +314,7 @@ void TXMIExporterArgoUML::write_operation(const TOperation& o, const std::string
 
 void TXMIExporterArgoUML::write_generalization(const TClass& child, const TClass& parent) {
     const std::string key = "General " + child.full_name() + " - " + parent.full_name();
-    const bool known = ids_.count(key) != 0;
+    const bool known = ids_.known(key);
     const std::string id = id_of(key);
     if (!known) {
         relations_.push_back("<Foundation.Core.Generalization xmi.id=\"" + id + "\" xmi.uuid=\"" +
@@ -312,7 +334,7 @@ void TXMIExporterArgoUML::write_generalization(const TClass& child, const TClass
 
 void TXMIExporterArgoUML::write_abstraction(const TClass& client, const TInterface& supplier) {
     const std::string key = "Abstract " + client.full_name() + " - " + supplier.full_name();
-    const bool known = ids_.count(key) != 0;
+    const bool known = ids_.known(key);
     const std::string id = id_of(key);
     if (!known) {
         relations_.push_back("<Foundation.Core.Abstraction xmi.id=\"" + id + "\">");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classmodel/model.h"
+#include "xmi/idtable.h"
 
 namespace quill {
 
@@ -38,12 +39,13 @@ public:
     void save_to_file(const std::string& path) const;
 
 private:
-    int number_of(const std::string& key);
-    std::string id_of(const std::string& key) { return "xmi." + std::to_string(number_of(key)); }
+    std::string id_of(const std::string& key) { return ids_.id(key); }
     std::string key_of(const TModelEntity& entity) const;
-    std::string id_of(const TModelEntity& entity) { return id_of(key_of(entity)); }
-    static std::string uuid_of(int number);
-    std::string uuid_of(const std::string& id) const { return uuid_of(std::stoi(id.substr(4))); }
+    std::string id_of(const TModelEntity& entity) { return ids_.id(entity, key_of(entity)); }
+    // The UUID of an identifier "xmi.N" (with its suffix "_K", when it has one).
+    static std::string uuid_of(const std::string& id);
+    // The reference to the stereotype of a Java kind (enum, record, annotation).
+    void stereotype_lines(classifier_kind kind);
 
     void line(std::string_view text);
     void start(std::string_view name) { line("<" + std::string(name) + ">"); }
@@ -69,7 +71,8 @@ private:
     TObjectModel& model_;
     status_sink status_;
     std::string buffer_;
-    std::map<std::string, int> ids_;
+    xmi_id_table ids_{"xmi."};
+    std::vector<classifier_kind> stereotypes_; // used so far, in order
     std::vector<std::string> relations_;
     std::string model_id_;
     TDataType* void_type_ = nullptr;

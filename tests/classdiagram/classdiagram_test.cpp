@@ -583,3 +583,41 @@ TEST_F(ModuleCommandLine, SvgSwitchWritesTheFirstDiagram) {
     EXPECT_TRUE(QSvgRenderer(text).isValid());
     EXPECT_TRUE(text.contains(">A<") || text.contains("A</"));
 }
+
+// A folder of broken and good inputs of all three kinds: one message per bad
+// file, the rest imported, and the run fails with exit code 1 after writing
+// its output. "-v" and "-a" already apply to the output of this run.
+TEST_F(ModuleCommandLine, MixedInputsBrokenFilesAndSwitchesOfThisRun) {
+    write(QStringLiteral("in/good/Dog.java"), "package zoo; public class Dog { private int legs; }\n");
+    write(QStringLiteral("in/bad/Empty.java"), "");
+    write(QStringLiteral("in/bad/Cut.java"), "package zoo; class Cut {\n");
+    write(QStringLiteral("in/bad/Broken.class"), "\xCA\xFE\xBA\xBE\x00");
+    write(QStringLiteral("in/bad/Broken.jar"), "not a zip");
+    QFile::copy(QStringLiteral(QUILL_CLASSES "/shapes/Shape.class"),
+                dir.filePath(QStringLiteral("in/good/Shape.class")));
+    QSignalSpy closing(module.get(), &TMainModule::close_requested);
+    module->run_command_line({"in", "-v4", "-a+", "-xout.xmi", "-mout.mmd", "-pout.puml"},
+                             dir.path());
+    ASSERT_TRUE(closing.wait(2000));
+    EXPECT_EQ(closing.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(module->failed_files().size(), 4) << module->failed_files().join(", ").toStdString();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("4 of the files could not be imported")))
+        << messages.join('\n').toStdString();
+    TModelIterator packages = module->model().root().all_unit_packages();
+    QStringList names;
+    while (packages.has_next())
+        names << QString::fromStdString(packages.next().name());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"shapes", "zoo"}));
+    for (const char* file : {"out.xmi", "out.mmd", "out.puml"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(file))).size() > 0) << file;
+    // The switches hold for what this run draws.
+    ASSERT_NE(TConfig::current(), nullptr);
+    EXPECT_EQ(TConfig::current()->DiVisibilityFilter, 4);
+    EXPECT_TRUE(TConfig::current()->DiShowAssoc);
+    const diagram_picture picture =
+        draw_diagram_picture(module->model(), module->model().root().find_unit_package("zoo"));
+    ASSERT_FALSE(picture.boxes.empty());
+    EXPECT_LT(picture.boxes.front().rect.height(), 50); // "hide all members"
+}

@@ -119,21 +119,23 @@ TEST_F(ClassFileImport, ClassPullsInWhatItNeeds) {
               "package shapes\n"
               "  class Circle public extends Base\n"
               "    attribute radius : double private\n"
-              "    attribute hidden : int private\n"
+              "    attribute hidden : int package\n"
               "    attribute BIG : long public\n"
               "    attribute HALF : double public\n"
-              "    attribute tags : java.util.List private\n"
-              "    attribute counter : int private\n"
-              "    operation Circle(a : double) public constructor\n"
+              "    attribute tags : List<String> (java.util.List) package\n"
+              "    attribute counter : int package\n"
+              "    operation Circle(radius : double) public constructor\n"
               "    operation area() : double public function\n"
-              "    operation draw(a : int, a : java.lang.String[]) private procedure\n"
-              "    operation grid(a : long[]) : java.lang.String[][] protected function\n"
+              "    operation draw(x : int, names : String[] (java.lang.String[])) package procedure\n"
+              "    operation grid(cells : long[]) : String[][] (java.lang.String[][]) protected "
+              "function\n"
               "  class Base public implements Shape, java.io.Serializable\n"
               "    attribute id : int protected\n"
               "    operation Base() public constructor\n"
-              "    operation draw(a : int, a : java.lang.String[]) private procedure abstract\n"
+              "    operation draw(x : int, names : String[] (java.lang.String[])) package procedure "
+              "abstract\n"
               "  interface Shape public\n"
-              "    attribute UNIT : java.lang.String public\n"
+              "    attribute UNIT : String (java.lang.String) public\n"
               "    operation area() : double public function abstract\n"
               "package <<Unknown>>\n"
               "  class java.lang.String private\n"
@@ -157,17 +159,18 @@ TEST_F(ClassFileImport, InnerClassAndDefaultPackage) {
                               record_),
               "");
     const std::string dump = dump_model(model);
-    EXPECT_NE(dump.find("package shapes\n  class Circle$Inner private\n"
-                        "    attribute depth : int private\n"),
+    EXPECT_NE(dump.find("package shapes\n  class Circle.Inner package\n"
+                        "    attribute depth : int package\n"),
               std::string::npos)
         << dump;
-    EXPECT_NE(dump.find("    operation Circle$Inner(a : Circle) private constructor\n"),
+    // The outer instance is a parameter of the constructor, as javap shows it.
+    EXPECT_NE(dump.find("    operation Inner(this$0 : Circle) package constructor\n"),
               std::string::npos)
         << dump;
-    EXPECT_NE(dump.find("package Default\n  class Plain private\n"
-                        "    attribute L : long private\n"
-                        "    attribute D : double private\n"
-                        "    attribute s : java.lang.String private\n"),
+    EXPECT_NE(dump.find("package Default\n  class Plain package\n"
+                        "    attribute L : long package\n"
+                        "    attribute D : double package\n"
+                        "    attribute s : String (java.lang.String) package\n"),
               std::string::npos)
         << dump;
 }
@@ -183,10 +186,13 @@ TEST_F(ClassFileImport, JarImportsItsClassesAsOneList) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found,
               (std::vector<std::string>{"::Default::Plain", "::shapes::Base", "::shapes::Circle",
-                                        "::shapes::Circle$Inner", "::shapes::Shape"}));
+                                        "::shapes::Circle.Inner", "::shapes::Registry",
+                                        "::shapes::Registry.Kind", "::shapes::Registry.Listener",
+                                        "::shapes::Registry.Pair", "::shapes::Shape"}));
+    // Eleven class files, two of them javac's (an anonymous and a local class).
     EXPECT_EQ(record_.progress_windows, 1);
-    EXPECT_EQ(record_.steps_per_window, 5);
-    EXPECT_EQ(record_.progress_steps, 5);
+    EXPECT_EQ(record_.steps_per_window, 11);
+    EXPECT_EQ(record_.progress_steps, 11);
     EXPECT_EQ(model.root().settings_file(), classes + "/shapes.kexPlan");
     // Each class was read once: later files of the list were pulled in already.
     int skipped = 0;
@@ -331,7 +337,7 @@ TEST(ClassFileReader, HostileFiles) {
          "TClassFileParser getfieldtype: " + std::string(300, '[') + "I"},
         {"descriptor without its ;",
          make_class("p/A", "", acc_public, {{acc_protected, "x", "Ljava/lang/Str"}}), "",
-         "package p\n  class A public\n    attribute x : java.lang.Str protected\n", ""},
+         "package p\n  class A public\n    attribute x : Str (java.lang.Str) protected\n", ""},
         {"names that are skipped",
          make_class("p/A", "", acc_interface | acc_public, {{0, "$x", "I"}, {0, "", "I"}},
                     {{acc_public, "<clinit>", "()V"}, {acc_public, "$y", "()V"}}),
@@ -389,7 +395,7 @@ TEST(ClassFileReader, ModifiedUtf8) {
 
 TEST(ClassFileReader, VisibilityFromAccessFlags) {
     const std::vector<std::pair<std::uint16_t, TVisibility>> cases = {
-        {0, viPrivate},
+        {0, viPackage}, // no flag: package-private, a visibility of its own
         {acc_public, viPublic},
         {acc_protected, viProtected},
         {acc_private, viPrivate},
@@ -407,4 +413,47 @@ TEST(Importers, ChosenByExtension) {
         const integrator_class* c = integrator_for(path);
         EXPECT_EQ(c != nullptr ? c->file_types.front().description : "", description) << path;
     }
+}
+
+// What javac adds (a bridge method, a lambda body, anonymous and local
+// classes, an enum's $VALUES) stays out; member classes take their outer
+// class's name; types keep their arguments from the generic signatures;
+// parameters keep their names; package-private is its own visibility.
+TEST_F(ClassFileImport, ClassesAsJavaDevelopersKnowThem) {
+    TObjectModel model;
+    EXPECT_EQ(import_messages(model, {classes + "/shapes.jar"}, record_), "");
+    const std::string dump = dump_model(model, true);
+    for (const char* line : {
+             "  class Registry<K extends Comparable<K>, V extends Shape> public implements "
+             "java.lang.Comparable, java.lang.Iterable\n",
+             "    attribute byKey : Map<K, List<V>> (java.util.Map) private\n",
+             "    attribute last : Map.Entry<K, V> (java.util.Map.Entry) package\n",
+             "    attribute count : int protected\n",
+             "    attribute kind : Registry.Kind package\n",
+             "    operation Registry() public constructor\n",
+             "    operation <T> pick(supplier : Supplier<T> (java.util.function.Supplier), names : "
+             "String... (java.lang.String[])) : T (no classifier) public function\n",
+             "    operation size() : int package function\n",
+             "    operation compareTo(other : Registry<K, V> (Registry)) : int public function\n",
+             "    operation iterator() : Iterator<Map.Entry<K, V>> (java.util.Iterator) public "
+             "function\n",
+             "  class Registry.Kind public enum\n",
+             "    attribute ROUND : Registry.Kind public\n",
+             "    operation Kind() private constructor\n",
+             "  interface Registry.Listener package\n",
+             "    operation changed(source : Registry<?, ?> (Registry)) public procedure abstract\n",
+             "  class Registry.Pair package record\n",
+             "    attribute name : String (java.lang.String) private\n",
+             "  class Circle.Inner package\n",
+             "    attribute hidden : int package\n",
+         })
+        EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+    for (const char* absent :
+         {"$1", "Local", "lambda$", "$VALUES", "attribute this$0", "compareTo(other : Object"})
+        EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
+    // One compareTo: the bridge compareTo(Object) is javac's.
+    EXPECT_EQ(dump.find("operation compareTo", dump.find("operation compareTo") + 1),
+              std::string::npos);
+    // Nested types named in signatures are the nested classes themselves.
+    EXPECT_EQ(dump.find("Registry$"), std::string::npos) << dump;
 }

@@ -31,25 +31,25 @@ TEST(JavaParser, DeclarationsByTheRules) {
     };
     const std::vector<row> rows = {
         {"default package, two attributes of one type", "class A { int a, b; }",
-         "package Default\n  class A public\n"
-         "    attribute a : int public\n    attribute b : int public\n"
+         "package Default\n  class A package\n"
+         "    attribute a : int package\n    attribute b : int package\n"
          "package <<Unknown>>\n  class int private\n"},
         {"operation types",
          "package p; public class Shape { public Shape(int x) {} void draw() {}"
          " private String name() { return \"}\"; } }",
          "package p\n  class Shape public\n"
          "    operation Shape(x : int) public constructor\n"
-         "    operation draw() public procedure\n"
+         "    operation draw() package procedure\n"
          "    operation name() : String private function\n"
          "package <<Unknown>>\n  class int private\n  class String private\n"},
         {"member class", "package p; class Outer { private class Inner { } }",
-         "package p\n  class Outer public\n  class Outer.Inner private\n"
+         "package p\n  class Outer package\n  class Outer.Inner private\n"
          "package <<Unknown>>\n"},
         {"ancestor and interfaces through imports",
          "package p; import q.Base; import java.util.*; "
          "abstract class A extends Base implements Runnable, java.io.Serializable {"
          " protected abstract Object run(final String[] args, int n) throws Exception; }",
-         "package p\n  class A public extends Base implements Runnable, java.io.Serializable\n"
+         "package p\n  class A package extends Base implements Runnable, java.io.Serializable\n"
          "    operation run(args : String[], n : int) : Object protected function abstract\n"
          "package <<Unknown>>\n  class Base private\n  interface Runnable private\n"
          "  interface java.io.Serializable private\n  class Object private\n  class String[] "
@@ -62,10 +62,10 @@ TEST(JavaParser, DeclarationsByTheRules) {
         {"initialisers, arrays and static blocks",
          "class A { static { x(); } int[] v = {1, 2}; String s[] = new String[] {\"a\"};"
          " Object o = new Object() { void f() {} }; int k = f(1, 2), m; }",
-         "package Default\n  class A public\n"
-         "    attribute v : int[] public\n    attribute s[] : String public\n"
-         "    attribute o : Object public\n    attribute k : int public\n"
-         "    attribute m : int public\n"
+         "package Default\n  class A package\n"
+         "    attribute v : int[] package\n    attribute s[] : String package\n"
+         "    attribute o : Object package\n    attribute k : int package\n"
+         "    attribute m : int package\n"
          "package <<Unknown>>\n  class int[] private\n  class String private\n  class Object "
          "private\n  class int private\n"},
         {"generics, annotations, varargs and enums",
@@ -73,17 +73,17 @@ TEST(JavaParser, DeclarationsByTheRules) {
          " Comparable<T>> extends java.util.ArrayList<T> { @SuppressWarnings(\"x\")"
          " private java.util.Map<String, java.util.List<T>> map; public <K> K pick(K... ks)"
          " { return ks[0]; } enum Color { RED(1), GREEN(2) { }; Color(int v) {} } }",
-         "package p\n  class G public extends java.util.ArrayList\n"
-         "    attribute map : java.util.Map private\n"
-         "    operation pick(ks : K[]) : K public function\n"
-         "  class G.Color public\n"
-         "    attribute RED : G.Color public\n    attribute GREEN : G.Color public\n"
-         "    operation Color(v : int) public constructor\n"
+         "package p\n  class G<T extends Comparable<T>> public extends java.util.ArrayList\n"
+         "    attribute map : java.util.Map<String, java.util.List<T>> (java.util.Map) private\n"
+         "    operation <K> pick(ks : K... (no classifier)) : K (no classifier) public function\n"
+         "  class G.Color package enum\n"
+         "    attribute RED : Color (G.Color) public\n    attribute GREEN : Color (G.Color) public\n"
+         "    operation Color(v : int) private constructor\n"
          "package <<Unknown>>\n  class java.util.ArrayList private\n  class java.util.Map private\n"
-         "  class K private\n  class K[] private\n  class int private\n"},
+         "  class int private\n"},
         {"interface with default and static operations",
          "interface I { default int f() { return 1; } static void g() { } int h(); }",
-         "package Default\n  interface I public\n"
+         "package Default\n  interface I package\n"
          "    operation f() : int public function\n    operation g() public procedure\n"
          "    operation h() : int public function\n"
          "package <<Unknown>>\n  class int private\n"},
@@ -141,18 +141,25 @@ TEST(JavaParser, HostileSources) {
     };
     const std::vector<row> rows = {
         {"1 MB name", "class " + huge_name + " { int " + huge_name + "; }", "",
-         "  class " + huge_name + " public\n    attribute " + huge_name + " : int public\n"},
-        {"deeply nested braces", nested_braces, "", "    attribute after : int public\n"},
-        {"unclosed generics", nested_generics, "", "class A public\n"},
-        {"classes nested too deep", nested_classes,
-         "TJavaParser: classes nested more than 200 deep", "class C0 public\n"},
-        {"unterminated comment", "class A { /* int x; ", "", "class A public\n"},
-        {"unterminated literal", "class A { String s = \"abc", "", "attribute s"},
-        {"NUL ends the text", std::string("class A { }\0class B { }", 23), "",
-         "package Default\n  class A public\n"},
-        {"lone tokens", "} ) ( ; = , [ < > @ . class", "", ""},
+         "  class " + huge_name + " package\n    attribute " + huge_name + " : int package\n"},
+        {"deeply nested braces", nested_braces, "", "    attribute after : int package\n"},
+        {"unclosed generics", nested_generics, "", "class A package\n"},
+        {"classes nested too deep", nested_classes + std::string(300, '}'),
+         "TJavaParser: classes nested more than 200 deep", "class C0 package\n"},
+        {"unterminated comment", "class A { /* int x; ",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 11)",
+         ""},
+        {"unterminated literal", "class A { String s = \"abc",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 22)",
+         ""},
+        {"NUL", std::string("class A { }\0class B { }", 23),
+         "Cannot read as Java: binary data, not source text (line 1, column 12)", ""},
+        {"lone tokens", "} ) ( ; = , [ < > @ . class",
+         "Cannot read as Java: a \"}\" that closes nothing (line 1, column 1)", ""},
         {"parameters without names", "class A { void f(int) { } int g; }", "",
-         "attribute g : int public"},
+         "attribute g : int package"},
     };
     for (const row& r : rows) {
         TObjectModel model;
@@ -181,8 +188,8 @@ TEST_F(JavaImport, FilesAreImportedOnceAndOpenedAsDocuments) {
     }
     EXPECT_EQ(dump_model(model, true), "package p\n  class A public extends B\n"
                                        "  class B public\n"
-                                       "package q\n  class C public\n"
-                                       "    attribute a : A public\n"
+                                       "package q\n  class C package\n"
+                                       "    attribute a : A package\n"
                                        "package <<Unknown>>\n");
     EXPECT_EQ(record_.trace, std::vector<std::string>{"Skipping file, already parsed: " + a});
     // B came in through the needs-file callback: it is no document.
@@ -198,6 +205,7 @@ TEST_F(JavaImport, ErrorsAreShownPerFileAndTheImportGoesOn) {
     std::string deep;
     for (int i = 0; i < 250; ++i)
         deep += "class D" + std::to_string(i) + " { ";
+    deep += std::string(250, '}');
     std::vector<std::string> files = {
         write("a/One.java", "class One { }"), (dir_ / "a/Missing.java").string(),
         write("a/Deep.java", deep), write("a/Two.java", "class Two { }")};
@@ -226,8 +234,8 @@ TEST_F(JavaImport, CancelledProgressEndsTheImportUnlocked) {
     TJavaImporter importer(model, recording_hooks(record_));
     EXPECT_THROW(importer.BuildModelFrom(files), import_aborted);
     EXPECT_FALSE(model.locked());
-    EXPECT_EQ(dump_model(model), "package Default\n  class F0 public\n  class F1 public\n"
-                                 "  class F2 public\n");
+    EXPECT_EQ(dump_model(model), "package Default\n  class F0 package\n  class F1 package\n"
+                                 "  class F2 package\n");
 }
 
 TEST_F(JavaImport, TypesFromOtherFoldersAndPackages) {
@@ -240,9 +248,9 @@ TEST_F(JavaImport, TypesFromOtherFoldersAndPackages) {
     write("app/Point.java", "package geo; public class Point { }");
     TObjectModel model;
     TJavaImporter(model, recording_hooks(record_)).BuildModelFrom(std::vector<std::string>{circle});
-    EXPECT_EQ(dump_model(model, true), "package app\n  class Circle public implements Shape\n"
-                                       "    attribute centre : Point public\n"
-                                       "    attribute s : Shape[] public\n"
+    EXPECT_EQ(dump_model(model, true), "package app\n  class Circle package implements Shape\n"
+                                       "    attribute centre : Point package\n"
+                                       "    attribute s : Shape[] package\n"
                                        "package geo\n  interface Shape public\n"
                                        "  class Point public\n"
                                        "package <<Unknown>>\n  class Shape[] private\n");
@@ -263,4 +271,91 @@ TEST_F(JavaImport, LongChainsOfNeededFilesEnd) {
     EXPECT_NE(std::find(record_.trace.begin(), record_.trace.end(),
                         "TJavaParser nested too deeply to read C201"),
               record_.trace.end());
+}
+
+// What a Java developer sees of a class read from source: package-private
+// members, type arguments and type parameters as written, kinds, nested
+// types under their outer class's name (also used before their declaration).
+TEST(JavaParser, MembersAsJavaWritesThem) {
+    struct row {
+        const char* what;
+        std::string source;
+        std::vector<std::string> lines; // lines the model dump holds
+    };
+    const std::vector<row> rows = {
+        {"four visibilities",
+         "package p; class A { int n; private int m; protected int o; public int q;"
+         " interface I { int K = 1; void go(); } }",
+         {"  class A package\n", "    attribute n : int package\n",
+          "    attribute m : int private\n", "    attribute o : int protected\n",
+          "    attribute q : int public\n", "  interface A.I package\n",
+          "    attribute K : int public\n", "    operation go() public procedure\n"}},
+        {"generics and type parameters",
+         "package p; import java.util.*; public class Box<E extends Comparable<E>> {"
+         " private List<E> items; Map<String, List<E>> index; E[] all;"
+         " public <T> T first(Map<? extends E, T> m, E... more) { return null; } }",
+         {"  class Box<E extends Comparable<E>> public\n",
+          "    attribute items : List<E> (List) private\n",
+          "    attribute index : Map<String, List<E>> (Map) package\n",
+          "    attribute all : E[] (no classifier) package\n",
+          "    operation <T> first(m : Map<? extends E, T> (Map), more : E... (no classifier))"
+          " : T (no classifier) public function\n"}},
+        {"kinds",
+         "package p; public enum Color { RED, GREEN; Color() {} }"
+         " @interface Marker { int value() default 0; } record Point(int x, int y) {}",
+         {"  class Color public enum\n", "    attribute RED : Color public\n",
+          "    operation Color() private constructor\n", "  interface Marker package annotation\n",
+          "  class Point package record\n", "    attribute x : int private\n"}},
+        {"nested types by their outer name, used before they are declared",
+         "package p; public class Map { Entry first; Map.Entry second;"
+         " interface Entry { Node.Deep next(); } static class Node { class Deep { } } }",
+         {"  interface Map.Entry package\n", "  class Map.Node package\n",
+          "  class Map.Node.Deep package\n", "    attribute first : Entry (Map.Entry) package\n",
+          "    attribute second : Map.Entry package\n",
+          "    operation next() : Node.Deep (Map.Node.Deep) public function\n"}},
+    };
+    for (const row& r : rows) {
+        const std::string dump = model_of(r.source);
+        for (const std::string& line : r.lines)
+            EXPECT_NE(dump.find(line), std::string::npos) << r.what << ": " << line << "\n" << dump;
+        EXPECT_EQ(dump.find("class E "), std::string::npos) << r.what << "\n" << dump;
+        EXPECT_EQ(dump.find("class T "), std::string::npos) << r.what << "\n" << dump;
+    }
+}
+
+// A file that cannot be Java gets a message with its place, and nothing of
+// it enters the model; the other files of the import are read.
+TEST_F(JavaImport, BrokenFilesAreReportedAndLeaveNothing) {
+    struct row {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {"Binary.java", std::string("PK\n\0\0\x14\0", 7),
+         "Cannot read as Java: binary data, not source text (line 2, column 1)"},
+        {"Empty.java", "", "Cannot read as Java: the file holds no declarations (line 1, column 1)"},
+        {"Comments.java", "// nothing here\n/* at all */\n",
+         "Cannot read as Java: the file holds no declarations (line 1, column 1)"},
+        {"Cut.java", "package cut;\npublic class Cut {\n  void f() {\n",
+         "Cannot read as Java: the file ends before the \"}\" of this \"{\" (line 3, column 12)"},
+        {"Open.java", "package cut; class Open { } /* never closed",
+         "Cannot read as Java: the file ends inside the comment or literal that starts here "
+         "(line 1, column 29)"},
+        {"Slash.java", "package cut; class / { }",
+         "Cannot read as Java: no type name after \"class\" (line 1, column 20)"},
+    };
+    std::vector<std::string> files;
+    std::vector<std::string> expected;
+    for (const row& r : rows) {
+        files.push_back(write("broken/" + std::string(r.name), r.bytes));
+        expected.push_back(files.back() + ": " + r.message);
+    }
+    files.push_back(write("broken/Good.java", "package good; public class Good { }"));
+    TObjectModel model;
+    TJavaImporter importer(model, recording_hooks(record_));
+    importer.BuildModelFrom(files);
+    EXPECT_EQ(record_.messages, expected);
+    EXPECT_EQ(importer.failed_files().size(), rows.size());
+    EXPECT_EQ(dump_model(model), "package good\n  class Good public\n");
 }

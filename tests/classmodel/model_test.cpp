@@ -299,27 +299,32 @@ TEST(ClassModel, IteratorsSortAndFilter) {
     TObjectModel model;
     TClass& c = model.root().add_unit_package("p").add_class("C");
     const std::vector<std::pair<std::string, TVisibility>> members = {
-        {"zeta", viPublic}, {"Alpha", viPrivate}, {"beta", viPublic}, {"Gamma", viProtected}};
+        {"zeta", viPublic}, {"Alpha", viPrivate}, {"beta", viPublic}, {"Gamma", viProtected},
+        {"delta", viPackage}};
     for (const auto& [n, v] : members)
         c.add_attribute(n).set_visibility(v);
     c.add_operation("op").set_visibility(viPublic);
 
     EXPECT_EQ(names(TModelIterator(c.features(), nullptr, TIteratorOrder::ioNone)),
-              (std::vector<std::string>{"zeta", "Alpha", "beta", "Gamma", "op"}));
+              (std::vector<std::string>{"zeta", "Alpha", "beta", "Gamma", "delta", "op"}));
     EXPECT_EQ(names(TModelIterator(c.attributes(), nullptr, TIteratorOrder::ioAlpha)),
-              (std::vector<std::string>{"Alpha", "beta", "Gamma", "zeta"}));
+              (std::vector<std::string>{"Alpha", "beta", "delta", "Gamma", "zeta"}));
+    // Package-private sorts between private and protected.
     EXPECT_EQ(names(TModelIterator(c.attributes(), nullptr, TIteratorOrder::ioVisibility)),
-              (std::vector<std::string>{"Alpha", "Gamma", "beta", "zeta"}));
+              (std::vector<std::string>{"Alpha", "delta", "Gamma", "beta", "zeta"}));
     TClassAndVisibilityFilter public_attributes(&is_instance<TAttribute>, viProtected);
     EXPECT_EQ(names(TModelIterator(c.features(), &public_attributes)),
               (std::vector<std::string>{"zeta", "beta", "Gamma"}));
+    TClassAndVisibilityFilter not_private(&is_instance<TAttribute>, viPackage);
+    EXPECT_EQ(names(TModelIterator(c.features(), &not_private)),
+              (std::vector<std::string>{"zeta", "beta", "Gamma", "delta"}));
     EXPECT_EQ(names(c.operations()), std::vector<std::string>{"op"});
     TModelIterator all = c.features();
     all.next();
     TEntitySkipFilter skip(all.next());
     all.reset();
     EXPECT_EQ(names(TModelIterator(all, &skip)),
-              (std::vector<std::string>{"zeta", "beta", "Gamma", "op"}));
+              (std::vector<std::string>{"zeta", "beta", "Gamma", "delta", "op"}));
 }
 
 TEST(ClassModel, DescendantsAndImplementors) {

@@ -4,6 +4,8 @@
 // leaving that page alone until "Show flowchart", and the way back.
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
+#include "classdiagram/rtfdbox.h"
+#include "editor/mysynedit.h"
 #include "tests/support/scripted_prompts.h"
 #include "workspace/classcommands.h"
 #include "workspace/datamod.h"
@@ -47,7 +49,7 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
          {"Open Java files...", "Open Java folder...", "Show class diagram", "Show flowchart",
           "Layout diagram", "Show associations", "Hide selected", "Show hidden", "Open package",
           "Copy diagram", "Save diagram as picture...", "Save diagram as SVG...",
-          "Export model to XMI-file...",
+          "Export model to XMI-file...", "Export PlantUML text...", "Export Mermaid text...",
           "Generate project report", "Preview project report", "Hide all members"})
         EXPECT_NE(classes->entry(QString::fromLatin1(caption)), nullptr) << caption;
     classes->update_states();
@@ -61,8 +63,8 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     EXPECT_TRUE(classes->entry(QStringLiteral("Preview project report"))->isVisible());
     uml::set_documentation_generator({});
 
-    // Import through the menu: the diagram comes to the front, the sources
-    // open as documents.
+    // Import through the menu: the diagram comes to the front; no source
+    // opens as a document until its box is double-clicked.
     prompts->open_names = {dir.filePath(QStringLiteral("Cow.java")),
                            dir.filePath(QStringLiteral("Base.java"))};
     classes->entry(QStringLiteral("Open Java files..."))->trigger();
@@ -72,7 +74,14 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     ASSERT_TRUE(diagram.on_panel());
     EXPECT_EQ(diagram.package()->name(), "farm");
     EXPECT_EQ(diagram.boxes().size(), 2u);
-    EXPECT_NE(main->FindEditor(dir.filePath(QStringLiteral("Cow.java"))), nullptr);
+    EXPECT_EQ(main->EditorCount(), 0);
+    for (const auto& [name, box] : diagram.boxes())
+        if (box->entity().name() == "Cow")
+            emit main->box_page()->panel()->object_double_clicked(box);
+    TMySynEdit* cow = main->FindEditor(dir.filePath(QStringLiteral("Cow.java")));
+    ASSERT_NE(cow, nullptr);
+    EXPECT_EQ(cow->caret_line(), 2);
+    EXPECT_EQ(main->EditorCount(), 1);
     EXPECT_EQ(classes->module().config().RecentFiles.value(0),
               dir.filePath(QStringLiteral("Base.java")));
     classes->update_states();
@@ -90,6 +99,16 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     prompts->save_names = {dir.filePath(QStringLiteral("farm.xmi"))};
     classes->entry(QStringLiteral("Export model to XMI-file..."))->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("farm.xmi"))));
+    // The package shown as PlantUML and Mermaid text.
+    prompts->save_names = {dir.filePath(QStringLiteral("farm.puml"))};
+    classes->entry(QStringLiteral("Export PlantUML text..."))->trigger();
+    prompts->save_names = {dir.filePath(QStringLiteral("farm.mmd"))};
+    classes->entry(QStringLiteral("Export Mermaid text..."))->trigger();
+    for (const char* name : {"farm.puml", "farm.mmd"}) {
+        QFile text(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(text.readAll().contains("farm_Cow --|> farm_Base")) << name;
+    }
 
     // Back to the flowchart, and to the diagram again.
     classes->entry(QStringLiteral("Show flowchart"))->trigger();

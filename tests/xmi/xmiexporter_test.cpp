@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 using namespace quill;
 
@@ -225,4 +227,92 @@ TEST(XMIDocExporter, NestsByPackageAndParses) {
     EXPECT_EQ(Occurrences(text, "uuid"), 0u);
     // An operation without a return type has no return parameter.
     EXPECT_EQ(Occurrences(text, "xmi.value=\"return\""), 1u);
+}
+
+namespace {
+
+// Every xmi.id of the text, and whether each idref names one of them.
+struct id_check {
+    std::size_t ids = 0, duplicates = 0, references = 0, dangling = 0;
+};
+
+id_check CheckIds(const std::string& text) {
+    id_check out;
+    std::set<std::string> ids;
+    std::vector<std::string> refs;
+    for (const char* attribute : {" xmi.id=\"", " xmi.idref=\""}) {
+        const std::string a = attribute;
+        for (auto at = text.find(a); at != std::string::npos; at = text.find(a, at + 1)) {
+            const std::size_t start = at + a.size();
+            const std::string value = text.substr(start, text.find('"', start) - start);
+            if (a == " xmi.id=\"") {
+                ++out.ids;
+                if (!ids.insert(value).second) ++out.duplicates;
+            } else {
+                refs.push_back(value);
+            }
+        }
+    }
+    out.references = refs.size();
+    for (const std::string& r : refs)
+        out.dangling += ids.count(r) == 0;
+    return out;
+}
+
+// Overloads, their parameters, a package-private attribute, an enum.
+void FillOverloads(TObjectModel& model) {
+    TUnitPackage& p = model.root().add_unit_package("p");
+    TClass& c = p.add_class("Maths");
+    c.set_kind(classifier_kind::enumeration);
+    TAttribute& hidden = c.add_attribute("hidden");
+    hidden.set_visibility(viPackage);
+    for (const char* type : {"int", "long", "double"}) {
+        TOperation& max = c.add_operation("max");
+        max.set_visibility(viPublic);
+        for (const char* name : {"a", "b"})
+            max.add_parameter(name).set_type(&model.unknown().add_data_type(type + std::string(name)));
+    }
+}
+
+} // namespace
+
+// Overloaded operations and their parameters share the keys of the id
+// scheme; the later ones get stable suffixes, so every id is defined once
+// and every reference resolves, in both writers, the same on every export.
+TEST(XMIIds, UniqueAndStable) {
+    TObjectModel model;
+    FillOverloads(model);
+    const std::string first = Export(model);
+    EXPECT_TRUE(ParsesAsXml(first));
+    const id_check model_ids = CheckIds(first);
+    EXPECT_GT(model_ids.ids, 10u);
+    EXPECT_EQ(model_ids.duplicates, 0u);
+    EXPECT_EQ(model_ids.dangling, 0u);
+    EXPECT_NE(first.find("_2\"\r\n xmi.uuid=\""), std::string::npos) << first;
+    TObjectModel again;
+    FillOverloads(again);
+    EXPECT_EQ(Export(again), first);
+
+    TXMIExporter doc(model);
+    doc.build();
+    EXPECT_TRUE(ParsesAsXml(doc.text()));
+    const id_check doc_ids = CheckIds(doc.text());
+    EXPECT_EQ(doc_ids.duplicates, 0u);
+    EXPECT_EQ(doc_ids.dangling, 0u);
+}
+
+TEST(XMIIds, PackageVisibilityAndKinds) {
+    TObjectModel model;
+    FillOverloads(model);
+    const std::string text = Export(model);
+    EXPECT_EQ(Occurrences(text, "<Foundation.Core.ModelElement.visibility xmi.value=\"package\"/>"),
+              1u);
+    EXPECT_EQ(Occurrences(text, "<Foundation.Core.ModelElement.stereotype>"
+                                "<Foundation.Extension_Mechanisms.Stereotype xmi.idref="),
+              1u);
+    EXPECT_NE(text.find("<Foundation.Core.ModelElement.name>enum</Foundation.Core.ModelElement."
+                        "name>\r\n<Foundation.Extension_Mechanisms.Stereotype.baseClass>Class<"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(CheckIds(text).dangling, 0u);
 }
