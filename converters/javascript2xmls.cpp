@@ -82,7 +82,7 @@ bool private_name_start(char next) {
 
 } // namespace
 
-Tjavascriptparser::Tjavascriptparser() : brace_converter(rules{.statement_end_mode = 9}) {
+Tjavascriptparser::Tjavascriptparser() : brace_converter(rules{.statement_end_mode = 9, .outer_closers_end_quietly = true}) {
     case_sensitive = true;
     set_keywords(js_keywords, std::size(js_keywords));
 }
