@@ -41,7 +41,8 @@ protected:
         bool arrow_cases = false;
         // JavaScript and PHP: closing brackets, ";" and "," after the chart's
         // end only close constructs opened before the region ("});" of a
-        // callback, "}," of an object's method), so they leave no code out.
+        // callback, "}," of an object's method), so they leave no code out;
+        // nor does an empty "()" among them ("}());").
         bool outer_closers_end_quietly = false;
     };
     explicit brace_converter(rules r) : rules_(r) {}
