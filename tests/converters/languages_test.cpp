@@ -63,7 +63,8 @@ TEST(Languages, LanguageOfAFile) {
         {".prg", "", 8},
         {".xslt", "", 66},
         {"c", "", 7},
-        {".c++", "", 7},
+        {".c++", "", 2},
+        {".ipp", "", 2},
     };
     for (const auto& r : rows)
         EXPECT_EQ(language_of_file(r.ext, r.text, 7), r.index) << r.ext;

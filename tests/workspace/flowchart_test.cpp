@@ -1111,10 +1111,20 @@ TEST_F(Driver, DoubleClickSelectsTheWordAndTogglesThePanelOnce) {
     ed->setFirstVisibleLine(150);
     TCollapsePanel* panel = main->right_panel();
     panel->collapse();
-    for (const bool open_after : {true, false, true, false}) {
-        mouse_double_click(ed, 159, 10); // "processed"
-        EXPECT_EQ(!panel->collapsed(), open_after);
-        EXPECT_EQ(ed->selectedText(), QStringLiteral("processed"));
+    // Each double click on another line than the last, so that none of them
+    // continues the one before as a triple click.
+    struct double_click_case {
+        int line, column;
+        const char* word;
+        bool open_after;
+    } cases[] = {{159, 10, "processed", true},
+                 {160, 19, "index", false},
+                 {159, 10, "processed", true},
+                 {160, 19, "index", false}};
+    for (const double_click_case& c : cases) {
+        mouse_double_click(ed, c.line, c.column);
+        EXPECT_EQ(!panel->collapsed(), c.open_after) << c.word;
+        EXPECT_EQ(ed->selectedText(), QString::fromLatin1(c.word));
     }
     // Outside the marked code as well.
     mouse_double_click(ed, 157, 10);
@@ -1153,6 +1163,7 @@ TEST_F(Driver, AWideChartOpensWithItsStartInView) {
     ASSERT_NE(ed, nullptr);
     ed->set_bookmark(TMySynEdit::begin_mark, 1, 3);
     ed->set_bookmark(TMySynEdit::end_mark, 1, ed->lines() - 2);
+    ed->chart.chart_level = 0; // all levels open: the whole width
     driver->make_chart(choice_refresh, true);
     int column, row;
     ASSERT_TRUE(find_cell("p_start", column, row));
@@ -1233,8 +1244,10 @@ TEST_F(Driver, ClosersAfterARoutinesBraceAreNoDroppedCode) {
          false},
         {"obj.js", "var o = {\n  f: function () {\n    return 1;\n  },\n  g: 2\n};\n", 3, 4,
          false},
-        {"cb.php", "<?php\n$f = array_map(function ($x) {\n    return $x + 1;\n}, $list);\n", 3,
-         4, false},
+        {"cb.php", "<?php\nusort($list, function ($x, $y) {\n    return $x <=> $y;\n});\n", 3, 4,
+         false},
+        {"arg.php", "<?php\n$f = array_map(function ($x) {\n    return $x + 1;\n}, $list);\n", 3,
+         4, true},
         {"more.js", "run(function () {\n  a();\n}); b();\n", 2, 3, true},
     };
     QTemporaryDir dir;
