@@ -1173,13 +1173,14 @@ TEST_F(Driver, AWideChartOpensWithItsStartInView) {
     // A refresh after an edit keeps the view.
     grid->set_left_col(2);
     grid->set_top_row(3);
+    const int top = grid->top_row(); // 0 when every row is in view
     ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                       ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 3L));
     QTest::keyClicks(ed, QStringLiteral(" // note"));
     driver->stale_refresh(true);
     EXPECT_FALSE(ed->chart.chart_stale);
     EXPECT_EQ(grid->left_col(), 2);
-    EXPECT_EQ(grid->top_row(), 3);
+    EXPECT_EQ(grid->top_row(), top);
 
     // The box page: the Start box is in the scroll area's view.
     driver->display_mode(0);
