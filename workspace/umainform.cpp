@@ -625,7 +625,7 @@ void TMainform::showEvent(QShowEvent* event) {
 
 void TMainform::fit_panels() {
     // The editor keeps half the room between the window's edges, and at least
-    // 300 pixels of it; the open side panels share the rest as they want it.
+    // 300 pixels of it; the open side panels share the rest.
     if (!centre_->isVisible()) {
         // Not laid out yet: no size to fit into.
         left_panel_->set_limit(std::numeric_limits<int>::max());
@@ -645,11 +645,21 @@ void TMainform::fit_panels() {
     room = std::max(0, room);
     const bool fits = wanted <= room;
     int left_limit = std::numeric_limits<int>::max();
-    if (!fits && !left_panel_->collapsed())
-        left_limit = left_panel_->wanted_width() * room / std::max(1, wanted);
+    int right_limit = std::numeric_limits<int>::max();
+    if (!fits) {
+        if (left_panel_->collapsed()) {
+            right_limit = room;
+        } else if (right_panel_->collapsed()) {
+            left_limit = room;
+        } else {
+            // The class browser gives way before the chart, down to a fifth of the room.
+            left_limit = std::max(room - right_panel_->wanted_width(),
+                                  std::min(left_panel_->wanted_width(), room / 5));
+            right_limit = room - left_limit;
+        }
+    }
     left_panel_->set_limit(left_limit);
-    right_panel_->set_limit(fits ? std::numeric_limits<int>::max()
-                                 : room - (left_panel_->collapsed() ? 0 : left_limit));
+    right_panel_->set_limit(right_limit);
 }
 
 void TMainform::resizeEvent(QResizeEvent* event) {
