@@ -60,6 +60,18 @@ void TRtfdDiagram::selectshape(TConnectItem* box) {
     bring_in(scroll_box_->verticalScrollBar(), box->y(), box->height(), view.height());
 }
 
+void TRtfdDiagram::show_box(TConnectItem* box) {
+    if (box == nullptr || !panel_->is_managed(box) || !scroll_box_) return;
+    const QSize view = scroll_box_->viewport()->size();
+    QScrollBar* across = scroll_box_->horizontalScrollBar();
+    if (box->x() < across->value() || box->x() + box->width() > across->value() + view.width())
+        across->setValue(std::clamp(box->x() + box->width() / 2 - view.width() / 2, 0,
+                                    across->maximum()));
+    QScrollBar* down = scroll_box_->verticalScrollBar();
+    if (box->y() + box->height() > down->value() + view.height())
+        down->setValue(std::clamp(box->y() - TConnectPanel::margin, 0, down->maximum()));
+}
+
 void TRtfdDiagram::initstart() {
     panel_->hide();
 }
@@ -271,9 +283,17 @@ void TMainModule::place_slice(int budget) {
     }
     const QPointer<TMySynEdit> doc = job.doc;
     const bool whole = job.whole;
+    TCodeBox* start = nullptr;
+    for (const layout_cell& cell : job.tables.cells)
+        if (cell.kind == skStart) {
+            start = box_at(doc, cell.col - job.tables.col_offset, cell.row);
+            break;
+        }
     drop_job();
     initend();
     center();
+    // A wide chart's Start box may lie far to the right of the top-left corner.
+    diagram_->show_box(start);
     if (whole) select_highlighted(doc);
 }
 

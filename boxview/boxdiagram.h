@@ -35,6 +35,8 @@ public:
     void addshape(TConnectItem* box);
     void clear();
     void setPanelFocus();
+    // Scrolls a new diagram so that the box is in view, centred across.
+    void show_box(TConnectItem* box);
     // Selects only the box and scrolls it to 50 pixels from the visible area's edges.
     void selectshape(TConnectItem* box);
     void initstart();

@@ -229,8 +229,17 @@ void TConnectPanel::recompute_size() {
         right = std::max(right, item->geometry_.right() + 1);
         bottom = std::max(bottom, item->geometry_.bottom() + 1);
     }
-    resize(std::max(min_width, right + margin), std::max(min_height, bottom + margin));
+    int least_width = min_width;
+    if (objects_.empty() && !empty_hint_.isEmpty())
+        least_width = std::max(least_width, fontMetrics().horizontalAdvance(empty_hint_) + 16);
+    resize(std::max(least_width, right + margin), std::max(min_height, bottom + margin));
     emit resized();
+}
+
+void TConnectPanel::set_empty_hint(const QString& hint) {
+    empty_hint_ = hint;
+    recompute_size();
+    update();
 }
 
 std::vector<TConnectItem*> TConnectPanel::managed_objects() const {
@@ -389,6 +398,12 @@ void TConnectPanel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
     paint_area(p, event->rect(), true);
+    const QString hint = shown_hint();
+    if (!hint.isEmpty()) {
+        p.setPen(Qt::darkGray);
+        p.drawText(QRect(8, 8, width() - 16, fontMetrics().height() + 4),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hint);
+    }
 }
 
 void TConnectPanel::mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {

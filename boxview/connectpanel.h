@@ -135,6 +135,12 @@ public:
     // items) with `p`, whose origin is the panel's top-left corner.
     void paint_area(QPainter& p, const QRect& area, bool on_screen) const;
 
+    // One line painted on the empty panel on screen (not in exports): what to
+    // do to fill it.
+    void set_empty_hint(const QString& hint);
+    // The hint as the panel shows it now: empty while it holds items.
+    QString shown_hint() const { return objects_.empty() ? empty_hint_ : QString(); }
+
     QScrollArea* scroll_box() const { return scroll_box_; }
     // The part of the panel the scroll area shows, in panel coordinates.
     QRect visible_part() const;
@@ -173,6 +179,7 @@ private:
 
     QPointer<QScrollArea> scroll_box_;
     std::vector<std::unique_ptr<TConnectItem>> objects_;
+    QString empty_hint_;
     std::vector<connection> connections_;
     square_index<TConnectItem*> item_squares_;
     // Lines are filed by the pieces between their items' centres and bends,

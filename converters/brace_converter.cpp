@@ -316,6 +316,32 @@ bool brace_converter::parse_try_block() {
     return true;
 }
 
+int brace_converter::first_code_from(int pos) const {
+    const int first = tsparser::first_code_from(pos);
+    if (first == 0 || !rules_.outer_closers_end_quietly) return first;
+    // Closers with nothing opened after them can only close what began before
+    // the region: the region's code is all charted. An empty "()" (the call
+    // of a function expression, "}());") holds no code either.
+    const int region_end = source_len - 1 - 2 * line_break_len;
+    for (int p = first; p <= region_end; ++p) {
+        const char c = code_text[static_cast<size_t>(p) - 1];
+        if (c == '(') {
+            int close = p + 1;
+            while (close <= region_end &&
+                   static_cast<unsigned char>(code_text[static_cast<size_t>(close) - 1]) <= ' ')
+                ++close;
+            if (close > region_end || code_text[static_cast<size_t>(close) - 1] != ')')
+                return first;
+            p = close;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) > ' ' && c != '}' && c != ')' && c != ']' &&
+            c != ';' && c != ',')
+            return first;
+    }
+    return 0;
+}
+
 bool brace_converter::parse_block(bool top_level) {
     nesting_scope scope(*this);
     if (scope.too_deep()) return false;

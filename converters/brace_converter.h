@@ -13,6 +13,7 @@ namespace quill {
 class brace_converter : public tsparser {
 public:
     bool parse_block(bool top_level) override;
+    int first_code_from(int pos) const override;
 
 protected:
     // How a language's bodies differ from the common plan.
@@ -38,6 +39,11 @@ protected:
         bool expression_bodies = false;
         // Java: "case X ->" labels, each with one statement or block as its body.
         bool arrow_cases = false;
+        // JavaScript and PHP: closing brackets, ";" and "," after the chart's
+        // end only close constructs opened before the region ("});" of a
+        // callback, "}," of an object's method), so they leave no code out;
+        // nor does an empty "()" among them ("}());").
+        bool outer_closers_end_quietly = false;
     };
     explicit brace_converter(rules r) : rules_(r) {}
 

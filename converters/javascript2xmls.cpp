@@ -90,7 +90,8 @@ bool private_name_start(char next) {
 } // namespace
 
 Tjavascriptparser::Tjavascriptparser(dialect d)
-    : brace_converter(rules{.statement_end_mode = 9}), ts_(d == typescript) {
+    : brace_converter(rules{.statement_end_mode = 9, .outer_closers_end_quietly = true}),
+      ts_(d == typescript) {
     case_sensitive = true;
     set_keywords(js_keywords, std::size(js_keywords));
 }

@@ -80,7 +80,7 @@ constexpr int condition_reach = 10000;
 
 } // namespace
 
-Tphpparser::Tphpparser() : brace_converter(rules{.php = true}) {
+Tphpparser::Tphpparser() : brace_converter(rules{.php = true, .outer_closers_end_quietly = true}) {
     set_keywords(php_keywords, std::size(php_keywords));
 }
 

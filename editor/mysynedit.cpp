@@ -123,6 +123,7 @@ void TMySynEdit::mousePressEvent(QMouseEvent* event) {
     for (int m = 0; m < 5; ++m)
         margins += marginWidth(m);
     press_in_text_ = event->position().x() >= margins;
+    if (press_in_text_ && event->button() == Qt::LeftButton) emit pressed();
     QsciScintilla::mousePressEvent(event);
 }
 

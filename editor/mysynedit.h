@@ -91,6 +91,9 @@ public:
 
 signals:
     void double_clicked();
+    // The left button went down in the text (not for the second press of a
+    // double click).
+    void pressed();
     // A click in the text (on release, after the caret moved).
     void clicked();
     // A click in the gutter on a 1-based line.

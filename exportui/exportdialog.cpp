@@ -24,10 +24,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quill {
 
@@ -151,6 +154,33 @@ TExportOptionsDialog::TExportOptionsDialog(office_app app, ini_file* settings,
     // The Visio dialog reads its settings once, the others at every show.
     if (app_ == office_app::visio) read_settings();
 }
+
+namespace {
+
+// The General page in a scroll area as wide as the page and at most
+// `max_page_height` high, so that every dialog with its Start button fits a
+// 1366 x 768 screen; a taller page scrolls.
+constexpr int max_page_height = 520;
+
+class general_scroll : public QScrollArea {
+public:
+    explicit general_scroll(QWidget* page) {
+        setWidget(page);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override {
+        const QSize page = widget()->sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return {page.width() + bar, std::min(page.height(), max_page_height)};
+    }
+    QSize minimumSizeHint() const override {
+        return {sizeHint().width(), std::min(sizeHint().height(), 200)};
+    }
+};
+
+} // namespace
 
 QWidget* TExportOptionsDialog::field(option_field f) const {
     return fields_.value(static_cast<int>(f), nullptr);
@@ -322,7 +352,7 @@ void TExportOptionsDialog::build_general() {
     column->addWidget(files);
     column->addStretch(1);
 
-    pages_->addTab(page, QStringLiteral("General"));
+    pages_->addTab(new general_scroll(page), QStringLiteral("General"));
 }
 
 void TExportOptionsDialog::build_keywords() {

@@ -6,9 +6,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -65,6 +67,7 @@ void TFlowGrid::resize_and_clear(int columns, int rows) {
     rows_ = rows;
     cells_.assign(size_t(columns) * size_t(rows), 0);
     texts_.clear();
+    filled_ = 0;
     update_scroll_bars();
     painting_ = was;
     viewport()->update();
@@ -98,6 +101,7 @@ void TFlowGrid::set_cell(int column, int row, const QString& text) {
     if (column < 0 || row < 0 || column >= cols_ || row >= rows_) return;
     const size_t i = index(column, row);
     texts_.erase(i);
+    if (cells_[i] != 0) --filled_;
     const QByteArray bytes = text.toLatin1();
     const picture pic = picture_of_name(std::string_view(bytes.constData(), size_t(bytes.size())));
     if (text.isEmpty())
@@ -108,7 +112,10 @@ void TFlowGrid::set_cell(int column, int row, const QString& text) {
         cells_[i] = other_text;
         texts_[i] = bytes.toStdString();
     }
+    if (cells_[i] != 0) ++filled_;
     if (painting_) invalidate_cell(column, row);
+    // The hint goes with the first cell and comes back with the last.
+    if (!empty_hint_.isEmpty() && filled_ <= 1) viewport()->update();
 }
 
 void TFlowGrid::set_cell_size(int width, int height) {
@@ -165,11 +172,48 @@ QRect TFlowGrid::cell_rect(int column, int row) const {
             row_height_};
 }
 
+bool TFlowGrid::cell_in_view(int column, int row) const {
+    return column >= left_col() && column < left_col() + visible_cols() && row >= top_row() &&
+           row < top_row() + visible_rows();
+}
+
 bool TFlowGrid::cell_at(const QPoint& point, int& column, int& row) const {
     if (point.x() < 0 || point.y() < 0) return false;
     column = left_col() + point.x() / col_width_;
     row = top_row() + point.y() / row_height_;
     return column < cols_ && row < rows_;
+}
+
+void TFlowGrid::set_empty_hint(const QString& hint) {
+    empty_hint_ = hint;
+    viewport()->update();
+}
+
+QString TFlowGrid::shown_hint() const {
+    return filled_ == 0 ? empty_hint_ : QString();
+}
+
+QString TFlowGrid::cell_tooltip(int column, int row) const {
+    if (small_) return {};
+    const picture pic = picture_of_name(cell_name(column, row));
+    std::string text;
+    if ((pic != p_label && pic != p_goto) || !label_text_at(script_, column, row, text)) return {};
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool TFlowGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int column, row;
+        const QString tip =
+            cell_at(help->pos(), column, row) ? cell_tooltip(column, row) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), cell_rect(column, row));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 // ---- selection and events ---------------------------------------------------------
@@ -254,6 +298,15 @@ void TFlowGrid::paintEvent(QPaintEvent* event) {
     for (int row = first_row; row <= last_row; ++row)
         for (int column = first_col; column <= last_col; ++column)
             paint_cell(painter, column, row, cell_rect(column, row));
+    const QString hint = shown_hint();
+    if (!hint.isEmpty()) {
+        QFont f = font();
+        f.setBold(false);
+        painter.setFont(f);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRect(8, 8, viewport()->width() - 16, row_height_),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hint);
+    }
 }
 
 } // namespace quill

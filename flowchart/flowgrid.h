@@ -65,8 +65,18 @@ public:
     int visible_cols() const;
     int visible_rows() const;
     QRect cell_rect(int column, int row) const; // in viewport coordinates
+    // Whether the cell lies wholly inside the view.
+    bool cell_in_view(int column, int row) const;
     // The cell under a viewport point; false outside the cells.
     bool cell_at(const QPoint& point, int& column, int& row) const;
+
+    // One line painted at the top of an empty grid: how to get a chart.
+    void set_empty_hint(const QString& hint);
+    // The hint as the grid shows it now: empty while a chart is shown.
+    QString shown_hint() const;
+    // The hint of a cell: the full code text of a label or jump cell whose
+    // text is printed (big pictures), which a small cell may shorten.
+    QString cell_tooltip(int column, int row) const;
 
     // What the user does with a click: the selection check (true only to let
     // the grid select, which it never does).
@@ -83,6 +93,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void update_scroll_bars();
@@ -102,6 +113,8 @@ private:
     // Cells hold a picture number + 1 (0: empty); other texts live in `texts_`.
     std::vector<std::uint8_t> cells_;
     std::unordered_map<size_t, std::string> texts_;
+    size_t filled_ = 0; // cells with a picture or text
+    QString empty_hint_;
     QHash<QString, QPixmap> pixmaps_;
 };
 

@@ -79,7 +79,8 @@ const language_entry language_list[language_count] = {
 const filter_entry filter_entries[filter_entry_count] = {
     {"All files(*.*)", "*.*"},
     {"Bourne shell/bash Scripts (*.sh;*.bash)", "*.sh;*.bash"},
-    {"C/C++ files (*.c;*.cpp;*.h;*.hpp)", "*.c;*.cpp;*.h;*.hpp"},
+    {"C/C++ files (*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp)",
+     "*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp"},
     {"Visual C# files (*.cs)", "*.cs"},
     {"C shell/csh/tcsh (*.csh;*.sh;*.tcsh)", "*.csh;*.sh;*.tcsh"},
     {"Delphi/Pascal Files (*.pas;*.dpr;*.dpk;*.inc)", "*.pas;*.dpr;*.dpk;*.inc"},
@@ -159,7 +160,7 @@ constexpr int by_basic_text = -1;
 constexpr int by_sql_text = -2;
 
 constexpr extension_rule extension_rules[] = {
-    {"*.c;*.cpp;*.h;*.hpp;", 2},
+    {"*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp;", 2},
     {"*.sh;*.bash;", 1},
     {"*.ksh;*.sh;", 11},
     {"*.sh;*.psh;", 16},
@@ -302,6 +303,11 @@ int language_of_name(std::string_view name) {
         const std::string entry = lower_text(language_list[i].name);
         if (entry == wanted) return i;
     }
+    // An extension names its language exactly ("pl" is Perl), before a part
+    // of a name ("pl" of "PL/SQL").
+    const std::string ext = wanted[0] == '.' ? wanted : "." + wanted;
+    if (const int by_extension = language_of_file(ext, {}, -1); by_extension >= 0)
+        return by_extension;
     for (int i = 0; i < language_count; ++i) {
         const std::string entry = lower_text(language_list[i].name);
         size_t start = 0;
@@ -312,8 +318,7 @@ int language_of_name(std::string_view name) {
             start = slash + 1;
         }
     }
-    const std::string ext = wanted[0] == '.' ? wanted : "." + wanted;
-    return language_of_file(ext, {}, -1);
+    return -1;
 }
 
 } // namespace quill

@@ -197,7 +197,8 @@ public:
     std::string_view error_message() const { return message_of_error(error_code); }
     void split_comments();
     int match_parens(int pos, int* scanned = nullptr);
-    int first_code_from(int pos) const;
+    // The first code from pos that the chart leaves out, or 0 (see chart_end).
+    virtual int first_code_from(int pos) const;
 
     // The character at a 1-based position; the end marker outside the text.
     char ch(int pos) const {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -144,14 +145,21 @@ bool export_code(TMainform& main, bool html) {
     TMySynEdit* ed = main.CurrentEditor();
     const QString filter = QString::fromLatin1(exporter.filter_label) + QStringLiteral(" (") +
                            QString::fromLatin1(exporter.patterns) + QLatin1Char(')');
-    QString name = main.prompts().save_file(&main, {filter}, QString());
+    QString title = main.tab_caption(ed);
+    if (title.endsWith(QLatin1String(messages::modified_marker))) title.chop(2);
+    // The tab caption names the export, with the exporter's extension in place
+    // of the source's (so the proposal never names the source file itself),
+    // beside the document when it has a file.
+    QString proposed = QFileInfo(title).completeBaseName();
+    if (proposed.isEmpty()) proposed = title;
+    proposed += QLatin1String(exporter.extension);
+    if (!ed->file_path.isEmpty()) proposed = QFileInfo(ed->file_path).dir().filePath(proposed);
+    QString name = main.prompts().code_export_file(&main, filter, proposed);
     if (name.isEmpty()) return false;
     if (QFileInfo(name).suffix().isEmpty()) name += QLatin1String(exporter.extension);
     if (!main.ConfirmOverwrite(name)) return false;
 
     busy_cursor busy;
-    QString title = main.tab_caption(ed);
-    if (title.endsWith(QLatin1String(messages::modified_marker))) title.chop(2);
     const styled_code code = styled_code_of(ed);
     const std::string bytes =
         html ? code_as_html(code, title.toStdString(),

@@ -186,6 +186,16 @@ void TMainform::mark_saved(TMySynEdit* doc) {
     }
 }
 
+void TMainform::show_modified(TMySynEdit* doc) {
+    const QString caption = tab_caption(doc);
+    const QLatin1String marker(messages::modified_marker);
+    if (doc->isModified() && !caption.endsWith(marker))
+        set_caption_of(doc, caption + marker);
+    else if (!doc->isModified() && caption.endsWith(marker))
+        set_caption_of(doc, caption.chopped(marker.size()));
+    schedule_idle();
+}
+
 void TMainform::text_changed(TMySynEdit* editor) {
     if (editor->loading()) return;
     editor->chart.chart_stale = true;

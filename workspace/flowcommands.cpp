@@ -2,6 +2,7 @@
 // popup, the selectors, the command states of the flowchart commands, and the
 // events that the window forwards to the flowchart driver.
 #include "workspace/umainform.h"
+#include "workspace/messages.h"
 
 #include "boxview/flowchartpage.h"
 #include "boxview/imageexport.h"
@@ -181,6 +182,8 @@ void TMainform::bind_box_page() {
     right_tabs_->blockSignals(false);
     delete placeholder;
     box_page_->panel()->installEventFilter(this);
+    box_page_->panel()->set_empty_hint(QString::fromLatin1(messages::chart_hint));
+    flowchartgrid_->set_empty_hint(QString::fromLatin1(messages::chart_hint));
 
     // While the class diagram holds the page, the flowchart's box diagram
     // leaves the panel alone; "Show flowchart" brings it back.

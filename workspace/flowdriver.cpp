@@ -329,9 +329,12 @@ void TFlowDriver::run(TMySynEdit* doc, int choice, bool announce) {
         c.grid_script = engine.build_script(level);
         grid_header header;
         c.script_offset = read_grid_header(c.grid_script, header) ? header.col_offset : 0;
-        framed = fill_grid(doc, how, refresh ? code_mark::frame_only : code_mark::quiet);
+        framed = fill_grid(doc, how, refresh ? code_mark::frame_only : code_mark::quiet,
+                           keep_view_ ? view_mode::keep : view_mode::start);
     }
-    if (!result.ok) {
+    if (!result.ok && quiet_) {
+        main_->SetStatusText(latin(result.message), 4);
+    } else if (!result.ok) {
         const QString message = latin(result.message);
         main_->prompts().message(main_, QString::fromLatin1(errors_message) + message);
         main_->SetStatusText(message, 4);
@@ -351,7 +354,7 @@ void TFlowDriver::run(TMySynEdit* doc, int choice, bool announce) {
 
 // ---- filling the grid -------------------------------------------------------------
 
-bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
+bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark, view_mode view) {
     document_chart_state& c = doc->chart;
     grid_->set_painting(false, false);
     grid_->resize_and_clear(grid_->col_count(), grid_->row_count());
@@ -362,8 +365,11 @@ bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
     if (c.grid_script.empty() || text_length(doc) == 0 ||
         !read_grid_header(c.grid_script, header) || header.col_count < 1 || header.row_count < 1)
         return false;
+    // A refresh after edits keeps the view; a new chart opens with its Start
+    // cell in view (a wide chart's Start lies far to the right).
+    const int old_left = grid_->left_col(), old_top = grid_->top_row();
     grid_->resize_and_clear(header.col_count, header.row_count);
-    grid_->centre_on(2, 1);
+    int start_column = -1, start_row = -1, chosen_column = -1, chosen_row = -1;
 
     marked_region region;
     const bool has_region = region_of(doc, region);
@@ -381,6 +387,10 @@ bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
         }
         const int column = entry.col - header.col_offset;
         grid_->set_cell(column, entry.row, latin(entry.picture));
+        if (start_column < 0 && entry.picture == "p_start") {
+            start_column = column;
+            start_row = entry.row;
+        }
         range r{};
         const bool valid = cell_range(entry.range, r);
         if (searching && valid) {
@@ -403,10 +413,22 @@ bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
                 matched = true;
                 c.highlight_range = entry.range;
                 select_code(doc, column, entry.row, r.start, r.end, mark);
-                grid_->centre_on(column, entry.row);
+                chosen_column = column;
+                chosen_row = entry.row;
             }
         }
     }
+    if (view == view_mode::start) {
+        grid_->set_left_col(0);
+        grid_->set_top_row(0);
+        if (start_column >= 0) grid_->centre_on(start_column, start_row);
+    } else {
+        grid_->set_left_col(old_left);
+        grid_->set_top_row(old_top);
+    }
+    if (view != view_mode::keep && chosen_column >= 0 &&
+        !grid_->cell_in_view(chosen_column, chosen_row))
+        grid_->centre_on(chosen_column, chosen_row);
     // Label and jump cells print their code; without marks the positions
     // count from the start of the text.
     grid_->set_script(label_script(script, has_region ? region.text : doc->text_bytes()));
@@ -415,14 +437,25 @@ bool TFlowDriver::fill_grid(TMySynEdit* doc, match how, code_mark mark) {
 }
 
 void TFlowDriver::redraw_and_highlight(TMySynEdit* doc) {
-    fill_grid(doc, match::inside, code_mark::placed);
+    fill_grid(doc, match::inside, code_mark::placed, view_mode::show_chosen);
 }
 
 // ---- cells and code ---------------------------------------------------------------
 
+void TFlowDriver::refresh_before_click(TMySynEdit* doc) {
+    if (!doc->chart.chart_stale || !doc->has_bookmark(TMySynEdit::begin_mark) ||
+        !doc->has_bookmark(TMySynEdit::end_mark) || doc->chart.converter_code == 0)
+        return;
+    const QScopedValueRollback<bool> keep(keep_view_, true);
+    const QScopedValueRollback<bool> quiet(quiet_, true);
+    make_chart(choice_refresh, false);
+}
+
 void TFlowDriver::cell_click(int column, int row) {
     if (column < 0 || row < 0) return;
     TMySynEdit* doc = current();
+    // The cell the user sees is read from the chart of the text as it is now.
+    refresh_before_click(doc);
     document_chart_state& c = doc->chart;
     main_->SetStatusText(QStringLiteral("%1:%2").arg(column).arg(row), 2);
     const std::string& script = c.grid_script;
@@ -445,7 +478,7 @@ void TFlowDriver::highlight_related() {
     const long caret = doc->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const int c = int(caret) - region.start_offset + 1;
     doc->chart.highlight_range = range_text(c, c);
-    fill_grid(doc, match::contains, code_mark::quiet);
+    fill_grid(doc, match::contains, code_mark::quiet, view_mode::show_chosen);
     if (box_page_in_front() && select_box) select_box(doc);
 }
 
@@ -543,6 +576,10 @@ void TFlowDriver::editor_click(TMySynEdit* doc) {
     doc->bookmark(TMySynEdit::begin_mark, column, begin);
     doc->bookmark(TMySynEdit::end_mark, column, end);
     if (begin > 0 && end > 0 && caret >= begin && caret <= end) {
+        // The panel opens as it does for the click itself, then the chart of
+        // the edited text frames the clicked code.
+        open_and_widen();
+        refresh_before_click(doc);
         doc->chart.follow_caret = false;
         highlight_related();
         doc->chart.follow_caret = true;
@@ -593,6 +630,7 @@ void TFlowDriver::stale_refresh(bool from_panel) {
     if (from_panel && (!doc->has_bookmark(TMySynEdit::begin_mark) ||
                        !doc->has_bookmark(TMySynEdit::end_mark) || doc->chart.converter_code == 0))
         return;
+    const QScopedValueRollback<bool> keep(keep_view_, true);
     make_chart(choice_refresh, false);
 }
 
@@ -628,7 +666,7 @@ void TFlowDriver::tab_switch(TMySynEdit* doc) {
     // chart, the frame on its highlighted cell, the selectors and the panels.
     main_->language_selector()->setCurrentIndex(doc->chart.language_index);
     main_->SetStatusText(QString(), 4);
-    fill_grid(doc, match::exact, code_mark::frame_only);
+    fill_grid(doc, match::exact, code_mark::frame_only, view_mode::start);
     if (doc->chart.grid_script.empty())
         main_->show_start_levels(doc->chart.chart_level);
     else

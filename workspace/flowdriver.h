@@ -107,7 +107,13 @@ private:
     void run(TMySynEdit* doc, int choice, bool announce);
     // Fills the grid from the document's script; `how` decides which cell,
     // if any, is chosen for the document's highlight range. Returns whether one was.
-    bool fill_grid(TMySynEdit* doc, match how, code_mark mark);
+    // `view`: where the grid scrolls to.
+    enum class view_mode {
+        start,      // a new chart: its Start cell in view, and the chosen cell
+        keep,       // a refresh: the view stays
+        show_chosen // the same chart: the view stays unless the chosen cell is out of it
+    };
+    bool fill_grid(TMySynEdit* doc, match how, code_mark mark, view_mode view);
     // The highlight range of the code the band covers now, relative to the region.
     std::string band_range(TMySynEdit* doc, const marked_region& region) const;
     void show_error(TMySynEdit* doc, const marked_region& region, int position, int length);
@@ -115,6 +121,9 @@ private:
     void show_chart_end(TMySynEdit* doc, const marked_region& region, int chart_end,
                         bool announce);
     void forget_chart_end(TMySynEdit* doc);
+    // A chart that edits made stale is brought up to date before a click in
+    // the code or on a cell uses its positions: quietly, keeping the view.
+    void refresh_before_click(TMySynEdit* doc);
     void clear_cell_status();
     void open_and_widen();
     void rebuild_level_controls(TMySynEdit* doc);
@@ -127,6 +136,10 @@ private:
     TFlowGrid* grid_;
     // Set while a command the user gave (marking) makes the chart.
     bool user_asked_ = false;
+    // Set while a refresh after edits runs: the grid keeps its scroll position,
+    // and with `quiet_` a conversion error only goes to the status bar.
+    bool keep_view_ = false;
+    bool quiet_ = false;
     // Per document: where its statement XML's chart ends before the region
     // does (the converter's position, 1-based in the region); absent when the
     // chart covers the whole region. Level changes reuse the XML, and say it again.

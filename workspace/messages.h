@@ -11,5 +11,8 @@ inline constexpr const char* warning_caption = "Warning";
 inline constexpr const char* class_tab = "Class";
 // Appended to a tab's caption while its document has unsaved changes.
 inline constexpr const char* modified_marker = " *";
+// What each chart page says while it shows no chart.
+inline constexpr const char* chart_hint =
+    "No chart yet: click into a routine, or mark its lines and press Ctrl+Q.";
 
 } // namespace quill::messages

@@ -136,6 +136,25 @@ QFileDialog* make_save_dialog(QWidget* parent, const QString& start) {
     return dialog;
 }
 
+QFileDialog* make_code_export_dialog(QWidget* parent, const QString& filter,
+                                     const QString& proposed) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters({filter});
+    if (!proposed.isEmpty()) dialog->selectFile(proposed);
+    return dialog;
+}
+
+QString TPrompts::code_export_file(QWidget* parent, const QString& filter,
+                                   const QString& proposed) {
+    std::unique_ptr<QFileDialog> dialog(make_code_export_dialog(parent, filter, proposed));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().constFirst();
+}
+
 int chosen_filter_entry(const QFileDialog& dialog) {
     // The dialog keeps its filters with blanks simplified and, hiding the
     // patterns it filters by, may report the choice without them.

@@ -46,6 +46,10 @@ public:
     virtual QStringList open_files(QWidget* parent, const QStringList& filters, int& entry);
     // The Save As dialog starting at `start`; empty when cancelled.
     virtual QString save_file(QWidget* parent, const QStringList& filters, const QString& start);
+    // The Save dialog of a code export: its one filter and the proposed file
+    // name; empty when cancelled.
+    virtual QString code_export_file(QWidget* parent, const QString& filter,
+                                     const QString& proposed);
     // The file of a flowchart picture (PNG or BMP); empty when cancelled.
     virtual QString image_file(QWidget* parent, const QString& proposed_name);
     // A folder chosen in the folder dialog; empty when cancelled.
@@ -62,6 +66,9 @@ QStringList dialog_filters();
 // dialog, both with the file-type filter.
 QFileDialog* make_open_dialog(QWidget* parent);
 QFileDialog* make_save_dialog(QWidget* parent, const QString& start);
+// The Save dialog of a code export, with only `filter` and `proposed` as the name.
+QFileDialog* make_code_export_dialog(QWidget* parent, const QString& filter,
+                                     const QString& proposed);
 // The filter entry (1-based) chosen in such a dialog.
 int chosen_filter_entry(const QFileDialog& dialog);
 

@@ -249,6 +249,11 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     for (const char* name : {"ExportImage", "ac_excel", "ac_word", "ac_powerpoint", "ac_visio"})
         bar->addAction(a(name));
     bar->addAction(a("MakeChart"));
+    tool_bar_ = bar;
+    QToolBar* selectors = addToolBar(QStringLiteral("Selectors"));
+    selectors->setObjectName(QStringLiteral("Selectors"));
+    selectors->setMovable(false);
+    selector_bar_ = selectors;
     level_box_ = new QComboBox(bar);
     for (const char* item : level_items)
         level_box_->addItem(QString::fromLatin1(item));
@@ -264,9 +269,9 @@ void TMainform::bind_commands(TeditorDataModule* data) {
     language_box_->setMaxVisibleItems(48);
     language_box_->setToolTip(QStringLiteral("Select program language here"));
     language_box_->setCurrentIndex(0);
-    bar->addWidget(level_box_);
-    bar->addWidget(display_box_);
-    bar->addWidget(language_box_);
+    selectors->addWidget(level_box_);
+    selectors->addWidget(display_box_);
+    selectors->addWidget(language_box_);
     connect(language_box_, &QComboBox::activated, this, &TMainform::LanguageChosen);
     // Tool button hints show at once, at the button. The selectors keep the
     // usual delayed hint: one shown at once when the mouse comes back over a
@@ -391,7 +396,18 @@ TMySynEdit* TMainform::NewEditor() {
     connect(ed, &QsciScintilla::selectionChanged, this, &TMainform::schedule_idle);
     connect(ed, &QsciScintilla::cursorPositionChanged, this, &TMainform::schedule_idle);
     connect(ed, &QsciScintilla::modificationChanged, this, &TMainform::schedule_idle);
-    connect(ed, &TMySynEdit::double_clicked, this, [this] { right_panel_->toggle(); });
+    connect(ed, &TMySynEdit::pressed, this,
+            [this] { chart_closed_at_press_ = right_panel_->collapsed(); });
+    connect(ed, &TMySynEdit::double_clicked, this, [this] {
+        // The double click's first click may have opened the panel already.
+        const bool was_closed = chart_closed_at_press_.value_or(right_panel_->collapsed());
+        chart_closed_at_press_.reset();
+        if (was_closed)
+            right_panel_->restore();
+        else
+            right_panel_->collapse();
+    });
+    connect(ed, &QsciScintilla::modificationChanged, this, [this, ed] { show_modified(ed); });
     connect(ed, &TMySynEdit::clicked, this, [this, ed] {
         if (driver_ != nullptr) driver_->editor_click(ed);
     });
@@ -617,8 +633,8 @@ void TMainform::showEvent(QShowEvent* event) {
 }
 
 void TMainform::fit_panels() {
-    // The editor keeps a third of the room between the window's edges, and at
-    // least 300 pixels of it; the open side panels share the rest as they want it.
+    // The editor keeps half the room between the window's edges, and at least
+    // 300 pixels of it; the open side panels share the rest.
     if (!centre_->isVisible()) {
         // Not laid out yet: no size to fit into.
         left_panel_->set_limit(std::numeric_limits<int>::max());
@@ -626,7 +642,7 @@ void TMainform::fit_panels() {
         return;
     }
     const int available = centre_->width();
-    const int editor = std::min(available, std::max(available / 3, 300));
+    const int editor = std::min(available, std::max((available + 1) / 2, 300));
     int room = std::max(0, available - editor);
     int wanted = 0;
     for (TCollapsePanel* panel : {left_panel_, right_panel_}) {
@@ -638,11 +654,37 @@ void TMainform::fit_panels() {
     room = std::max(0, room);
     const bool fits = wanted <= room;
     int left_limit = std::numeric_limits<int>::max();
-    if (!fits && !left_panel_->collapsed())
-        left_limit = left_panel_->wanted_width() * room / std::max(1, wanted);
+    int right_limit = std::numeric_limits<int>::max();
+    if (!fits) {
+        if (left_panel_->collapsed()) {
+            right_limit = room;
+        } else if (right_panel_->collapsed()) {
+            left_limit = room;
+        } else {
+            // The class browser gives way before the chart, down to a fifth of the room.
+            left_limit = std::max(room - right_panel_->wanted_width(),
+                                  std::min(left_panel_->wanted_width(), room / 5));
+            right_limit = room - left_limit;
+        }
+    }
     left_panel_->set_limit(left_limit);
-    right_panel_->set_limit(fits ? std::numeric_limits<int>::max()
-                                 : room - (left_panel_->collapsed() ? 0 : left_limit));
+    right_panel_->set_limit(right_limit);
+}
+
+void TMainform::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fit_tool_bars();
+}
+
+void TMainform::fit_tool_bars() {
+    if (tool_bar_ == nullptr || selector_bar_ == nullptr) return;
+    const bool fits =
+        tool_bar_->sizeHint().width() + selector_bar_->sizeHint().width() <= width();
+    const bool own_row = toolBarBreak(selector_bar_);
+    if (fits && own_row)
+        removeToolBarBreak(selector_bar_);
+    else if (!fits && !own_row)
+        insertToolBarBreak(selector_bar_);
 }
 
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {

@@ -9,12 +9,14 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class QToolBar;
 
 namespace quill {
 
@@ -128,8 +130,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The selectors' tool bar goes to a row of its own when the window is too
+    // narrow for both bars, so the selectors never fall into an overflow menu.
+    void fit_tool_bars();
+    // The tab caption's modified mark follows the document's modified state.
+    void show_modified(TMySynEdit* doc);
     void build_layout();
     // Limits the side panels so that the editor keeps its share of the window.
     void fit_panels();
@@ -178,6 +186,11 @@ private:
     bool shown_once_ = false;
     bool first_start_sample_;
     bool changing_tabs_ = false; // a tab is being made or closed: its steps run after
+    QToolBar* tool_bar_ = nullptr;
+    QToolBar* selector_bar_ = nullptr;
+    // Whether the chart panel was closed when the mouse was last pressed in an
+    // editor: a double click acts on the state from before its first click.
+    std::optional<bool> chart_closed_at_press_;
 
     bool save_all_enabled_ = true;
 };

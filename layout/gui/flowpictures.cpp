@@ -3,10 +3,12 @@
 #include "layout/artwork.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quill::gui {
@@ -227,15 +229,94 @@ void paint_picture(QPainter& p, const QRectF& cell, picture pic, bool small) {
     p.restore();
 }
 
-void paint_label_text(QPainter& p, const QRectF& cell, const QString& text) {
-    p.save();
-    p.fillRect(cell, Qt::white);
+QFont label_font() {
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
     font.setBold(true);
+    return font;
+}
+
+namespace {
+
+// Tokens of a label text: a run of blanks, a run of letters, digits and "_",
+// or any other single character.
+QStringList label_tokens(const QString& text) {
+    QStringList tokens;
+    auto kind = [](QChar c) { return c.isSpace() ? 0 : (c.isLetterOrNumber() || c == u'_') ? 1 : 2; };
+    for (qsizetype i = 0; i < text.size();) {
+        const int k = kind(text[i]);
+        qsizetype j = i + 1;
+        if (k != 2)
+            while (j < text.size() && kind(text[j]) == k)
+                ++j;
+        tokens << text.mid(i, j - i);
+        i = j;
+    }
+    return tokens;
+}
+
+} // namespace
+
+QString fitted_label_text(const QFont& font, const QSizeF& size, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const QRectF box(QPointF(0, 0), size);
+    const QRectF whole = metrics.boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+    if (whole.width() <= size.width() + 0.01 && whole.height() <= size.height() + 0.01)
+        return text;
+    const int line_count = std::max(1, int(size.height() / metrics.lineSpacing()));
+    const QString ellipsis(QChar(0x2026));
+    auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= size.width(); };
+    QStringList lines{QString()};
+    bool complete = true;
+    for (const QString& token : label_tokens(text)) {
+        QString& line = lines.last();
+        if (token.at(0).isSpace()) {
+            if (!line.isEmpty()) line += u' ';
+            continue;
+        }
+        if (fits(line + token)) {
+            line += token;
+            continue;
+        }
+        if (lines.size() == line_count || !fits(token)) {
+            complete = false;
+            break;
+        }
+        line = line.trimmed();
+        lines << token;
+    }
+    for (QString& line : lines)
+        line = line.trimmed();
+    if (complete) return lines.join(u'\n');
+    // The last line makes room for the ellipsis at a token boundary.
+    for (;;) {
+        QString& last = lines.last();
+        while (!last.isEmpty() && !fits(last + ellipsis)) {
+            QStringList tokens = label_tokens(last);
+            tokens.removeLast();
+            last = tokens.join(QString()).trimmed();
+        }
+        if (!last.isEmpty()) {
+            last += ellipsis;
+            break;
+        }
+        if (lines.size() == 1) {
+            last = metrics.elidedText(text.simplified(), Qt::ElideRight, size.width());
+            break;
+        }
+        lines.removeLast();
+    }
+    return lines.join(u'\n');
+}
+
+void paint_label_text(QPainter& p, const QRectF& cell, const QString& text) {
+    p.save();
+    p.fillRect(cell, Qt::white);
+    const QFont font = label_font();
     p.setFont(font);
     p.setPen(Qt::blue);
-    p.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QRectF box = cell.adjusted(2, 1, -2, -1);
+    p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, fitted_label_text(font, box.size(), text));
     paint_cell_frame(p, cell, Qt::darkGreen, 1, 2);
     p.restore();
 }

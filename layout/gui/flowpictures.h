@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <QFont>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,13 @@ void paint_picture(QPainter& painter, const QRectF& cell, picture pic, bool smal
 // Paints the code text of a label or jump cell (big pictures): the text centred
 // and wrapped inside the cell, with a green frame.
 void paint_label_text(QPainter& painter, const QRectF& cell, const QString& text);
+// The font of that text.
+QFont label_font();
+// The text as it is drawn in a box of `size` with `font`: the text itself when
+// it fits wrapped at word boundaries; otherwise the lines that fit, broken at
+// blanks and token boundaries, the last one ending with an ellipsis ("…"). A
+// first token wider than the box is cut at a character.
+QString fitted_label_text(const QFont& font, const QSizeF& size, const QString& text);
 
 // A frame over a cell, inside it: a thin band up the left edge and along the
 // top, a thicker one along the bottom and up the right edge.

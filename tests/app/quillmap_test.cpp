@@ -94,6 +94,23 @@ TEST_F(Quillmap, LanguageFromTheOptionOrStandardInput) {
     EXPECT_EQ(piped.out, o.out);
 }
 
+// "--lang pl" is Perl (the extension), not PL/SQL (a part of its name); the
+// C++ extensions beside .cpp are C/C++.
+TEST_F(Quillmap, ExtensionsNameTheirLanguageExactly) {
+    const fs::path perl = write("code", "my $a = 1;\nif ($a) { print 1; }\n");
+    const outcome by_name = run("xml '" + perl.string() + "' --lang Perl");
+    ASSERT_EQ(by_name.status, 0) << by_name.err;
+    const outcome by_extension = run("xml '" + perl.string() + "' --lang pl");
+    EXPECT_EQ(by_extension.status, 0) << by_extension.err;
+    EXPECT_EQ(by_extension.out, by_name.out);
+    for (const char* name : {"f.cc", "f.cxx", "f.c++", "f.hh", "f.hxx", "f.h++", "f.ipp"}) {
+        const fs::path file = write(name, "x = 1;");
+        const outcome o = run("xml '" + file.string() + "'");
+        EXPECT_EQ(o.status, 0) << name << o.err;
+        EXPECT_EQ(o.out, "<statement>1-1<code/>1-6</statement>11-11\x01") << name;
+    }
+}
+
 TEST_F(Quillmap, ConversionErrorsGiveFileLineColumnAndMessage) {
     const fs::path file = write("bad.cpp", "int f() {\n  a();\n  if x) b();\n}\n");
     const outcome o = run("xml '" + file.string() + "' --lines 2-3");

@@ -79,6 +79,39 @@ TEST(ChartEnd, EachLanguageSaysWhereItsChartEnds) {
     }
 }
 
+// JavaScript and PHP: a body marked up to its closing line, where the "}"
+// is followed by the ")" and ";" of a call or the "," of an object, is charted
+// whole; code after such closers is still left out, and says so.
+TEST(ChartEnd, ClosersOfOuterConstructsLeaveNothingOut) {
+    const converter_registry registry = make_registry();
+    struct closer_case {
+        std::string_view code;
+        int chart_end;
+    };
+    const closer_case cases[] = {
+        {"a();\n});\n", 0},
+        {"a();\n},\n", 0},
+        {"a();\n})\n", 0},
+        {"a();\n}]);\n\n", 0},
+        {"a();\n}());\n", 0},
+        {"a();\n}( ));\n", 0},
+        {"a();\n}(b));\n", 6},
+        {"a();\n}, b);\n", 6},
+        {"a();\n}, function () {\n  b();\n});\n", 6},
+        {"a();\n});\nc();\n", 6},
+    };
+    for (const int language : {10, 14}) {
+        tsparser* converter = registry.converter_of_language(language);
+        ASSERT_NE(converter, nullptr);
+        for (const closer_case& row : cases) {
+            parser_result result;
+            EXPECT_TRUE(converter->run(result, row.code)) << row.code << result.message;
+            EXPECT_EQ(result.chart_end, row.chart_end) << language_list[language].name << ": "
+                                                       << row.code;
+        }
+    }
+}
+
 TEST(ChartEnd, EveryFlowchartLanguageHasARow) {
     for (int language = 0; language < language_count; ++language) {
         if (!is_flowchart_language(language)) continue;

@@ -69,7 +69,8 @@ TEST(Languages, LanguageOfAFile) {
         {".prg", "", 8},
         {".xslt", "", 66},
         {"c", "", 7},
-        {".c++", "", 7},
+        {".c++", "", 2},
+        {".ipp", "", 2},
         {".py", "", 52},
         {".PYW", "", 52},
         {".pyi", "", 52},
@@ -96,6 +97,13 @@ TEST(Languages, LanguageOfAName) {
     EXPECT_EQ(language_of_name("ts"), 67);
     EXPECT_EQ(language_of_name("klingon"), -1);
     EXPECT_EQ(language_of_name(""), -1);
+    // An exact extension wins over a part of a name: "pl" is Perl, not PL/SQL.
+    EXPECT_EQ(language_of_name("pl"), 13);
+    EXPECT_EQ(language_of_name("plsql"), -1);
+    EXPECT_EQ(language_of_name("sql"), language_of_name("SQL"));
+    // The C++ extensions beside .cpp and .hpp.
+    for (const char* ext : {"cc", "cxx", "c++", "hh", "hpp", "hxx", "h++", "ipp", ".CC"})
+        EXPECT_EQ(language_of_name(ext), 2) << ext;
 }
 
 TEST(Languages, RegistryHoldsOneConverterPerCode) {
@@ -155,7 +163,8 @@ TEST(Languages, FortranCsJavaScriptAndPhpHaveTheirConverters) {
 TEST(Languages, FileTypeFilter) {
     const std::string filter = OpenFilter();
     EXPECT_TRUE(filter.starts_with("All files(*.*)|*.*|Bourne shell/bash Scripts (*.sh;*.bash)|"
-                                   "*.sh;*.bash|C/C++ files (*.c;*.cpp;*.h;*.hpp)|"));
+                                   "*.sh;*.bash|C/C++ files "
+                                   "(*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp)|"));
     EXPECT_TRUE(
         filter.ends_with("|x86 Assembly Files (*.asm)|*.asm|XML Files "
                          "(*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd|"

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -525,4 +526,36 @@ TEST(ExportDialogs, WordStartWritesTheDocumentOrSaysWhyNot) {
     EXPECT_EQ(fixtures::slurp(out / "second.docx"), first);
     fixtures::expect_documents_render({document, out / "second.docx"},
                                       {{"Flowchart of c++.cpp : process_orders"}, {}});
+}
+
+// Every dialog fits a 1366 x 768 screen with its title bar and a panel, its
+// Start button in view; the General page scrolls where it is taller.
+TEST(ExportDialogs, EveryDialogFitsASmallScreenWithStartInView) {
+    bench b;
+    constexpr int screen_width = 1366, screen_height = 768, title_and_panel = 60;
+    for (const office_app app :
+         {office_app::visio, office_app::word, office_app::excel, office_app::powerpoint}) {
+        auto d = b.dialog(app);
+        const std::string name = d->windowTitle().toStdString() + " " + std::to_string(int(app));
+        const QSize size = d->sizeHint();
+        EXPECT_LE(size.width(), screen_width) << name;
+        EXPECT_LE(size.height() + title_and_panel, screen_height) << name << ": " << size.height();
+        d->resize(size);
+        d->show();
+        QApplication::processEvents();
+        auto* start = d->findChild<QPushButton*>(QStringLiteral("bt_start"));
+        ASSERT_NE(start, nullptr) << name;
+        const QRect at(start->mapTo(d.get(), QPoint(0, 0)), start->size());
+        EXPECT_TRUE(d->rect().contains(at)) << name;
+        EXPECT_TRUE(start->isVisible()) << name;
+        // The last field of the General page is reached by scrolling there.
+        QWidget* last = d->field(option_field::outname);
+        ASSERT_NE(last, nullptr) << name;
+        d->pages()->setCurrentIndex(0);
+        auto* scroll = qobject_cast<QScrollArea*>(d->pages()->currentWidget());
+        if (scroll != nullptr) scroll->ensureWidgetVisible(last);
+        QApplication::processEvents();
+        EXPECT_FALSE(last->visibleRegion().isEmpty()) << name << ": the output name is reachable";
+        d->hide();
+    }
 }

@@ -59,6 +59,12 @@ struct scripted_prompts : TPrompts {
         save_names.pop_front();
         return name;
     }
+    QStringList proposed_names; // the name each code export dialog proposed
+    QString code_export_file(QWidget* parent, const QString& filter,
+                             const QString& proposed) override {
+        proposed_names << proposed;
+        return save_file(parent, {filter}, proposed);
+    }
     bool shell_open(const QString& target) override {
         opened << target;
         return true;

@@ -11,7 +11,8 @@ and converted with
 `quillmap xml FILE --lang LANGUAGE --lines A-B`.
 
 Prints the number of files and routines, the conversions, the conversions whose
-outermost list closed before the end of the region ("ended early"), the failures
+outermost list closed before the end of the region ("ended early"), those that
+quillmap warned about (exit status 3: code left out of the chart), the failures
 by message, and every crash or hang. With --list, one line per routine.
 """
 import collections
@@ -181,7 +182,7 @@ def main():
     args = [a for a in sys.argv[1:] if a != "--list"]
     listing = "--list" in sys.argv
     quillmap, language, paths = args[0], args[1], args[2:]
-    files = routines = converted = early = 0
+    files = routines = converted = early = warned = 0
     failures = collections.Counter()
     broken = []
     for path in files_of(paths, language):
@@ -217,6 +218,11 @@ def main():
                 ended_early = not m or int(m.group(1)) not in proper_ends
                 early += ended_early
                 outcome = "ended early" if ended_early else "ok"
+            elif run.returncode == 3:
+                # Written, with the warning that the chart ends before the region does.
+                converted += 1
+                warned += 1
+                outcome = "warned: " + run.stderr.decode("latin-1").strip().split(": ", 1)[0]
             elif run.returncode == 1:
                 message = run.stderr.decode("latin-1").strip().split(": ", 1)[-1]
                 failures[message] += 1
@@ -227,7 +233,8 @@ def main():
             if listing:
                 print(f"{path}:{first}-{last}: {outcome}")
     print(f"{language}: {files} files, {routines} routines, {converted} converted "
-          f"({early} ended early), {sum(failures.values())} failed, {len(broken)} broken")
+          f"({early} ended early, {warned} warned that the chart ends early), "
+          f"{sum(failures.values())} failed, {len(broken)} broken")
     for message, count in failures.most_common():
         print(f"  {count:5d} {message}")
     for line in broken:

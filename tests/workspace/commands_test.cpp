@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <libxml/HTMLparser.h>
@@ -613,3 +616,56 @@ TEST_F(ClassBrowserInWorkspace, TheBrowserFindsHhHeadersThePairingDoesNot) {
     EXPECT_NE(node("FromHh"), nullptr);
     EXPECT_NE(node("f"), nullptr);
 }
+
+namespace {
+
+// Export Code as HTML and as RTF ask in a Save dialog of their own: the one
+// filter of the exporter, and the tab caption with the exporter's extension
+// as the proposed name, beside the document.
+TEST_F(Commands, CodeExportsHaveTheirOwnSaveDialogs) {
+    struct export_case {
+        const char* command;
+        QString filter;
+        QString shown_filter;
+        const char* proposed;
+    } cases[] = {
+        {"ac_htm", QStringLiteral("HTML Documents (*.htm;*.html) (*.htm *.html)"),
+         QStringLiteral("HTML Documents (*.htm;*.html)"), "exp.html"},
+        {"ac_rtf", QStringLiteral("Rich Text Format (*.rtf) (*.rtf)"),
+         QStringLiteral("Rich Text Format (*.rtf)"), "exp.rtf"},
+    };
+    TMySynEdit* ed = main->OpenFile(write(QStringLiteral("exp.cpp"), "int a;\n"), 1);
+    ASSERT_NE(ed, nullptr);
+    for (const export_case& c : cases) {
+        prompts->save_filters.clear();
+        action(c.command)->trigger(); // cancelled
+        ASSERT_EQ(prompts->save_filters.size(), 1) << c.command;
+        EXPECT_EQ(prompts->save_filters.last(), QStringList{c.filter}) << c.command;
+        EXPECT_EQ(prompts->proposed_names.last(), file(QString::fromLatin1(c.proposed)))
+            << c.command;
+
+        // The dialog the user sees: only that filter, and the proposed name.
+        QStringList filters, shown;
+        QString name;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            filters = dialog->nameFilters();
+            if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+            dialog->reject();
+        });
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        TPrompts real;
+        EXPECT_EQ(real.code_export_file(main, c.filter, file(QString::fromLatin1(c.proposed))),
+                  QString());
+        EXPECT_EQ(filters, QStringList{c.filter}) << c.command;
+        EXPECT_EQ(shown, QStringList{c.shown_filter}) << c.command;
+        EXPECT_EQ(name, QString::fromLatin1(c.proposed)) << c.command;
+    }
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 // the editor, on real widgets with the real converters, layout engine and
 // procedure lexer.
 #include "workspace/collapsepanel.h"
+#include "boxview/codebox.h"
+#include "layout/layouttypes.h"
+#include "workspace/messages.h"
 #include "explorer/codeexplorer.h"
 #include "boxview/connectpanel.h"
 #include "workspace/datamod.h"
@@ -10,6 +13,7 @@
 #include "workspace/flowdriver.h"
 #include "flowchart/flowgrid.h"
 #include "layout/gridscript.h"
+#include "layout/gui/flowpictures.h"
 #include "editor/mysynedit.h"
 #include "workspace/umainform.h"
 
@@ -17,6 +21,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,9 +31,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 
 using namespace quill;
@@ -80,6 +89,56 @@ TEST_F(Grid, PictureFolderDecidesTheSizeOfPicturesAndLabelText) {
     grid.set_cell_size(27, 21);
     EXPECT_NE(pixel(3, 3, 0, 5), QColor(Qt::darkGreen));
     EXPECT_NE(pixel(3, 3, 13, 10), QColor(Qt::white)); // the goto picture itself
+}
+
+// A label or jump text too long for its cell is shortened at a token
+// boundary with an ellipsis, never cut inside a word; the cell's hint shows
+// the whole text.
+TEST_F(Grid, LongLabelTextsEndWithAnEllipsisAndShowWholeAsHint) {
+    const QFont font = gui::label_font();
+    const QSizeF box(61, 31); // a big cell inside its margins
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(gui::fitted_label_text(font, box, QStringLiteral("retry:")), QStringLiteral("retry:"));
+    EXPECT_EQ(gui::fitted_label_text(font, box, QStringLiteral("goto a;")), QStringLiteral("goto a;"));
+    const QString ellipsis(QChar(0x2026));
+    for (const QString text :
+         {QStringLiteral("throw OrderError(\"order \" + std::to_string(order.id));"),
+          QStringLiteral("goto retry_the_whole_batch_again;"),
+          QStringLiteral("return a + b + c + d + e + f + g + h;")}) {
+        const QString shown = gui::fitted_label_text(font, box, text);
+        const std::string name = text.toStdString();
+        ASSERT_TRUE(shown.endsWith(ellipsis)) << name << " -> " << shown.toStdString();
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), box.height() + 1) << name;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << name;
+        // What is shown is the text's start, ending at a token boundary.
+        QString kept = lines.join(QLatin1Char(' '));
+        kept.chop(1);
+        kept = kept.trimmed();
+        ASSERT_FALSE(kept.isEmpty()) << name;
+        EXPECT_TRUE(text.simplified().startsWith(kept)) << name << " -> " << kept.toStdString();
+        const QChar after = text.simplified().at(kept.size());
+        const QChar last = kept.back();
+        EXPECT_FALSE((after.isLetterOrNumber() || after == u'_') &&
+                     (last.isLetterOrNumber() || last == u'_'))
+            << name << ": cut inside a word after " << kept.toStdString();
+    }
+
+    grid.set_path(QStringLiteral("/nowhere/photo1/"));
+    grid.set_cell(2, 2, QStringLiteral("p_goto"));
+    grid.set_cell(3, 3, QStringLiteral("P_code"));
+    const QString whole = QStringLiteral("throw OrderError(\"o\")");
+    grid.set_script("(2,2,throw OrderError(\"o\"))");
+    EXPECT_EQ(grid.cell_tooltip(2, 2), whole);
+    EXPECT_EQ(grid.cell_tooltip(3, 3), QString());
+    grid.show();
+    QHelpEvent help(QEvent::ToolTip, grid.cell_rect(2, 2).center(),
+                    grid.viewport()->mapToGlobal(grid.cell_rect(2, 2).center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 TEST_F(Grid, ClicksRaiseTheEventOnlyForFilledCellsAndNeverSelect) {
@@ -1002,6 +1061,248 @@ TEST_F(Driver, ChartThatEndsEarlySaysWhereOncePerRequest) {
     EXPECT_TRUE(shows_chart());
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_EQ(main->status_text(4), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The editor viewport point over a 1-based line and column.
+QPoint point_at(TMySynEdit* ed, int line, int column) {
+    const long pos =
+        ed->SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN, line - 1, long(column - 1));
+    const int x = int(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const int height = int(ed->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, long(line - 1)));
+    return {x + 2, y + height / 2};
+}
+
+// A click with the mouse in the text, as the user makes it.
+void mouse_click(TMySynEdit* ed, int line, int column) {
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, point_at(ed, line, column));
+}
+
+// A double click as the window system delivers it: press and release, then the
+// double-click press and its release.
+void mouse_double_click(TMySynEdit* ed, int line, int column) {
+    const QPoint p = point_at(ed, line, column);
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(ed->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, p);
+}
+
+// Typing at the end of a line and clicking into the marked code without
+// leaving the editor: the click first charts the text as it is now (quietly,
+// keeping caret and view), then frames the clicked code's cell and bands it;
+// label cells print their own code. The same for a click on a cell.
+TEST_F(Driver, AClickAfterTypingUsesTheChartOfTheTextAsItIsNow) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    ASSERT_TRUE(shows_chart());
+    ed->setFirstVisibleLine(150);
+    const long line_end = ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 158L);
+    ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, line_end);
+    QTest::keyClicks(ed, QStringLiteral("//xyz"));
+    ASSERT_TRUE(ed->chart.chart_stale);
+    prompts->messages.clear();
+
+    mouse_click(ed, 168, 13); // "continue;"
+    EXPECT_FALSE(ed->chart.chart_stale);
+    EXPECT_EQ(ed->caret_line(), 168);
+    EXPECT_EQ(ed->caret_column(), 13);
+    EXPECT_EQ(ed->firstVisibleLine(), 150);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    ASSERT_GE(grid->x, 0) << "no red frame";
+    EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("P_continue"));
+    EXPECT_EQ(ed->band_begin.line, 168);
+    EXPECT_EQ(ed->band_end.line, 168);
+    EXPECT_EQ(data->highlighted_code_text, QStringLiteral("continue;"));
+    int column, row;
+    ASSERT_TRUE(find_cell("p_label", column, row));
+    std::string label;
+    ASSERT_TRUE(label_text_at(grid->script(), column, row, label));
+    EXPECT_EQ(label, "retry:");
+
+    // Typed again, then a click on the while cell: its code, not one shifted by the edit.
+    ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                      ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 158L));
+    QTest::keyClicks(ed, QStringLiteral("abc"));
+    ASSERT_TRUE(ed->chart.chart_stale);
+    ASSERT_TRUE(click_cell("P_WHILE"));
+    EXPECT_FALSE(ed->chart.chart_stale);
+    EXPECT_TRUE(data->highlighted_code_text.startsWith(QStringLiteral("while (index < orders.size())")))
+        << data->highlighted_code_text.toStdString();
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// A double click on a word selects the word and opens or closes the chart
+// panel once, from the state it had before the double click's first click.
+TEST_F(Driver, DoubleClickSelectsTheWordAndTogglesThePanelOnce) {
+    TMySynEdit* ed = open_sample();
+    click_line(ed, 170);
+    ASSERT_TRUE(shows_chart());
+    ed->setFirstVisibleLine(150);
+    TCollapsePanel* panel = main->right_panel();
+    panel->collapse();
+    // Each double click on another line than the last, so that none of them
+    // continues the one before as a triple click.
+    struct double_click_case {
+        int line, column;
+        const char* word;
+        bool open_after;
+    } cases[] = {{159, 10, "processed", true},
+                 {160, 19, "index", false},
+                 {159, 10, "processed", true},
+                 {160, 19, "index", false}};
+    for (const double_click_case& c : cases) {
+        mouse_double_click(ed, c.line, c.column);
+        EXPECT_EQ(!panel->collapsed(), c.open_after) << c.word;
+        EXPECT_EQ(ed->selectedText(), QString::fromLatin1(c.word));
+    }
+    // Outside the marked code as well.
+    mouse_double_click(ed, 157, 10);
+    EXPECT_FALSE(panel->collapsed());
+    EXPECT_EQ(ed->selectedText(), QStringLiteral("process_orders"));
+}
+
+// Nested conditionals ten deep: the chart is wide, its Start cell far right.
+std::string deep_routine() {
+    std::string body;
+    std::function<void(int, std::string)> nest = [&](int depth, const std::string& pad) {
+        if (depth == 0) {
+            body += pad + "a--;\n";
+            return;
+        }
+        body += pad + "if (a > " + std::to_string(depth) + ") {\n";
+        nest(depth - 1, pad + "    ");
+        body += pad + "} else {\n" + pad + "    a += " + std::to_string(depth) + ";\n" + pad +
+                "}\n";
+    };
+    nest(10, "    ");
+    return "void deep(int a)\n{\n" + body + "}\n";
+}
+
+// A new chart opens with its Start cell (or box) in view, on both pages; a
+// refresh after an edit keeps the view where the user scrolled it.
+TEST_F(Driver, AWideChartOpensWithItsStartInView) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.cpp"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(deep_routine().c_str());
+    }
+    TMySynEdit* ed = open_sample(path);
+    ASSERT_NE(ed, nullptr);
+    ed->set_bookmark(TMySynEdit::begin_mark, 1, 3);
+    ed->set_bookmark(TMySynEdit::end_mark, 1, ed->lines() - 2);
+    ed->chart.chart_level = 0; // all levels open: the whole width
+    driver->make_chart(choice_refresh, true);
+    int column, row;
+    ASSERT_TRUE(find_cell("p_start", column, row));
+    ASSERT_GT(column, grid->visible_cols()) << "the chart is wider than the view";
+    EXPECT_TRUE(grid->cell_in_view(column, row));
+
+    // A refresh after an edit keeps the view.
+    grid->set_left_col(2);
+    grid->set_top_row(3);
+    const int top = grid->top_row(); // 0 when every row is in view
+    ed->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                      ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 3L));
+    QTest::keyClicks(ed, QStringLiteral(" // note"));
+    driver->stale_refresh(true);
+    EXPECT_FALSE(ed->chart.chart_stale);
+    EXPECT_EQ(grid->left_col(), 2);
+    EXPECT_EQ(grid->top_row(), top);
+
+    // The box page: the Start box is in the scroll area's view.
+    driver->display_mode(0);
+    TFlowchartBoxPage* page = main->box_page();
+    page->module()->finish_build();
+    QApplication::processEvents();
+    const QRect shown = page->panel()->visible_part();
+    bool found = false;
+    for (TConnectItem* item : page->panel()->managed_objects()) {
+        auto* box = dynamic_cast<TCodeBox*>(item);
+        if (box == nullptr || box->kind() != skStart) continue;
+        found = true;
+        EXPECT_TRUE(shown.contains(box->geometry())) << "start box off the view";
+        EXPECT_GT(box->x(), page->viewport()->width()) << "the diagram is wider than the view";
+    }
+    EXPECT_TRUE(found);
+}
+
+// While a page shows no chart, it says in one line how to get one.
+TEST_F(Driver, EmptyChartPagesSayHowToGetAChart) {
+    const QString hint = QString::fromLatin1(messages::chart_hint);
+    EXPECT_TRUE(hint.contains(QStringLiteral("Ctrl+Q")));
+    TMySynEdit* ed = open_sample();
+    EXPECT_EQ(grid->shown_hint(), hint);
+    QApplication::processEvents();
+    // Painted: dark pixels along the top of the empty grid.
+    const QImage empty = grid->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 8; y < 8 + grid->row_height(); ++y)
+        for (int x = 8; x < 300 && x < empty.width(); ++x)
+            dark += empty.pixelColor(x, y).lightness() < 200;
+    EXPECT_GT(dark, 50);
+    driver->display_mode(0);
+    EXPECT_EQ(main->box_page()->panel()->shown_hint(), hint);
+    driver->display_mode(4);
+
+    click_line(ed, 170);
+    ASSERT_TRUE(shows_chart());
+    EXPECT_EQ(grid->shown_hint(), QString());
+    driver->display_mode(0);
+    main->box_page()->module()->finish_build();
+    EXPECT_EQ(main->box_page()->panel()->shown_hint(), QString());
+    driver->display_mode(4);
+
+    // A new document has no chart again.
+    main->NewEditor();
+    EXPECT_EQ(grid->shown_hint(), hint);
+}
+
+// JavaScript and PHP bodies marked from the line after "{" to the closing
+// line, where the "}" goes on with ")" or "," of the code around the routine:
+// the chart is complete and says nothing; code really left out still warns.
+TEST_F(Driver, ClosersAfterARoutinesBraceAreNoDroppedCode) {
+    struct body_case {
+        const char* file;
+        const char* text;
+        int first_line, last_line;
+        bool warns;
+    };
+    const body_case cases[] = {
+        {"app.js", "app.get('/', function (req, res) {\n  if (a) {\n    b();\n  }\n});\n", 2, 5,
+         false},
+        {"obj.js", "var o = {\n  f: function () {\n    return 1;\n  },\n  g: 2\n};\n", 3, 4,
+         false},
+        {"cb.php", "<?php\nusort($list, function ($x, $y) {\n    return $x <=> $y;\n});\n", 3, 4,
+         false},
+        {"arg.php", "<?php\n$f = array_map(function ($x) {\n    return $x + 1;\n}, $list);\n", 3,
+         4, true},
+        {"more.js", "run(function () {\n  a();\n}); b();\n", 2, 3, true},
+    };
+    QTemporaryDir dir;
+    for (const body_case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.text);
+        }
+        TMySynEdit* ed = main->OpenFile(path, 1);
+        ASSERT_NE(ed, nullptr);
+        ed->set_bookmark(TMySynEdit::begin_mark, 1, c.first_line);
+        ed->set_bookmark(TMySynEdit::end_mark, 1, c.last_line);
+        prompts->messages.clear();
+        driver->make_chart(choice_refresh, true);
+        EXPECT_TRUE(shows_chart()) << c.file;
+        EXPECT_EQ(prompts->messages.size(), c.warns ? 1 : 0) << c.file;
+        EXPECT_EQ(main->status_text(4).contains(QStringLiteral("The chart ends")), c.warns)
+            << c.file << ": " << main->status_text(4).toStdString();
+    }
 }
 
 } // namespace

@@ -914,7 +914,8 @@ TEST_F(Workspace, DialogFilters) {
     const QStringList filters = dialog_filters();
     ASSERT_EQ(filters.size(), 66);
     EXPECT_EQ(filters[2],
-              QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp) (*.c *.cpp *.h *.hpp)"));
+              QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;"
+                             "*.ipp) (*.c *.cpp *.h *.hpp *.cc *.cxx *.c++ *.hh *.hxx *.h++ *.ipp)"));
     std::unique_ptr<QFileDialog> open(make_open_dialog(nullptr));
     open->setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFiles);
@@ -922,7 +923,8 @@ TEST_F(Workspace, DialogFilters) {
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 66);
     EXPECT_EQ(types->itemText(0), QStringLiteral("All files(*.*)"));
-    EXPECT_EQ(types->itemText(2), QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp)"));
+    EXPECT_EQ(types->itemText(2),
+              QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp)"));
     // Qt's dialogs show blanks simplified: the two labels with a doubled blank show one.
     EXPECT_EQ(types->itemText(58), QStringLiteral("SynGen Msg Files (*.msg)"));
     write(QStringLiteral("a.cpp"), "");
@@ -961,3 +963,72 @@ TEST(Application, ExceptionHookDropsHandlerFailures) {
     QApplication::processEvents();
     EXPECT_EQ(app->dropped(), before + 2);
 }
+
+namespace {
+
+// Undoing back to the saved text takes the tab's modified mark away with
+// Save; redoing brings both back. Closing then asks about nothing.
+TEST_F(Workspace, ModifiedMarkFollowsUndoBackToTheSavedText) {
+    TMySynEdit* ed = main->OpenFile(write(QStringLiteral("kept.cpp"), "int a;\n"), 1);
+    ASSERT_NE(ed, nullptr);
+    main->show();
+    ed->setFocus();
+    QTest::keyClicks(ed, QStringLiteral("xy"));
+    main->UpdateCommandStates();
+    EXPECT_EQ(main->tab_caption(ed), QStringLiteral("kept.cpp *"));
+    EXPECT_TRUE(enabled("filesave"));
+    while (ed->isUndoAvailable())
+        data->action(QStringLiteral("EditUndo"))->trigger();
+    main->UpdateCommandStates();
+    EXPECT_FALSE(ed->isModified());
+    EXPECT_EQ(main->tab_caption(ed), QStringLiteral("kept.cpp"));
+    EXPECT_FALSE(enabled("filesave"));
+    data->action(QStringLiteral("EditRedo"))->trigger();
+    main->UpdateCommandStates();
+    EXPECT_EQ(main->tab_caption(ed), QStringLiteral("kept.cpp *"));
+    EXPECT_TRUE(enabled("filesave"));
+    ed->undo();
+    EXPECT_EQ(main->tab_caption(ed), QStringLiteral("kept.cpp"));
+    EXPECT_TRUE(main->close()); // nothing to ask: prompts would fail the test
+    EXPECT_TRUE(prompts->asked.isEmpty());
+}
+
+// At 800 x 500 the side panels give way before the editor, which keeps at
+// least half the width; the three selectors stay on the screen, out of any
+// overflow menu, and come back beside the tools in a wide window.
+TEST_F(Workspace, SmallWindowKeepsHalfForTheEditorAndTheSelectorsReachable) {
+    main->NewEditor();
+    main->LanguageChosen(2); // C/C++: both side panels open
+    main->UpdateCommandStates();
+    main->resize(1120, 720);
+    main->show();
+    QApplication::processEvents();
+    QWidget* editor = main->document_tabs();
+    for (const QSize size : {QSize(800, 500), QSize(640, 480), QSize(1400, 800)}) {
+        main->resize(size);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const std::string name = std::to_string(size.width());
+        const int centre = main->centralWidget()->width();
+        EXPECT_GE(editor->width(), centre / 2 - 1) << name;
+        EXPECT_GE(editor->width(), main->right_panel()->width()) << name;
+        for (QComboBox* selector :
+             {main->level_selector(), main->display_selector(), main->language_selector()}) {
+            EXPECT_TRUE(selector->isVisible()) << name;
+            const QRect at(selector->mapTo(main, QPoint(0, 0)), selector->size());
+            EXPECT_TRUE(main->rect().contains(at)) << name;
+        }
+    }
+}
+
+// The C++ extensions open as C/C++ in the window, like .cpp and .hpp.
+TEST_F(Workspace, CppExtensionsOpenAsCpp) {
+    for (const char* name : {"a.cc", "a.cxx", "a.c++", "a.hh", "a.hxx", "a.h++", "a.ipp"}) {
+        TMySynEdit* ed = main->OpenFile(write(QString::fromLatin1(name), "int f() { return 1; }\n"), 1);
+        ASSERT_NE(ed, nullptr) << name;
+        EXPECT_EQ(ed->chart.language_index, 2) << name;
+        EXPECT_EQ(main->language_selector()->currentText(), QStringLiteral("C/C++")) << name;
+    }
+}
+
+} // namespace
