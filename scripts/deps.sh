@@ -8,10 +8,13 @@ set -euo pipefail
 # libxslt applies the documentation site's stylesheets; zlib packs its headless pictures.
 # fonts-liberation: Arial's metrics, so that LibreOffice sets the exports' Arial
 # text as wide as Office does.
+# help2man writes the manual pages from --help; lintian checks the Debian package
+# (scripts/check_install.sh); xdg-utils opens written files and help pages.
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
           libzip-dev default-jdk-headless libxml2-dev libxslt1-dev zlib1g-dev unrtf libreoffice-core libreoffice-draw
-          libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation)
+          libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation
+          help2man lintian xdg-utils)
 
 missing=()
 for p in "${packages[@]}"; do
