@@ -1,6 +1,7 @@
 # The Debian package (cpack -G DEB): the installed tree under /usr, its
 # dependencies found from the binaries by dpkg-shlibdeps, and the copyright
 # file and changelog every Debian package carries.
+include(GNUInstallDirs)
 set(_quill_doc ${CMAKE_INSTALL_DATADIR}/doc/quillpad)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION ${_quill_doc})
 set(_quill_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
