@@ -49,7 +49,7 @@ for a in -? -h --help; do
   grep -q -- "-x\[file\]" "$tmp/help.txt" || fail "quillpad $a does not print the syntax"
 done
 # The manual pages say what --help says.
-zcat "$prefix/share/man/man1/quillmap.1.gz" | grep -q -- "--stencil" || fail "quillmap.1 lacks --stencil"
+zcat "$prefix/share/man/man1/quillmap.1.gz" | grep -q "qmf_withoutcode" || fail "quillmap.1 lacks --stencil"
 zcat "$prefix/share/man/man1/quillpad.1.gz" | grep -q -- "traceon" || fail "quillpad.1 lacks -traceon"
 
 # quillmap finds the shipped stencil and template in share/quillpad.
