@@ -73,8 +73,8 @@ JAVA
 javac -d "$tmp/java/classes" "$tmp/java/tiny/Ledger.java"
 jar cf "$tmp/tiny.jar" -C "$tmp/java/classes" .
 "$prefix/bin/quillpad" "$tmp/tiny.jar" -x "$tmp/model.xmi" || fail "quillpad -x exits with $?"
-grep -q 'name="Ledger"' "$tmp/model.xmi" || fail "the XMI lacks the class Ledger"
-grep -q 'name="total"' "$tmp/model.xmi" || fail "the XMI lacks the member total"
+grep -q '>Ledger<' "$tmp/model.xmi" || fail "the XMI lacks the class Ledger"
+grep -q '>total<' "$tmp/model.xmi" || fail "the XMI lacks the member total"
 
 echo "== The Debian package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" > "$tmp/cpack.log" ||
