@@ -19,16 +19,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillpad developers")
 set(CPACK_PACKAGE_CONTACT "Quillpad developers <quillpad@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "source-code editor that turns code into flowcharts")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "source-code editor that turns code into flowcharts
- Quillpad opens code in 22 languages (C/C++, Java, C#, JavaScript, PHP, Perl,
- Pascal, the Basics, PowerScript, FoxPro, PL/SQL, T-SQL, SQR, the Unix shells
- and Fortran) and shows the flowchart of a routine or of marked lines beside
- it, linked both ways with the code. Charts export to Visio, Word, Excel and
- PowerPoint files and to pictures. Java sources, class files and jars become a
- class diagram, XMI and an HTML documentation site.
- .
- The command-line tool quillmap draws the same charts and exports in scripts.")
+# The long description: CPack puts the summary above it and marks its empty
+# line as a Debian paragraph break.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quillpad opens code in 22 languages (C/C++, Java, C#, JavaScript, PHP, Perl,
+Pascal, the Basics, PowerScript, FoxPro, PL/SQL, T-SQL, SQR, the Unix shells
+and Fortran) and shows the flowchart of a routine or of marked lines beside
+it, linked both ways with the code. Charts export to Visio, Word, Excel and
+PowerPoint files and to pictures. Java sources, class files and jars become a
+class diagram, XMI and an HTML documentation site.
+
+The command-line tool quillmap draws the same charts and exports in scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
