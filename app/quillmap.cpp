@@ -15,6 +15,7 @@
 #include "statement/languages.h"
 #include "statement/region.h"
 #include "statement/stmtxml.h"
+#include "text/datafolder.h"
 
 #ifdef QUILL_WITH_PICTURES
 #include "layout/gui/chartimage.h"
@@ -107,6 +108,10 @@ Options:
                      or whose name matches GLOB (may be given more than once)
   --jobs N           site: the number of worker threads (default: one per core)
   -h, --help         show this text
+  --version          show quillmap's version
+
+The stencils and templates are looked for in stencil/ beside quillmap, or in
+../share/quillpad/stencil/ when quillmap is installed.
 
 Exit status: 0 on success; 1 when the code cannot be converted (the message
 goes to standard error as FILE:LINE:COLUMN: MESSAGE); 2 for a bad command
@@ -163,6 +168,10 @@ std::optional<int> parse_options(int argc, char** argv, options& opt) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::cout << usage_text;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "quillmap " QUILL_VERSION "\n";
             return 0;
         }
         if (arg == "--readable") {
@@ -363,12 +372,13 @@ int print_classes(const std::string& file, const std::string& text) {
     return 0;
 }
 
-// The folder quillmap runs from, with a trailing "/".
-std::string program_folder(const char* argv0) {
+// The folder of quillmap's data (stencil/ beside it in a build, or
+// ../share/quillpad/ when installed), with a trailing "/".
+std::string data_folder(const char* argv0) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path().string() + "/";
+    return quill::data_folder_of(self.parent_path().string() + "/");
 }
 
 // The chart state the desktop program keeps for a document, for the region.
@@ -408,7 +418,7 @@ int write_vsdx(const options& opt, const quill::code_region& region,
         std::cerr << "quillmap: the region has no flowchart to draw\n";
         return 2;
     }
-    const std::string stencils = program_folder(argv0) + std::string(quill::stencil_folder);
+    const std::string stencils = data_folder(argv0) + std::string(quill::stencil_folder);
     quill::visio_export_request request;
     request.chart = &chart;
     request.begin_line = region.first_line;
@@ -447,7 +457,7 @@ int write_docx(const options& opt, const quill::code_region& region,
     request.chart = &chart;
     request.begin_line = region.first_line;
     request.template_path = opt.template_path.empty()
-                                ? program_folder(argv0) + std::string(quill::stencil_folder) +
+                                ? data_folder(argv0) + std::string(quill::stencil_folder) +
                                       std::string(quill::document_template_file)
                                 : opt.template_path;
     request.output_path = opt.output;
@@ -478,7 +488,7 @@ int write_office_drawing(const options& opt, const quill::code_region& region,
     request.chart = &chart;
     request.begin_line = region.first_line;
     const std::string shipped =
-        program_folder(argv0) + std::string(quill::stencil_folder) +
+        data_folder(argv0) + std::string(quill::stencil_folder) +
         std::string(excel ? quill::workbook_template_file : quill::presentation_template_file);
     request.template_path = !opt.template_path.empty() ? opt.template_path : shipped;
     request.output_path = opt.output;

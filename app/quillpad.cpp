@@ -2,6 +2,8 @@
 // event loop. A command line whose only work is documentation or XMI output
 // ("-d", "-x") runs the class-diagram module without any window, on Qt's
 // offscreen platform, so that it also runs where there is no display.
+// "-?", "-h", "--help" and "--version" print their text and end before any
+// window or display is needed.
 #include "boxview/connectpanel.h"
 #include "classdiagram/commandline.h"
 #include "classdiagram/mainmodule.h"
@@ -17,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -30,6 +33,43 @@ template <typename T> T* guarded(const std::function<T*()>& create) {
         qWarning("quillpad: a part of the program could not be created");
     }
     return nullptr;
+}
+
+// What quillpad --help prints: the class-diagram module's syntax message,
+// then the desktop program's own arguments.
+QString help_text() {
+    QString syntax = quill::uml::syntax_text(QStringLiteral("quillpad"));
+    syntax.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QStringLiteral("Usage: quillpad [options] [@list] [files...]\n"
+                          "Quillpad is a source-code editor that turns program code into "
+                          "flowcharts,\nwith a class diagram of Java sources, class files and "
+                          "jars.\n\n"
+                          "The first file opens as a document (without files the C++ sample "
+                          "opens);\nJava sources, class files and jars also go to the class "
+                          "diagram.\n\n") +
+           syntax +
+           QStringLiteral("\n    -traceon\tShow the class-diagram module's trace window\n"
+                          "    -?, -h, --help\tShow this text and exit\n"
+                          "    --version\tShow the version and exit\n\n"
+                          "With only -d or -x to do, quillpad writes the output without a window "
+                          "and\nexits with 0, 1 when an import or the output failed, or 2 when\n"
+                          "documentation output is not available.\n");
+}
+
+// Prints the help or the version when an argument asks for one; true then.
+bool print_help_or_version(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-?" || a == "-h" || a == "--help" || a == "-help") {
+            std::fputs(help_text().toLocal8Bit().constData(), stdout);
+            return true;
+        }
+        if (a == "--version") {
+            std::fputs("quillpad " QUILL_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
 }
 
 void to_stderr(const QString& text) {
@@ -55,6 +95,7 @@ int run_windowless(quill::TApplication& app, const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (print_help_or_version(argc, argv)) return 0;
     QStringList raw;
     for (int i = 1; i < argc; ++i)
         raw << QString::fromLocal8Bit(argv[i]);
@@ -69,7 +110,7 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     // The class-diagram module's report commands and "-d" write the HTML site.
-    quill::register_html_documentation();
+    quill::register_html_documentation([](const QString& file) { quill::TMainform::ShellOpen(file); });
     if (windowless) return run_windowless(app, arguments);
 
     auto* main_window = guarded<quill::TMainform>([] { return new quill::TMainform; });

@@ -3,6 +3,7 @@
 #include "editor/mysynedit.h"
 #include "export/officedrawing.h"
 #include "export/wordexport.h"
+#include "exportui/outputfolder.h"
 #include "find/historycombo.h"
 #include "layout/xmls2script.h"
 #include "text/inifile.h"
@@ -110,6 +111,7 @@ TExportOptionsDialog::TExportOptionsDialog(office_app app, ini_file* settings,
     setWindowTitle(qs(export_caption(app)));
     setModal(true);
     extra_ = default_form(app, ss(program_folder_));
+    extra_.outpath = ss(default_output_folder());
 
     message = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     warning_yes_no = [this](const QString& text) {
@@ -492,6 +494,8 @@ void TExportOptionsDialog::read_settings() {
     if (settings_ == nullptr) return;
     export_form f = form();
     quill::read_settings(*settings_, app_, ss(program_folder_), f);
+    // Until the user picks an output folder, the documents folder's is proposed.
+    if (!settings_->has_key(section_of(app_), "output")) f.outpath = ss(default_output_folder());
     set_form(f);
     open_after_->setChecked(settings_->read_bool(open_result_section, open_result_key, true));
 }
@@ -552,8 +556,10 @@ void TExportOptionsDialog::show_event(const check_event& event) {
 void TExportOptionsDialog::start() {
     busy_cursor busy;
     export_form f = form();
-    check_report report =
-        run_start_checks(app_, f, ss(program_folder_), real_files(), local_now());
+    // The proposed folder in the documents folder counts as present: it is
+    // made below, once the checks pass, right before the file is written.
+    const file_probe files = files_with_default_output_folder();
+    check_report report = run_start_checks(app_, f, ss(program_folder_), files, local_now());
     // The fields the checks rewrote show what was used.
     export_form shown = form();
     shown.stenpath_withcode = f.stenpath_withcode;
@@ -568,7 +574,7 @@ void TExportOptionsDialog::start() {
     if (app_ != office_app::visio && report.output_path.empty()) {
         // No template: a new workbook, presentation or document, saved under
         // the output name all the same.
-        const check_report output = prepare_untemplated_output(app_, f, real_files(), local_now());
+        const check_report output = prepare_untemplated_output(app_, f, files, local_now());
         shown.outpath = f.outpath;
         shown.outname = f.outname;
         set_form(shown);
@@ -577,6 +583,10 @@ void TExportOptionsDialog::start() {
         if (!output.passed) return;
         report.output_path = output.output_path;
         report.companion_path = output.companion_path;
+    }
+    if (!make_default_output_folder(qs(f.outpath))) {
+        show_event({std::string(option_messages::output_path_missing), option_field::outpath});
+        return;
     }
     if (app_ == office_app::visio)
         run_visio(report, f);

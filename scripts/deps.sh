@@ -11,11 +11,14 @@ set -euo pipefail
 # time (/usr/bin/time) reads each benchmark's peak memory; python3 makes
 # scripts/bench.sh's table.
 # graphviz: dot, the yardstick of the class-diagram layout's benchmark.
+# help2man writes the manual pages from --help; lintian checks the Debian package
+# (scripts/check_install.sh); xdg-utils opens written files and help pages.
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev fonts-dejavu-core xvfb xauth poppler-utils
           libzip-dev default-jdk-headless libxml2-dev libxslt1-dev zlib1g-dev unrtf libreoffice-core libreoffice-draw
           libreoffice-impress libreoffice-calc libreoffice-writer fonts-liberation time python3
-          graphviz)
+          graphviz
+          help2man lintian xdg-utils)
 
 missing=()
 for p in "${packages[@]}"; do

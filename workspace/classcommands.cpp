@@ -290,7 +290,7 @@ void TClassCommands::PreviewReport() {
 }
 
 void TClassCommands::SaveDiagramPicture() {
-    const QString path = main_->prompts().image_file(main_, QStringLiteral("classdiagram.png"));
+    const QString path = main_->ask_picture_file(QStringLiteral("classdiagram.png"), "classdiagram");
     if (path.isEmpty()) return;
     try {
         module_->diagram().save_as_picture(path);

@@ -3,6 +3,7 @@
 #include "converters/converters.h"
 #include "editor/mysynedit.h"
 #include "layout/xmls2script.h"
+#include "text/datafolder.h"
 #include "workspace/editcommands.h"
 #include "workspace/exportcommands.h"
 #include "workspace/findcommands.h"
@@ -98,11 +99,12 @@ TeditorDataModule::TeditorDataModule(TMainform* main)
 
     program_path = QApplication::applicationFilePath();
     program_folder = QApplication::applicationDirPath() + QLatin1Char('/');
-    QString data_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data_folder.isEmpty()) data_folder = QDir::homePath() + QStringLiteral("/.quillpad");
-    settings_file = data_folder + QStringLiteral("/qpd.ini");
-    sample_folder = program_folder + QStringLiteral("sample/");
-    help_file = program_folder + QStringLiteral("help/index.html");
+    data_folder = QString::fromStdString(data_folder_of(program_folder.toStdString()));
+    QString user_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (user_folder.isEmpty()) user_folder = QDir::homePath() + QStringLiteral("/.quillpad");
+    settings_file = user_folder + QStringLiteral("/qpd.ini");
+    sample_folder = data_folder + QStringLiteral("sample/");
+    help_file = data_folder + QStringLiteral("help/index.html");
 
     register_open_verb(program_path);
 

@@ -32,6 +32,9 @@ public:
     // Workspace globals.
     QString program_path;
     QString program_folder; // with a trailing "/"
+    // The pictures, stencils and templates, samples and help: the program
+    // folder in a build, ../share/quillpad/ when installed; trailing "/".
+    QString data_folder;
     QString settings_file;
     QString sample_folder; // with a trailing "/"
     QString help_file;

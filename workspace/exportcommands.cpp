@@ -18,7 +18,7 @@ office_app TExportCommands::app_of(int i) {
 
 TExportCommands::TExportCommands(TMainform* main, TeditorDataModule* data) : QObject(main) {
     for (int i = 0; i < 4; ++i) {
-        auto* d = new TExportOptionsDialog(app_of(i), &data->settings, data->program_folder,
+        auto* d = new TExportOptionsDialog(app_of(i), &data->settings, data->data_folder,
                                            &data->layout_engine(), main);
         d->message = [main, d](const QString& text) { main->prompts().message(d, text); };
         d->warning_yes_no = [main](const QString& text) { return main->WarningYesNo(text); };

@@ -9,6 +9,7 @@
 #include "editor/mysynedit.h"
 #include "explorer/codeexplorer.h"
 #include "explorer/routinefinder.h"
+#include "exportui/outputfolder.h"
 #include "flowchart/flowgrid.h"
 #include "workspace/classcommands.h"
 #include "workspace/collapsepanel.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -223,7 +226,7 @@ void TMainform::ExportImage() {
     TMySynEdit* doc = CurrentEditor();
     QString proposed = QString::fromStdString(doc->chart.function_name);
     if (proposed.isEmpty()) proposed = QStringLiteral("flowchart");
-    const QString path = prompts_->image_file(this, proposed + QStringLiteral(".png"));
+    const QString path = ask_picture_file(proposed + QStringLiteral(".png"), "flowchart");
     if (path.isEmpty()) return;
     if (class_commands_->diagram_shown()) class_commands_->ShowFlowchart();
     // The picture shows the current chart, also when its page was never shown.
@@ -234,6 +237,23 @@ void TMainform::ExportImage() {
     } catch (const image_export_error& e) {
         prompts_->message(this, QString::fromUtf8(e.what()));
     }
+}
+
+QString TMainform::ask_picture_file(const QString& name, const char* key) {
+    constexpr const char* section = "picture";
+    QString folder = default_output_folder();
+    if (data_ != nullptr && data_->settings.has_key(section, key))
+        folder = QString::fromStdString(data_->settings.read_string(section, key, std::string()));
+    // The file dialog can only propose a folder that exists.
+    const bool made = is_default_output_folder(folder) && !QFileInfo(folder).isDir() &&
+                      QDir().mkpath(folder);
+    const QString path = prompts_->image_file(this, QDir(folder).filePath(name));
+    const QString chosen_folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    if (made && QDir::cleanPath(chosen_folder) != QDir::cleanPath(folder))
+        QDir().rmdir(folder); // only when it is still empty
+    if (!path.isEmpty() && data_ != nullptr)
+        data_->settings.write_string(section, key, chosen_folder.toStdString() + "/");
+    return path;
 }
 
 void TMainform::set_level_entries(int count, int level) {

@@ -84,7 +84,7 @@ long line_start(TMySynEdit* doc, int line) { // 1-based line
 
 TFlowDriver::TFlowDriver(TMainform* main, TeditorDataModule* data, TFlowGrid* grid)
     : QObject(main), main_(main), data_(data), grid_(grid) {
-    grid_->set_path(data_->program_folder + QStringLiteral("photo1/"));
+    grid_->set_path(data_->data_folder + QStringLiteral("photo1/"));
     connect(grid_, &TFlowGrid::Oncellclick, this, &TFlowDriver::cell_click);
     connect(grid_, &TFlowGrid::mouse_pressed, this, [this] { stale_refresh(false); });
 }
@@ -638,7 +638,7 @@ void TFlowDriver::display_mode(int mode) {
     TMySynEdit* doc = current();
     if (mode == small_mode || mode == big_mode) {
         const bool small = mode == small_mode;
-        grid_->set_path(data_->program_folder +
+        grid_->set_path(data_->data_folder +
                         (small ? QStringLiteral("photo2/") : QStringLiteral("photo1/")));
         grid_->set_cell_size(small ? 27 : 65, small ? 21 : 33);
         main_->flowchart_tabs()->setCurrentIndex(grid_page);

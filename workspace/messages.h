@@ -14,5 +14,11 @@ inline constexpr const char* modified_marker = " *";
 // What each chart page says while it shows no chart.
 inline constexpr const char* chart_hint =
     "No chart yet: click into a routine, or mark its lines and press Ctrl+Q.";
+// When the desktop's opener found no program for a file or address (%1).
+inline constexpr const char* written_not_opened =
+    "%1\nwas written, but no program on this desktop opened it.";
+inline constexpr const char* help_not_opened =
+    "The help page %1\ncould not be shown: no program on this desktop opened it.";
+inline constexpr const char* address_not_opened = "No program on this desktop opened %1.";
 
 } // namespace quill::messages

@@ -4,6 +4,7 @@
 #include "workspace/collapsepanel.h"
 #include "editor/colourings.h"
 #include "workspace/datamod.h"
+#include "workspace/desktopopen.h"
 #include "workspace/editcommands.h"
 #include "boxview/flowchartpage.h"
 #include "workspace/flowdriver.h"
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,7 +26,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,7 +34,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
-#include <QUrl>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -119,6 +117,17 @@ TMainform::TMainform(QWidget* parent)
     connect(idle_, &QTimer::timeout, this, &TMainform::UpdateCommandStates);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TMainform::schedule_idle);
     connect(qApp, &QApplication::focusChanged, this, &TMainform::schedule_idle);
+    connect(&TDesktopOpener::instance(), &TDesktopOpener::not_opened, this,
+            &TMainform::report_not_opened);
+}
+
+void TMainform::report_not_opened(const QString& target) {
+    const char* text = messages::written_not_opened;
+    if (data_ != nullptr && target == data_->help_file)
+        text = messages::help_not_opened;
+    else if (target.contains(QStringLiteral("://")))
+        text = messages::address_not_opened;
+    prompts_->message(this, QString::fromUtf8(text).arg(target));
 }
 
 TMainform::~TMainform() {
@@ -551,9 +560,9 @@ bool TMainform::WarningYesNo(const QString& text) {
 }
 
 bool TMainform::ShellOpen(const QString& target) {
-    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
-    if (QDesktopServices::openUrl(url)) return true;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+    // A target no program opens is reported by the main window.
+    TDesktopOpener::instance().open(target);
+    return true;
 }
 
 // ---- command states ---------------------------------------------------------------------

@@ -60,7 +60,10 @@ public:
     void AddRecentFile(const QString& path);
     bool ConfirmOverwrite(const QString& path);
     bool WarningYesNo(const QString& text);
+    // Hands a file or web address to the desktop; when no program opens it,
+    // every main window says so in a message that names it.
     static bool ShellOpen(const QString& target);
+    void report_not_opened(const QString& target);
 
     // File commands.
     TMySynEdit* OpenFile(const QString& path, int filter_entry);
@@ -107,6 +110,11 @@ public:
     void check_display_entry(int mode);
     // Saves the box diagram of the current chart as a PNG or BMP picture.
     void ExportImage();
+    // The file of a picture export: the dialog proposes `name` in the folder
+    // this export last wrote to (its `key` in the "picture" section of the
+    // settings), else in the documents folder's Quillpad folder, which is
+    // made for the dialog and removed again when nothing was saved there.
+    QString ask_picture_file(const QString& name, const char* key);
     TFlowchartBoxPage* box_page() const { return box_page_; }
     QMenu* recent_menu() const { return recent_menu_; }
     // The Office exports' commands and dialogs.

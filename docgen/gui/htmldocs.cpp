@@ -37,7 +37,8 @@ QWidget* main_window() {
 } // namespace
 
 bool run_html_documentation(const TObjectModel& model, const QString& folder, bool preview,
-                            QString& error) {
+                            QString& error,
+                            const std::function<void(const QString&)>& open_file) {
     wait_cursor cursor;
     QWidget* owner = main_window();
     doc_hooks hooks;
@@ -45,8 +46,12 @@ bool run_html_documentation(const TObjectModel& model, const QString& folder, bo
         return std::make_unique<window_progress>(owner, QString::fromStdString(caption), steps);
     };
     if (owner != nullptr)
-        hooks.open_file = [](const std::string& path) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        hooks.open_file = [open_file](const std::string& path) {
+            const QString file = QString::fromStdString(path);
+            if (open_file)
+                open_file(file);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
         };
     TQtDiagramPicturer picturer(model);
     THtmlDocGen generator(model, picturer, hooks);
@@ -60,13 +65,13 @@ bool run_html_documentation(const TObjectModel& model, const QString& folder, bo
     return false;
 }
 
-void register_html_documentation() {
+void register_html_documentation(std::function<void(const QString&)> open_file) {
     uml::documentation_generator generator;
-    generator.generate = [](TObjectModel& model, const QString& folder, QString& error) {
-        return run_html_documentation(model, folder, false, error);
+    generator.generate = [open_file](TObjectModel& model, const QString& folder, QString& error) {
+        return run_html_documentation(model, folder, false, error, open_file);
     };
-    generator.preview = [](TObjectModel& model, QString& error) {
-        return run_html_documentation(model, QString(), true, error);
+    generator.preview = [open_file](TObjectModel& model, QString& error) {
+        return run_html_documentation(model, QString(), true, error, open_file);
     };
     uml::set_documentation_generator(std::move(generator));
 }

@@ -3,6 +3,7 @@
 // settings and histories written on closing, the defaults, the keyword
 // resets, the font and colour choice, and the Visio drawing Start writes.
 #include "exportui/exportdialog.h"
+#include "exportui/outputfolder.h"
 
 #include "editor/mysynedit.h"
 #include "export/stencils.h"
@@ -313,12 +314,17 @@ TEST(ExportDialogs, ShowProposesTheOutputNameAndTurnsToGeneral) {
 
 TEST(ExportDialogs, VisioStartWritesTheDrawingAndNeverOpensItHeadless) {
     bench b;
-    const fs::path out = b.dir.path / "output";
+    // The proposed folder, the documents folder's Quillpad, is made by the
+    // Start that first writes to it.
+    const fs::path out = default_output_folder().toStdString();
+    fs::remove_all(out);
     auto d = b.dialog(office_app::visio);
     QStringList status;
     d->status = [&](const QString& s) { status << s; };
     d->findChild<QCheckBox*>(QStringLiteral("cb_openresult"))->setChecked(true);
     d->show_for(&b.doc);
+    EXPECT_EQ(widget_text(d->field(option_field::outpath)), default_output_folder());
+    EXPECT_FALSE(fs::exists(out));
     d->start();
     EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
     const fs::path drawing = out / "c++.cpp-process_orders.vsdx";
@@ -395,7 +401,7 @@ TEST(ExportDialogs, ClosingWritesTheSectionAndTheHistories) {
     EXPECT_EQ(read.read_string("visio", "width"), "1.5");
     EXPECT_EQ(read.read_string("visio", "25"), "Decide");
     EXPECT_EQ(read.read_string("OUTNAME", "Brin_0"), "mine.vsdx");
-    EXPECT_EQ(read.read_string("OUTPATH", "Brin_0"), b.program.toStdString() + "output/");
+    EXPECT_EQ(read.read_string("OUTPATH", "Brin_0"), default_output_folder().toStdString());
     EXPECT_EQ(read.read_string("TEMLPATH", "Brin_0"), b.file(visio_template_file));
     EXPECT_FALSE(read.read_string("STENPATH", "Brin_0").empty());
     // The Visio dialog reads its section when it is made; the others at every show.
@@ -557,5 +563,30 @@ TEST(ExportDialogs, EveryDialogFitsASmallScreenWithStartInView) {
         QApplication::processEvents();
         EXPECT_FALSE(last->visibleRegion().isEmpty()) << name << ": the output name is reachable";
         d->hide();
+    }
+}
+
+// Each dialog proposes the documents folder's Quillpad until the user picks
+// another folder there; the pick stays with that dialog.
+TEST(ExportDialogs, TheOutputFolderIsProposedUntilTheUserPicksAnother) {
+    bench b;
+    EXPECT_TRUE(default_output_folder().endsWith(QStringLiteral("/documents/Quillpad/")))
+        << default_output_folder().toStdString();
+    const QString mine = QString::fromStdString((b.dir.path / "mine").string()) + '/';
+    {
+        auto word = b.dialog(office_app::word);
+        word->show_for(&b.doc);
+        EXPECT_EQ(widget_text(word->field(option_field::outpath)), default_output_folder());
+        type_into(word->field(option_field::outpath), mine);
+        word->reject();
+    }
+    auto word = b.dialog(office_app::word);
+    word->show_for(&b.doc);
+    EXPECT_EQ(widget_text(word->field(option_field::outpath)), mine);
+    for (office_app other : {office_app::excel, office_app::powerpoint, office_app::visio}) {
+        auto d = b.dialog(other);
+        d->show_for(&b.doc);
+        EXPECT_EQ(widget_text(d->field(option_field::outpath)), default_output_folder())
+            << export_caption(other);
     }
 }

@@ -11,6 +11,7 @@
 #include "workspace/classlink.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
+#include "workspace/desktopopen.h"
 #include "workspace/editcommands.h"
 #include "workspace/explorerlink.h"
 #include "workspace/pairing.h"
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -368,7 +370,7 @@ TEST_F(Commands, MissingSampleShowsTheMessageOnly) {
 TEST_F(Commands, HelpHomePageAndAboutBox) {
     action("ac_help")->trigger();
     EXPECT_EQ(prompts->opened,
-              QStringList{data->program_folder + QStringLiteral("help/index.html")});
+              QStringList{data->data_folder + QStringLiteral("help/index.html")});
     action("ac_feedback")->trigger();
     action("ac_homepage")->trigger();
     EXPECT_EQ(prompts->opened.mid(1),
@@ -668,4 +670,46 @@ TEST_F(Commands, CodeExportsHaveTheirOwnSaveDialogs) {
     }
 }
 
+// Prompts that hand files and addresses to the real desktop opener.
+struct desktop_prompts : scripted_prompts {
+    bool shell_open(const QString& target) override { return TPrompts::shell_open(target); }
+};
+
 } // namespace
+
+// When no program opens a written file or the help page, a message names it:
+// with no opener on the PATH, and with an opener that reports failure.
+TEST_F(Commands, NoProgramToOpenAFileOrTheHelpIsSaid) {
+    auto owned = std::make_unique<desktop_prompts>();
+    prompts = owned.get();
+    main->set_prompts(std::move(owned));
+    const QString written = write(QStringLiteral("chart.vsdx"), "written");
+    const QString failing = QStandardPaths::findExecutable(QStringLiteral("false"));
+    ASSERT_FALSE(failing.isEmpty());
+    const QByteArray path = qgetenv("PATH");
+    struct opener_case {
+        const char* name;
+        bool failing_opener; // else no xdg-open at all
+    };
+    for (const opener_case c : {opener_case{"no opener", false}, opener_case{"opener fails", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir bin;
+        if (c.failing_opener)
+            ASSERT_TRUE(QFile::link(failing, bin.filePath(QStringLiteral("xdg-open"))));
+        prompts->messages.clear();
+        QSignalSpy spy(&TDesktopOpener::instance(), &TDesktopOpener::not_opened);
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        action("ac_help")->trigger();
+        TMainform::ShellOpen(written); // as a finished export does
+        qputenv("PATH", path);
+        while (spy.count() < 2 && spy.wait(30000)) {
+        }
+        QStringList said = prompts->messages;
+        said.sort();
+        EXPECT_EQ(said, (QStringList{written + QStringLiteral("\nwas written, but no program on "
+                                                              "this desktop opened it."),
+                                     QStringLiteral("The help page ") + data->help_file +
+                                         QStringLiteral("\ncould not be shown: no program on "
+                                                        "this desktop opened it.")}));
+    }
+}

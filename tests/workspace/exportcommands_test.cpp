@@ -100,10 +100,16 @@ TEST(ExportCommands, MenusToolBarPopupStatesAndDialogs) {
         d->reject();
     }
     // Its messages come through the window's prompts: beside the test program
-    // there are no stencils and no output folder.
+    // there are no stencils, and the output folder typed here does not exist.
     prompts->messages.clear();
     data->action(QStringLiteral("ac_visio"))->trigger();
-    main->export_commands()->dialog(office_app::visio)->start();
+    {
+        TExportOptionsDialog* visio = main->export_commands()->dialog(office_app::visio);
+        export_form f = visio->form();
+        f.outpath = "/no/such/folder/";
+        visio->set_form(f);
+        visio->start();
+    }
     EXPECT_EQ(prompts->messages.join('|').toStdString(),
               "stencil file withcode does not exist, use default stencil|"
               "template does not exist, use default template |"

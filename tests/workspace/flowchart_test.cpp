@@ -15,12 +15,15 @@
 #include "layout/gridscript.h"
 #include "layout/gui/flowpictures.h"
 #include "editor/mysynedit.h"
+#include "exportui/outputfolder.h"
 #include "workspace/umainform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
@@ -48,7 +51,11 @@ struct recorded_prompts : TPrompts {
     void message(QWidget*, const QString& text) override { messages << text; }
     answer confirm(QWidget*, const QString&) override { return answer::no; }
     QString image;
-    QString image_file(QWidget*, const QString&) override { return image; }
+    QStringList proposed; // the names the picture dialog proposed
+    QString image_file(QWidget*, const QString& name) override {
+        proposed << name;
+        return image;
+    }
 };
 
 const QString sample = QStringLiteral(QUILL_SAMPLES "/c++.cpp");
@@ -702,7 +709,10 @@ TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
     EXPECT_EQ(grid->cell(grid->x, grid->y), QStringLiteral("p_label"));
     EXPECT_EQ(ed->band_begin.line, 171);
 
-    // The picture of the diagram.
+    // The picture of the diagram. The dialog proposes the documents folder's
+    // Quillpad, made for it and gone again when the picture goes elsewhere;
+    // the next time it proposes the folder the picture went to.
+    QDir(default_output_folder()).removeRecursively();
     QTemporaryDir dir;
     prompts->image = dir.filePath(QStringLiteral("chart.PNG"));
     main->UpdateCommandStates();
@@ -712,6 +722,13 @@ TEST_F(Driver, BoxPageShowsTheChartInItsTextModesAndFollowsClicks) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), page->panel()->size());
     EXPECT_EQ(image.depth(), 8);
+    ASSERT_EQ(prompts->proposed.size(), 1);
+    EXPECT_EQ(prompts->proposed[0], default_output_folder() +
+                                       QString::fromStdString(ed->chart.function_name) + ".png");
+    EXPECT_FALSE(QFileInfo::exists(default_output_folder()));
+    data->action(QStringLiteral("ExportImage"))->trigger();
+    ASSERT_EQ(prompts->proposed.size(), 2);
+    EXPECT_EQ(prompts->proposed[1], dir.filePath(QString::fromStdString(ed->chart.function_name) + ".png"));
 }
 
 } // namespace
