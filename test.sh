@@ -2,7 +2,8 @@
 # Sets everything up, builds once with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test program in that build: the
 # plain C++ libraries with leak checks, the desktop program's parts on Qt's
-# offscreen platform. Prints each stage's time at the end.
+# offscreen platform. Then installs that build into a temporary prefix, checks
+# the installed programs and the Debian package, and prints each stage's time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,7 +32,6 @@ end_stage
 # The compiler cache lives outside the checkout, so a second run (or a fresh
 # checkout elsewhere on the same machine) compiles only what changed.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 begin_stage "Build (sanitizers)"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_SANITIZE=ON >/dev/null
@@ -45,5 +45,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 end_stage
 
+begin_stage "Install and package"
+# The installed programs are the sanitizer build's: no leak checks (Qt).
+ASAN_OPTIONS=detect_leaks=0 scripts/check_install.sh build-sanitize
+end_stage
 
 echo "== All tests passed"
