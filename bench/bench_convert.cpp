@@ -1,4 +1,5 @@
 // Conversion throughput of the C/C++ converter on generated function bodies.
+#include "bench/conversion.h"
 #include "converters/converters.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +82,7 @@ void BM_ConvertCpp(benchmark::State& state) {
     const auto registry = quill::make_registry();
     quill::tsparser* converter = registry.converter(7);
     quill::parser_result result;
+    quill::bench::warm_up(*converter, result, body);
     for (auto _ : state) {
         converter->run(result, body);
         benchmark::DoNotOptimize(result.xml.data());

@@ -12,11 +12,23 @@
 
 namespace quill::bench {
 
+// Two untimed runs before the measured loop. A run hands its texts to the result
+// and takes the result's old buffers back, so the first run fills the result's
+// buffers and the second the converter's; later runs allocate nothing. Without
+// them a 10 MB input, timed for a single iteration, measured the first touch
+// of about 80 MB of fresh pages instead of the conversion, while 1 MB inputs
+// spread that cost over twenty iterations.
+inline void warm_up(tsparser& converter, parser_result& result, const std::string& text) {
+    converter.run(result, text);
+    converter.run(result, text);
+}
+
 inline void measure_conversion(benchmark::State& state, int converter_code,
                                const std::string& text) {
     const auto registry = make_registry();
     tsparser* converter = registry.converter(converter_code);
     parser_result result;
+    warm_up(*converter, result, text);
     for (auto _ : state) {
         converter->run(result, text);
         benchmark::DoNotOptimize(result.xml.data());

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <initializer_list>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace quill {
 
 namespace {
@@ -57,6 +61,24 @@ constexpr int max_keyword_len = 20;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Asks the kernel to back the reserved storage of a large buffer with huge
+// pages. A run writes every byte of its four working texts, so on a first run
+// over a large region (fresh buffers) much of the time goes to page faults;
+// huge pages take one fault per 2 MB instead of one per 4 KB. Only advice: the
+// buffers and their contents are the same either way.
+void advise_huge_pages(std::string& text) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    if (text.capacity() < 2 * huge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (begin + text.capacity()) & ~(huge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)text;
+#endif
 }
 
 bool kind_in(std::uint8_t kind, std::initializer_list<std::uint8_t> set) {
@@ -329,7 +351,11 @@ int tsparser::skip_to(int mode) {
 }
 
 void tsparser::split_comments() {
+    code_text.reserve(source.size());
+    advise_huge_pages(code_text);
     code_text = source;
+    comment_text.reserve(source.size());
+    advise_huge_pages(comment_text);
     comment_text.resize(source.size());
     // Written through plain pointers so that the compiler can vectorise it.
     const char* from = source.data();
@@ -378,6 +404,7 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     const bool has_lf = code.find('\n') != std::string_view::npos;
     source.clear();
     source.reserve(code.size() + 5);
+    advise_huge_pages(source);
     source.append(code);
     if (has_pair || !has_lf) {
         line_break = '\r';
@@ -393,6 +420,7 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     split_comments();
     xml.clear();
     xml.reserve(source.size());
+    advise_huge_pages(xml);
     nesting = 0;
     set_error(errNone);
     token_pos = 1;
