@@ -443,3 +443,27 @@ TEST_F(Quillmap, WritesTheWorkbookAndThePresentation) {
         EXPECT_NE(quill::fixtures::squeezed(text).find("Flowchartofc++.cpp:process_orders"),
                   std::string::npos);
 }
+
+TEST_F(Quillmap, EveryFormatShowsTheCodeOfProcessOrdersInLibreOffice) {
+    // All texts at once: keyword, line caption and code in every shape. Word
+    // squeezes this drawing to its largest page, and its texts shrink with it.
+    const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
+    std::vector<fs::path> written;
+    for (const std::string kind : {"vsdx", "docx", "xlsx", "pptx"}) {
+        const fs::path out = dir_ / ("all-texts-" + kind + "." + kind);
+        const outcome o = run(kind + " '" + sample +
+                              "' --lines 158-222 --show keyword,lines,code -o '" + out.string() + "'");
+        ASSERT_EQ(o.status, 0) << kind << ": " << o.err;
+        written.push_back(out);
+    }
+    std::string error;
+    const auto texts = quill::fixtures::rendered_texts(written, error);
+    ASSERT_TRUE(texts) << error;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string seen = quill::fixtures::squeezed((*texts)[i]);
+        for (const char* wanted :
+             {"while (index < orders.size())", "report.rejected++", "continue", "Line 16"})
+            EXPECT_NE(seen.find(quill::fixtures::squeezed(wanted)), std::string::npos)
+                << written[i] << " does not show " << wanted;
+    }
+}

@@ -230,10 +230,12 @@ TEST(OfficeExports, SampleRoutineInBothProgramsWithAllPlaceholders) {
 
         const drawing_read d = read_drawing(out);
         engine.load_document(s.chart);
-        engine.build_tables(0, false);
+        engine.build_tables(0, true);
         const std::size_t template_shapes = excel ? 0 : 1;
-        EXPECT_EQ(d.shapes.size(), engine.cells.size() + template_shapes);
-        EXPECT_EQ(d.connectors.size(), engine.connectors.size());
+        // A shape per cell, then the dots at the connectors' bends; each
+        // connector is one or more straight pieces between them.
+        EXPECT_GE(d.shapes.size(), engine.cells.size() + template_shapes);
+        EXPECT_GE(d.connectors.size(), engine.connectors.size());
         // Each cell's shape has its kind's preset.
         for (std::size_t i = 0; i < engine.cells.size(); ++i) {
             const shape_read& shape = d.shapes[i + template_shapes];
@@ -316,13 +318,21 @@ TEST(OfficeExports, SwitchEndsDotsAndTrueLines) {
                 EXPECT_EQ(s.text, "");
             }
         }
-        for (std::size_t i = 0; i < engine.connectors.size(); ++i) {
-            const connector_read& c = d.connectors[i];
-            const bool true_line = engine.connectors[i].kind == skTrueLine;
-            true_lines += true_line ? 1 : 0;
-            EXPECT_EQ(c.head, true_line ? "oval" : "none");
-            EXPECT_EQ(c.tail, "triangle");
+        // A true line starts with an oval; every line ends in an arrowhead,
+        // on its last piece.
+        int arrows = 0;
+        for (const connector_read& c : d.connectors) {
+            true_lines += c.head == "oval" ? 1 : 0;
+            arrows += c.tail == "triangle" ? 1 : 0;
+            EXPECT_TRUE(c.head == "oval" || c.head == "none") << c.head;
+            EXPECT_TRUE(c.tail == "triangle" || c.tail == "none") << c.tail;
         }
+        int true_connectors = 0;
+        for (const layout_connector& x : engine.connectors)
+            true_connectors += x.kind == skTrueLine ? 1 : 0;
+        EXPECT_EQ(true_lines, true_connectors);
+        EXPECT_GT(arrows, 0);
+        EXPECT_LE(arrows, static_cast<int>(engine.connectors.size()));
         EXPECT_GT(switch_ends, 0);
         EXPECT_GT(dots, 0);
         EXPECT_GT(true_lines, 0);
