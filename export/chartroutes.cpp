@@ -157,7 +157,9 @@ bool route_planner::clear_path(const std::vector<vpoint>& path, const route_requ
 std::vector<vpoint> route_planner::route(const route_request& r) const {
     const vpoint out = outward(r.from_side), in = outward(r.to_side);
     std::vector<std::vector<vpoint>> tries;
-    for (const double share : {1.0, 0.5}) {
+    // Stubs into the gaps beside the ends; none where the next row or column
+    // holds a shape right there.
+    for (const double share : {1.0, 0.5, 0.0}) {
         const double s1 = r.from_box >= 0 ? stub(r.from_box, r.from_side) * share : 0;
         const double s2 = r.to_box >= 0 ? stub(r.to_box, r.to_side) * share : 0;
         const vpoint p1{r.from.x + out.x * s1, r.from.y + out.y * s1};

@@ -188,10 +188,10 @@ std::string xml_escaped(std::string_view text);
 struct chart_cell_plan {
     int kind = 0;
     vpoint centre;
-    double width = 0, height = 0; // the shape's size when above 0, else the program's rule
     std::string text;
     int lines = 0, widest = 0;
     bool filled = false;
+    double width = 0, height = 0; // the shape's size when above 0, else the program's rule
 };
 struct chart_connector_plan {
     int from_cell = -1, to_cell = -1;
