@@ -14,12 +14,14 @@
 #include "office/xmldoc.h"
 #include "statement/region.h"
 #include "tests/support/chart_fixture.h"
+#include "tests/support/drawing_check.h"
 #include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace quill;
 namespace fs = std::filesystem;
@@ -242,12 +244,25 @@ TEST(OfficeExports, SampleRoutineInBothProgramsWithAllPlaceholders) {
             EXPECT_EQ(shape.preset,
                       office::preset_of_type(office::autoshape_type(engine.cells[i].kind)));
         }
-        // Connectors glue to shapes that exist.
-        for (const connector_read& c : d.connectors) {
-            EXPECT_NE(d.shape(c.from), nullptr);
-            EXPECT_NE(d.shape(c.to), nullptr);
-            EXPECT_EQ(c.tail, "triangle");
+        // Past the cells, only dots, without text.
+        const std::string dot(office::preset_of_type(office::autoshape_type(skDot)));
+        for (std::size_t i = engine.cells.size() + template_shapes; i < d.shapes.size(); ++i) {
+            EXPECT_EQ(d.shapes[i].preset, dot) << i;
+            EXPECT_EQ(d.shapes[i].text, "") << i;
         }
+        // Every piece is glued at both ends to a shape that exists; the arrow
+        // is on the piece that reaches a cell, none on one that ends at a dot.
+        std::set<int> cell_ids;
+        for (std::size_t i = template_shapes; i < engine.cells.size() + template_shapes; ++i)
+            cell_ids.insert(d.shapes[i].id);
+        for (const connector_read& c : d.connectors) {
+            ASSERT_NE(d.shape(c.from), nullptr);
+            ASSERT_NE(d.shape(c.to), nullptr);
+            EXPECT_EQ(c.tail, cell_ids.count(c.to) ? "triangle" : "none");
+        }
+        // No line through a shape, no overlapping shapes, every text fits.
+        EXPECT_EQ(fixtures::drawing_faults(fixtures::read_office_drawing(d.pkg)),
+                  std::vector<std::string>{});
         if (excel) {
             also.push_back({std::string(header_done), "Routine process_orders here", "File c++.cpp",
                             "End of process_orders"});
