@@ -30,6 +30,14 @@ struct office_chart {
 office_chart draw_office_chart(const drawing_request& request, txml2script& engine,
                                office::office_program program, bool show_code, int first_id = 2);
 
+// The drawing of the tables the engine holds (built by the caller): shapes as
+// large as their texts on a grid that holds them, connectors along the
+// grid's lanes, cut at each bend into straight pieces that meet at a dot, so
+// that no program that re-routes glued connectors can take another way.
+office::dml_drawing plan_office_drawing(const drawing_request& request, const txml2script& engine,
+                                        office::office_program program, bool show_code,
+                                        int first_id);
+
 // The style the request asks for: sizes in points, the character size from
 // the font size (height size + 3, width size / 2), font and fill colour.
 office::chart_style chart_style_of(const drawing_request& request, office::office_program program,

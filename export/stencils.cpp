@@ -245,7 +245,7 @@ master_design line_master(int kind) {
                {"LineColor", "#000000"},
                {"LinePattern", "1"},
                {"ShapeRouteStyle", "1"},
-               {"ConFixedCode", "0"},
+               {"ConFixedCode", "2"}, // never re-routed: the exporter laid the path
                {"BeginArrow", kind == skTrueLine ? "10" : "0"},
                {"EndArrow", kind == skFalseLine ? "13" : "4"},
                {"BeginArrowSize", "1"},

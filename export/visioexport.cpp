@@ -2,6 +2,8 @@
 
 #include "export/boxtexts.h"
 #include "export/celltexts.h"
+#include "export/chartroutes.h"
+#include "office/textmetrics.h"
 #include "layout/xmls2script.h"
 
 #include <algorithm>
@@ -151,7 +153,8 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
 
     document_chart_state* chart = request.chart;
     if (chart == nullptr || !engine.load_document(*chart)) return save();
-    engine.build_tables(chart->chart_level, false);
+    // The loop-backs in lanes of their own, as the on-screen chart draws them.
+    engine.build_tables(chart->chart_level, true);
     const std::vector<layout_cell>& cells = engine.cells;
     const std::vector<layout_connector>& connectors = engine.connectors;
     if (cells.empty() || connectors.empty() || engine.col_count < 1 || engine.row_count < 1)
@@ -175,7 +178,7 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
     rule.char_width = request.char_width;
     rule.shape_width = request.max_width;
     rule.shape_height = request.max_height;
-    const chart_grid grid =
+    chart_grid grid =
         size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
 
     // The stencil's masters by kind; one message for each it lacks.
@@ -194,41 +197,72 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
         return master_ids[kind];
     };
 
-    const int main_index = main_column - engine.col_offset;
-    const double main_centre =
-        main_index >= 0 && main_index < grid.col_count ? grid.col_centre[main_index] : 0;
-    const auto centre_of = [&](int col_index, int row) {
-        return vpoint{page_width / 2 + grid.col_centre[col_index] - main_centre,
-                      page_height - request.header_height - grid.row_centre[row]};
-    };
-
-    std::map<std::pair<int, int>, int> shape_at; // (col index, row) -> shape id
+    // Each shape's size: the rule's, grown until its text (as LibreOffice
+    // sets the master's font) fits the text block; the grid grows to hold it.
+    std::vector<std::pair<double, double>> sizes(cells.size());
+    std::vector<int> cell_master(cells.size(), 0);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const layout_cell& cell = cells[i];
         const int c = cell.col - engine.col_offset, r = cell.row;
         const int master = grid.contains(c, r) ? master_of(cell.kind) : 0;
-        if (master == 0) {
-            ++result.shapes_skipped;
-            continue;
-        }
+        cell_master[i] = master;
+        if (master == 0) continue;
         double width = request.max_width, height = request.max_height;
         if (cell.kind == skSwitchEnd || cell.kind == skDot) {
             std::tie(width, height) = drawing.master_size(master);
-        } else if (request.show_code) {
-            // As wide as its widest line and the master's text insets, as
-            // high as its lines and the row's extra.
+        } else {
             const auto [left, right] = drawing.master_text_insets(master);
-            width = std::max(request.horizontal_space, request.char_width * texts[i].widest) +
-                    left + right;
-            height = request.line_height * texts[i].lines + rule.text_extra;
+            if (request.show_code) {
+                // As wide as its widest line and the master's text insets, as
+                // high as its lines and the row's extra.
+                width = std::max(request.horizontal_space, request.char_width * texts[i].widest) +
+                        left + right;
+                height = request.line_height * texts[i].lines + rule.text_extra;
+            }
+            const office::visio_text_style look = drawing.master_text_style(master);
+            const office::text_extent e = office::measure_text(
+                texts[i].text, look.size_pt, office::face_of(look.font, false));
+            constexpr double pt = 1.0 / 72;
+            width = std::max(width, (e.width + 1) * pt + left + right + 2 * look.margin);
+            height = std::max(height, (e.height + 1) * pt + 2 * look.margin);
         }
-        const int shape = drawing.drop(master, centre_of(c, r), width, height);
+        sizes[i] = {width, height};
+        hold_shape(grid, c, r, width, height);
+    }
+    recentre(grid);
+
+    const int main_index = main_column - engine.col_offset;
+    const double main_centre =
+        main_index >= 0 && main_index < grid.col_count ? grid.col_centre[main_index] : 0;
+    // Grid space (y down from the top row) to the page (y up).
+    const auto to_page = [&](vpoint p) {
+        return vpoint{page_width / 2 + p.x - main_centre,
+                      page_height - request.header_height - p.y};
+    };
+    const auto to_grid = [&](vpoint p) {
+        return vpoint{p.x - page_width / 2 + main_centre,
+                      page_height - request.header_height - p.y};
+    };
+
+    std::map<std::pair<int, int>, std::pair<int, int>> shape_at; // (col, row) -> (id, box)
+    std::vector<route_box> boxes;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const layout_cell& cell = cells[i];
+        const int c = cell.col - engine.col_offset, r = cell.row;
+        if (cell_master[i] == 0) {
+            ++result.shapes_skipped;
+            continue;
+        }
+        const auto [width, height] = sizes[i];
+        const vpoint centre{grid.col_centre[c], grid.row_centre[r]};
+        const int shape = drawing.drop(cell_master[i], to_page(centre), width, height);
         if (!texts[i].text.empty()) drawing.set_text(shape, texts[i].text);
-        shape_at[{c, r}] = shape;
+        shape_at[{c, r}] = {shape, static_cast<int>(boxes.size())};
+        boxes.push_back({centre.x - width / 2, centre.y - height / 2, width, height, c, r});
         ++result.shapes;
     }
 
-    const double stub = std::min(request.horizontal_space, request.vertical_space) / 2;
+    const route_planner planner(grid, boxes);
     for (const layout_connector& x : connectors) {
         const auto from = shape_at.find({x.from_col - engine.col_offset, x.from_row});
         const auto to = shape_at.find({x.to_col - engine.col_offset, x.to_row});
@@ -237,18 +271,22 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
             ++result.connectors_skipped;
             continue;
         }
-        const auto from_side = static_cast<glue_side>(x.from_side);
-        const auto to_side = static_cast<glue_side>(x.to_side);
-        std::optional<vpoint> corner;
+        route_request q;
+        q.from_box = from->second.second;
+        q.to_box = to->second.second;
+        q.from_side = static_cast<glue_side>(x.from_side);
+        q.to_side = static_cast<glue_side>(x.to_side);
+        q.from = to_grid(drawing.connection_point(from->second.first, q.from_side));
+        q.to = to_grid(drawing.connection_point(to->second.first, q.to_side));
         if (!is_straight(x)) {
             const grid_position k = corner_of(x);
             const int kc = k.col - engine.col_offset;
-            if (grid.contains(kc, k.row)) corner = centre_of(kc, k.row);
+            if (grid.contains(kc, k.row)) q.corner = vpoint{grid.col_centre[kc], grid.row_centre[k.row]};
         }
-        const auto route =
-            elbow_route(drawing.connection_point(from->second, from_side), from_side,
-                        drawing.connection_point(to->second, to_side), to_side, corner, stub);
-        drawing.connect(master, from->second, from_side, to->second, to_side, route,
+        std::vector<vpoint> route;
+        for (const vpoint& p : planner.route(q))
+            route.push_back(to_page(p));
+        drawing.connect(master, from->second.first, q.from_side, to->second.first, q.to_side, route,
                         request.keywords[x.kind]);
         ++result.connectors;
     }

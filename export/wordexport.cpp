@@ -66,61 +66,6 @@ word_fit fit_word_page(const word_fit_request& q) {
     return f;
 }
 
-namespace {
-
-// The chart as PowerPoint's drawing stage lays it out for Word: cell texts,
-// the grid in points, each cell at the centre of its column and row.
-office::dml_drawing draw_for_word(const drawing_request& r, txml2script& engine, int first_id) {
-    document_chart_state& chart = *r.chart;
-    const std::vector<layout_cell>& cells = engine.cells;
-    shape_text_options text_options;
-    text_options.show_keyword = r.show_keyword;
-    text_options.show_line_numbers = r.show_line_numbers;
-    text_options.show_code = r.show_code;
-    text_options.char_limit = r.char_limit;
-    text_options.mode = chart.display_text_mode;
-    text_options.begin_line = r.begin_line;
-    const std::vector<box_text> texts = compose_shape_texts(chart, cells, r.keywords, text_options);
-
-    const office::chart_style style =
-        chart_style_of(r, office::office_program::powerpoint, r.show_code);
-
-    const grid_rule rule = grid_rule_of(r, style);
-    const chart_grid grid =
-        size_chart_grid(cells, texts, engine.col_count, engine.row_count, engine.col_offset, rule);
-
-    std::vector<office::chart_cell_plan> plans;
-    std::map<std::pair<int, int>, int> plan_at; // (col index, row) -> plan
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const int c = cells[i].col - engine.col_offset, row = cells[i].row;
-        if (!grid.contains(c, row)) continue;
-        office::chart_cell_plan p;
-        p.kind = cells[i].kind;
-        p.centre = {grid.col_centre[c], grid.row_centre[row]};
-        p.text = texts[i].text;
-        p.lines = texts[i].lines;
-        p.widest = texts[i].widest;
-        p.filled = texts[i].filled;
-        plan_at.emplace(std::pair(c, row), static_cast<int>(plans.size()));
-        plans.push_back(std::move(p));
-    }
-    std::vector<office::chart_connector_plan> lines;
-    for (const layout_connector& x : engine.connectors) {
-        const auto from = plan_at.find({x.from_col - engine.col_offset, x.from_row});
-        const auto to = plan_at.find({x.to_col - engine.col_offset, x.to_row});
-        if (from == plan_at.end() || to == plan_at.end()) continue;
-        office::chart_connector_plan p;
-        p.from_cell = from->second;
-        p.to_cell = to->second;
-        p.from_side = static_cast<office::glue_side>(x.from_side);
-        p.to_side = static_cast<office::glue_side>(x.to_side);
-        p.kind = x.kind;
-        lines.push_back(p);
-    }
-    return office::draw_chart(plans, lines, style, first_id);
-}
-
-} // namespace
 
 word_export_result export_word(const drawing_request& r, txml2script& engine, bool replace) {
     word_export_result result;
@@ -133,7 +78,7 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
         result.error = no_chart;
         return result;
     }
-    engine.build_tables(r.chart->chart_level, false);
+    engine.build_tables(r.chart->chart_level, true);
     if (engine.cells.empty() || engine.connectors.empty() || engine.col_count < 1 ||
         engine.row_count < 1) {
         result.error = no_chart;
@@ -164,7 +109,8 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
         const auto [page_width, page_height] = office::word_page_points(doc);
 
         const int first_id = office::next_drawing_id(doc);
-        const office::dml_drawing drawing = draw_for_word(r, engine, first_id);
+        office::dml_drawing drawing = plan_office_drawing(
+            r, engine, office::office_program::powerpoint, r.show_code, first_id);
         result.chart_drawn = true;
         result.shapes = static_cast<int>(drawing.shapes.size());
         result.connectors = static_cast<int>(drawing.connectors.size());
@@ -185,6 +131,17 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
         result.messages = result.placed.messages;
         if (result.placed.width_changed || result.placed.height_changed)
             office::set_word_page_points(doc, result.placed.page_width, result.placed.page_height);
+        // A squeezed drawing's texts shrink with its shapes.
+        const double scale =
+            std::min({1.0, all.width() > 0 ? result.placed.width / all.width() : 1.0,
+                      all.height() > 0 ? result.placed.height / all.height() : 1.0});
+        if (scale < 1) {
+            result.text_scale = scale;
+            for (office::dml_shape& s : drawing.shapes) {
+                s.text.font.size *= scale;
+                s.text.margin *= scale;
+            }
+        }
         const office::word_group_place place{result.placed.left, result.placed.top,
                                              result.placed.width, result.placed.height};
         office::insert_body_drawing(

@@ -55,6 +55,7 @@ struct word_export_result {
     int shapes = 0, connectors = 0;
     int placeholders = 0; // texts in which a placeholder was replaced
     word_fit placed;      // the page and the drawing on it
+    double text_scale = 1; // below 1: the texts shrank with a squeezed drawing
 };
 
 // Draws and saves. The template is only read; the output is written

@@ -1,5 +1,6 @@
 #include "office/drawingml.h"
 
+#include "office/textmetrics.h"
 #include "office/xmldoc.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 // The size a text takes: its longest line in characters times the character
 // width, its lines times the font's line height.
-std::pair<double, double> text_extent(std::string_view text, const chart_style& style) {
+std::pair<double, double> text_size_of(std::string_view text, const chart_style& style) {
     const auto lines = lines_of(text);
     std::size_t longest = 0;
     for (const std::string_view line : lines) {
@@ -496,6 +497,59 @@ std::pair<double, double> text_shape_size(const chart_style& style, int type, in
             std::max(lines + pad.lines, 2) * style.char_height};
 }
 
+text_frame text_rect(std::string_view preset, double w, double h) {
+    const double ss = std::min(w, h);
+    if (preset == "flowChartDecision") return {w / 4, h / 4, w * 3 / 4, h * 3 / 4};
+    if (preset == "flowChartPreparation" || preset == "flowChartManualOperation")
+        return {w / 5, 0, w * 4 / 5, h};
+    if (preset == "flowChartOnlineStorage") return {w / 6, 0, w * 5 / 6, h};
+    if (preset == "flowChartOffpageConnector") return {0, 0, w, h * 4 / 5};
+    if (preset == "flowChartDocument") return {0, 0, w, h * 17322 / 21600};
+    if (preset == "homePlate") return {0, 0, w - ss / 4, h};
+    if (preset == "pentagon") return {w / 5, h * 7 / 20, w * 4 / 5, h};
+    if (preset == "flowChartAlternateProcess")
+        return {ss * 0.05, ss * 0.05, w - ss * 0.05, h - ss * 0.05};
+    return {0, 0, w, h};
+}
+
+double text_margin_of(const chart_style& style) {
+    return style.program == office_program::powerpoint && !style.show_code ? 0 : 2;
+}
+
+std::pair<double, double> fitted_shape_size(const chart_style& style, int kind,
+                                            std::string_view text) {
+    const int type = autoshape_type(kind);
+    if (kind == kind_dot) return {4, 4};
+    if (kind == kind_switch_end) return {10, 10};
+    auto [w, h] = std::pair(style.shape_width, style.shape_height);
+    if (style.show_code) {
+        int lines = 0, widest = 0;
+        for (const std::string_view line : lines_of(text)) {
+            ++lines;
+            int chars = 0;
+            for (const char c : line)
+                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+            widest = std::max(widest, chars);
+        }
+        std::tie(w, h) = text_shape_size(style, type, lines, widest);
+    }
+    if (text.empty()) return {w, h};
+    const text_extent e =
+        measure_text(text, style.font.size, face_of(style.font.name, style.font.bold));
+    // One point to spare, for rounding to EMU and the renderer's own.
+    const double need_w = e.width + 2 * text_margin_of(style) + 1;
+    const double need_h = e.height + 2 * text_margin_of(style) + 1;
+    const std::string_view preset = preset_of_type(type);
+    for (int step = 0; step < 60; ++step) {
+        const text_frame f = text_rect(preset, w, h);
+        const bool wide = f.right - f.left >= need_w, high = f.bottom - f.top >= need_h;
+        if (wide && high) break;
+        if (!wide) w = std::max(w * 1.02, w + (need_w - (f.right - f.left)));
+        if (!high) h = std::max(h * 1.02, h + (need_h - (f.bottom - f.top)));
+    }
+    return {w, h};
+}
+
 std::vector<std::string> text_pieces(std::string_view text, bool new_program) {
     if (new_program) return {std::string(text)};
     constexpr int piece = 200;
@@ -565,7 +619,7 @@ dml_drawing draw_chart(const std::vector<chart_cell_plan>& cells,
                     t.wrap = false;
                     t.align = dml_align::left;
                     t.anchor = dml_anchor::top;
-                    const auto [width, height] = text_extent(t.text, style);
+                    const auto [width, height] = text_size_of(t.text, style);
                     s.width = width + 2 * t.margin;
                     s.height = height + 2 * t.margin;
                 }
@@ -578,7 +632,7 @@ dml_drawing draw_chart(const std::vector<chart_cell_plan>& cells,
                     t.anchor = dml_anchor::top;
                     t.auto_fit = !new_program;
                     if (t.auto_fit) {
-                        const auto [width, height] = text_extent(t.text, style);
+                        const auto [width, height] = text_size_of(t.text, style);
                         s.width = width + 2 * t.margin;
                         s.height = height + 2 * t.margin;
                     }
@@ -586,6 +640,10 @@ dml_drawing draw_chart(const std::vector<chart_cell_plan>& cells,
                     t.margin = 0;
                 }
             }
+        }
+        if (cell.width > 0 && cell.height > 0) {
+            s.width = cell.width;
+            s.height = cell.height;
         }
         // Centred on the cell's centre with the size the shape ends with.
         s.x = cell.centre.x - s.width / 2;

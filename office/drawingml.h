@@ -191,6 +191,7 @@ struct chart_cell_plan {
     std::string text;
     int lines = 0, widest = 0;
     bool filled = false;
+    double width = 0, height = 0; // the shape's size when above 0, else the program's rule
 };
 struct chart_connector_plan {
     int from_cell = -1, to_cell = -1;
@@ -211,6 +212,20 @@ struct chart_style {
 // the type, at least two of each, times the character size.
 std::pair<double, double> text_shape_size(const chart_style& style, int type, int lines,
                                           int widest);
+// Where a preset's text stands in a shape of that size: left, top, right,
+// bottom, from the shape's top-left corner (the presets' text rectangles).
+struct text_frame {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+text_frame text_rect(std::string_view preset, double width, double height);
+// The size a cell's shape takes in a drawing of that style: the program's
+// rule, grown until the text (as LibreOffice sets the font) fits the
+// preset's text rectangle with the margins.
+std::pair<double, double> fitted_shape_size(const chart_style& style, int kind,
+                                            std::string_view text);
+// The insets of a cell's text in a drawing of that style.
+double text_margin_of(const chart_style& style);
+
 // A text in the pieces an older program takes it in: 200 characters each; a
 // new program's in one piece.
 std::vector<std::string> text_pieces(std::string_view text, bool new_program);

@@ -879,6 +879,25 @@ std::pair<double, double> visio_drawing::master_text_insets(int master) const {
     throw office_error("the drawing has no master " + std::to_string(master));
 }
 
+visio_text_style visio_drawing::master_text_style(int master) const {
+    for (const auto& m : master_records_) {
+        if (m.id != master) continue;
+        visio_text_style style;
+        if (xmlNodePtr section = section_of(m.shape, "Character"))
+            if (xmlNodePtr row = section_row(section, 0)) {
+                if (xmlNodePtr font = find_cell(row, "Font")) {
+                    const std::string name = attribute(font, "V");
+                    if (!name.empty()) style.font = name;
+                }
+                style.size_pt = cell_value(row, "Size", 8.0 / 72) * 72;
+            }
+        for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+            style.margin = std::max(style.margin, cell_value(m.shape, side, 0));
+        return style;
+    }
+    throw office_error("the drawing has no master " + std::to_string(master));
+}
+
 visio_drawing::shape_record* visio_drawing::record(int id) {
     const auto it = shape_index_.find(id);
     return it == shape_index_.end() ? nullptr : &shapes_[it->second];
@@ -1072,8 +1091,9 @@ int visio_drawing::connect(int master, int from_shape, glue_side from_side, int 
     put_cell(shape, "Height", h, "GUARD(EndY-BeginY)");
     put_cell(shape, "LocPinX", w / 2, "GUARD(Width*0.5)");
     put_cell(shape, "LocPinY", h / 2, "GUARD(Height*0.5)");
-    // Glue: to the connection row of each side, so that Visio keeps the sides
-    // when it routes the line again.
+    // The path is ours: Visio keeps it (never re-routes) while the ends stay glued.
+    put_cell(shape, "ConFixedCode", "2");
+    // Glue: to the connection row of each side, so that Visio keeps the sides.
     auto glue = [&](int sheet, glue_side side) {
         const int k = static_cast<int>(side) + 1;
         const std::string s = "Sheet." + std::to_string(sheet) + "!";

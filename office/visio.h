@@ -70,6 +70,12 @@ struct master_design {
 
 enum class visio_kind { drawing, stencil };
 
+struct visio_text_style {
+    std::string font = "Arial";
+    double size_pt = 8;
+    double margin = 0; // inches, each side (the largest of the four)
+};
+
 // A new drawing with one empty page, or a new stencil without masters.
 package new_visio_package(visio_kind kind, double page_width = 8.5, double page_height = 11);
 // Adds a master to a stencil or drawing package.
@@ -130,6 +136,8 @@ public:
     // from its left and right sides.
     std::pair<double, double> master_size(int master) const;
     std::pair<double, double> master_text_insets(int master) const;
+    // The font a master sets its text in and the margin around it.
+    visio_text_style master_text_style(int master) const;
     // Sets a shape's text; line breaks ("\r\n", "\r", "\n") become Visio's.
     void set_text(int shape, std::string_view text);
     // A shape of text only, without master or outline (a header line); its id.

@@ -51,7 +51,7 @@ std::string word_text_box(const dml_text& text) {
     if (f.italic) run_props += "<w:i/><w:iCs/>";
     if (text.neutral_language) run_props += "<w:noProof/>";
     const std::string half_points =
-        std::to_string(std::clamp<long long>(std::llround(f.size * 2), 2, 3276));
+        std::to_string(std::clamp<long long>(static_cast<long long>(std::floor(f.size * 2 + 1e-6)), 2, 3276));
     run_props += R"(<w:color w:val=")" + rgb_hex(f.colour) + R"("/><w:sz w:val=")" + half_points +
                  R"("/><w:szCs w:val=")" + half_points + R"("/>)";
     if (f.underline) run_props += R"(<w:u w:val="single"/>)";

@@ -2,6 +2,9 @@
 #include "office/documents.h"
 #include "office/visio.h"
 #include "statement/languages.h"
+#include "layout/layouttypes.h"
+#include "office/drawingml.h"
+#include "tests/support/drawing_check.h"
 #include "tests/support/office_check.h"
 #include "tests/support/word_check.h"
 
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -477,6 +481,32 @@ TEST_F(Quillmap, WritesTheVisioDrawing) {
     EXPECT_FALSE(fs::exists(dir_ / "x.vsdx"));
 }
 
+// A Word drawing of `cells` cells: their shapes first; past them only bend
+// dots without text and straight pieces glued at both ends to shapes;
+// nothing misleads the reader.
+static void expect_drawn(const quill::fixtures::word_read& d, std::size_t cells) {
+    const std::string_view dot =
+        quill::office::preset_of_type(quill::office::autoshape_type(quill::skDot));
+    ASSERT_GE(d.shapes.size(), cells);
+    std::set<int> shape_ids;
+    for (std::size_t i = 0; i < d.shapes.size(); ++i) {
+        const auto& s = d.shapes[i];
+        if (i < cells) EXPECT_FALSE(s.connector) << i;
+        if (s.connector) continue;
+        shape_ids.insert(s.id);
+        if (i < cells) continue;
+        EXPECT_EQ(s.preset, dot) << i;
+        EXPECT_EQ(s.text, "") << i;
+    }
+    for (const auto& s : d.shapes)
+        if (s.connector) {
+            EXPECT_TRUE(shape_ids.count(s.glued_from)) << s.id;
+            EXPECT_TRUE(shape_ids.count(s.glued_to)) << s.id;
+        }
+    EXPECT_EQ(quill::fixtures::drawing_faults(quill::fixtures::read_office_drawing(d.pkg)),
+              std::vector<std::string>{});
+}
+
 TEST_F(Quillmap, WritesTheWordDocument) {
     const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
     // The routine's code, two levels deep, on the shipped template.
@@ -486,7 +516,7 @@ TEST_F(Quillmap, WritesTheWordDocument) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto d = quill::fixtures::read_word(code);
-    EXPECT_EQ(d.shapes.size(), 13u + 12u);
+    expect_drawn(d, 13);
     EXPECT_EQ(d.shapes.front().text, "{");
     EXPECT_NE(d.pkg.part("word/header1.xml").find("Flowchart of c++.cpp : process_orders"),
               std::string::npos);
@@ -499,7 +529,7 @@ TEST_F(Quillmap, WritesTheWordDocument) {
     ASSERT_EQ(k.status, 0) << k.err;
     EXPECT_EQ(k.err, "quillmap: the Maximal Page height is 55.87 cm \n");
     const auto kd = quill::fixtures::read_word(keywords);
-    EXPECT_EQ(kd.shapes.size(), 56u + 59u);
+    expect_drawn(kd, 56);
     EXPECT_EQ(kd.shapes.front().text, "Start\nLine 158-158");
     EXPECT_EQ(kd.page_h, 1584 * 20);
     quill::fixtures::expect_documents_render(
@@ -544,4 +574,28 @@ TEST_F(Quillmap, WritesTheWorkbookAndThePresentation) {
     for (const std::string& text : *texts)
         EXPECT_NE(quill::fixtures::squeezed(text).find("Flowchartofc++.cpp:process_orders"),
                   std::string::npos);
+}
+
+TEST_F(Quillmap, EveryFormatShowsTheCodeOfProcessOrdersInLibreOffice) {
+    // All texts at once: keyword, line caption and code in every shape. Word
+    // squeezes this drawing to its largest page, and its texts shrink with it.
+    const std::string sample = std::string(QUILL_SAMPLES) + "/c++.cpp";
+    std::vector<fs::path> written;
+    for (const std::string kind : {"vsdx", "docx", "xlsx", "pptx"}) {
+        const fs::path out = dir_ / ("all-texts-" + kind + "." + kind);
+        const outcome o = run(kind + " '" + sample +
+                              "' --lines 158-222 --show keyword,lines,code -o '" + out.string() + "'");
+        ASSERT_EQ(o.status, 0) << kind << ": " << o.err;
+        written.push_back(out);
+    }
+    std::string error;
+    const auto texts = quill::fixtures::rendered_texts(written, error);
+    ASSERT_TRUE(texts) << error;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string seen = quill::fixtures::squeezed((*texts)[i]);
+        for (const char* wanted :
+             {"while (index < orders.size())", "report.rejected++", "continue", "Line 16"})
+            EXPECT_NE(seen.find(quill::fixtures::squeezed(wanted)), std::string::npos)
+                << written[i] << " does not show " << wanted;
+    }
 }

@@ -14,12 +14,14 @@
 #include "office/xmldoc.h"
 #include "statement/region.h"
 #include "tests/support/chart_fixture.h"
+#include "tests/support/drawing_check.h"
 #include "tests/support/office_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace quill;
 namespace fs = std::filesystem;
@@ -230,22 +232,37 @@ TEST(OfficeExports, SampleRoutineInBothProgramsWithAllPlaceholders) {
 
         const drawing_read d = read_drawing(out);
         engine.load_document(s.chart);
-        engine.build_tables(0, false);
+        engine.build_tables(0, true);
         const std::size_t template_shapes = excel ? 0 : 1;
-        EXPECT_EQ(d.shapes.size(), engine.cells.size() + template_shapes);
-        EXPECT_EQ(d.connectors.size(), engine.connectors.size());
+        // A shape per cell, then the dots at the connectors' bends; each
+        // connector is one or more straight pieces between them.
+        EXPECT_GE(d.shapes.size(), engine.cells.size() + template_shapes);
+        EXPECT_GE(d.connectors.size(), engine.connectors.size());
         // Each cell's shape has its kind's preset.
         for (std::size_t i = 0; i < engine.cells.size(); ++i) {
             const shape_read& shape = d.shapes[i + template_shapes];
             EXPECT_EQ(shape.preset,
                       office::preset_of_type(office::autoshape_type(engine.cells[i].kind)));
         }
-        // Connectors glue to shapes that exist.
-        for (const connector_read& c : d.connectors) {
-            EXPECT_NE(d.shape(c.from), nullptr);
-            EXPECT_NE(d.shape(c.to), nullptr);
-            EXPECT_EQ(c.tail, "triangle");
+        // Past the cells, only dots, without text.
+        const std::string dot(office::preset_of_type(office::autoshape_type(skDot)));
+        for (std::size_t i = engine.cells.size() + template_shapes; i < d.shapes.size(); ++i) {
+            EXPECT_EQ(d.shapes[i].preset, dot) << i;
+            EXPECT_EQ(d.shapes[i].text, "") << i;
         }
+        // Every piece is glued at both ends to a shape that exists; the arrow
+        // is on the piece that reaches a cell, none on one that ends at a dot.
+        std::set<int> cell_ids;
+        for (std::size_t i = template_shapes; i < engine.cells.size() + template_shapes; ++i)
+            cell_ids.insert(d.shapes[i].id);
+        for (const connector_read& c : d.connectors) {
+            ASSERT_NE(d.shape(c.from), nullptr);
+            ASSERT_NE(d.shape(c.to), nullptr);
+            EXPECT_EQ(c.tail, cell_ids.count(c.to) ? "triangle" : "none");
+        }
+        // No line through a shape, no overlapping shapes, every text fits.
+        EXPECT_EQ(fixtures::drawing_faults(fixtures::read_office_drawing(d.pkg)),
+                  std::vector<std::string>{});
         if (excel) {
             also.push_back({std::string(header_done), "Routine process_orders here", "File c++.cpp",
                             "End of process_orders"});
@@ -316,13 +333,21 @@ TEST(OfficeExports, SwitchEndsDotsAndTrueLines) {
                 EXPECT_EQ(s.text, "");
             }
         }
-        for (std::size_t i = 0; i < engine.connectors.size(); ++i) {
-            const connector_read& c = d.connectors[i];
-            const bool true_line = engine.connectors[i].kind == skTrueLine;
-            true_lines += true_line ? 1 : 0;
-            EXPECT_EQ(c.head, true_line ? "oval" : "none");
-            EXPECT_EQ(c.tail, "triangle");
+        // A true line starts with an oval; every line ends in an arrowhead,
+        // on its last piece.
+        int arrows = 0;
+        for (const connector_read& c : d.connectors) {
+            true_lines += c.head == "oval" ? 1 : 0;
+            arrows += c.tail == "triangle" ? 1 : 0;
+            EXPECT_TRUE(c.head == "oval" || c.head == "none") << c.head;
+            EXPECT_TRUE(c.tail == "triangle" || c.tail == "none") << c.tail;
         }
+        int true_connectors = 0;
+        for (const layout_connector& x : engine.connectors)
+            true_connectors += x.kind == skTrueLine ? 1 : 0;
+        EXPECT_EQ(true_lines, true_connectors);
+        EXPECT_GT(arrows, 0);
+        EXPECT_LE(arrows, static_cast<int>(engine.connectors.size()));
         EXPECT_GT(switch_ends, 0);
         EXPECT_GT(dots, 0);
         EXPECT_GT(true_lines, 0);

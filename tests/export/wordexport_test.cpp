@@ -12,6 +12,7 @@
 #include "office/xmldoc.h"
 #include "statement/region.h"
 #include "tests/support/chart_fixture.h"
+#include "tests/support/drawing_check.h"
 #include "tests/support/office_check.h"
 #include "tests/support/word_check.h"
 
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace quill;
 namespace fs = std::filesystem;
@@ -222,35 +224,65 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
         const std::size_t cells = engine.cells.size();
         ASSERT_EQ(cells, c.cells);
         ASSERT_EQ(engine.connectors.size(), c.connectors);
-        EXPECT_EQ(done.shapes, static_cast<int>(cells));
-        EXPECT_EQ(done.connectors, static_cast<int>(c.connectors));
+        // A shape per cell, then a dot at each bend of the lines; every line
+        // is one or more straight pieces.
+        EXPECT_GE(done.shapes, static_cast<int>(cells));
+        EXPECT_GE(done.connectors, static_cast<int>(c.connectors));
         EXPECT_EQ(done.placeholders, 1);
 
         const fixtures::word_read d = fixtures::read_word(r.output_path);
         ASSERT_EQ(d.groups, 1);
-        ASSERT_EQ(d.shapes.size(), cells + c.connectors);
+        ASSERT_EQ(d.shapes.size(), static_cast<std::size_t>(done.shapes + done.connectors));
         // Shapes in cell order, each with its kind's outline; the start shows
         // the routine's name.
+        const std::string_view dot = office::preset_of_type(office::autoshape_type(skDot));
         std::map<int, std::size_t> shape_of_id;
         for (std::size_t i = 0; i < cells; ++i) {
+            EXPECT_FALSE(d.shapes[i].connector) << i;
             EXPECT_EQ(d.shapes[i].preset,
                       office::preset_of_type(office::autoshape_type(engine.cells[i].kind)))
                 << i;
             shape_of_id[d.shapes[i].id] = i;
         }
         EXPECT_EQ(d.shapes[0].text, c.code ? "{" : "process_orders\nLine 158-158");
-        // Connectors glued to the shapes of their cells.
-        for (std::size_t i = 0; i < c.connectors; ++i) {
-            const fixtures::word_shape& x = d.shapes[cells + i];
-            ASSERT_TRUE(x.connector);
-            ASSERT_TRUE(shape_of_id.count(x.glued_from) && shape_of_id.count(x.glued_to)) << i;
-            const layout_cell& from = engine.cells[shape_of_id[x.glued_from]];
-            const layout_cell& to = engine.cells[shape_of_id[x.glued_to]];
-            EXPECT_EQ(from.col, engine.connectors[i].from_col) << i;
-            EXPECT_EQ(from.row, engine.connectors[i].from_row) << i;
-            EXPECT_EQ(to.col, engine.connectors[i].to_col) << i;
-            EXPECT_EQ(to.row, engine.connectors[i].to_row) << i;
+        // Past the cells: dots, and pieces glued at both ends to cells or dots.
+        int dots = 0, pieces = 0;
+        std::set<int> bends;
+        for (std::size_t i = cells; i < d.shapes.size(); ++i) {
+            const fixtures::word_shape& x = d.shapes[i];
+            if (!x.connector) {
+                EXPECT_EQ(x.preset, dot) << i;
+                EXPECT_EQ(x.text, "") << i;
+                bends.insert(x.id);
+                ++dots;
+                continue;
+            }
+            ++pieces;
+            for (const int end : {x.glued_from, x.glued_to}) {
+                const auto s = std::find_if(d.shapes.begin(), d.shapes.end(),
+                                            [&](const auto& y) { return y.id == end; });
+                ASSERT_NE(s, d.shapes.end()) << i;
+                EXPECT_FALSE(s->connector) << i;
+            }
         }
+        EXPECT_EQ(dots, done.shapes - static_cast<int>(cells));
+        EXPECT_EQ(pieces, done.connectors);
+        // Each of the layout's connectors runs from its start cell's shape to
+        // its end cell's.
+        std::map<std::pair<int, int>, int> id_at;
+        for (const auto& [id, i] : shape_of_id)
+            id_at[{engine.cells[i].col, engine.cells[i].row}] = id;
+        for (std::size_t i = 0; i < c.connectors; ++i) {
+            const layout_connector& l = engine.connectors[i];
+            ASSERT_TRUE(id_at.count({l.from_col, l.from_row}) && id_at.count({l.to_col, l.to_row}))
+                << i;
+            EXPECT_TRUE(fixtures::joined_through_dots(d, id_at[{l.from_col, l.from_row}],
+                                                      id_at[{l.to_col, l.to_row}], bends))
+                << i;
+        }
+        // No line through a shape, no overlapping shapes, every text fits.
+        EXPECT_EQ(fixtures::drawing_faults(fixtures::read_office_drawing(d.pkg)),
+                  std::vector<std::string>{});
         // The page: fitted to the drawing, which floats where the fit puts it.
         const word_fit& p = done.placed;
         EXPECT_EQ(d.page_w, std::lround(p.page_width * 20));

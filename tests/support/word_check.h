@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,24 @@ inline void expect_documents_render(const std::vector<std::filesystem::path>& fi
             }
         EXPECT_GT(looked_for, 0) << files[i];
     }
+}
+
+// Whether a line runs from shape `from` to shape `to`: a chain of connector
+// pieces, each glued at both ends, that meet only at the bend dots `bends`.
+inline bool joined_through_dots(const word_read& d, int from, int to, const std::set<int>& bends) {
+    std::vector<int> todo{from};
+    std::set<int> seen{from};
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        for (const word_shape& c : d.shapes) {
+            if (!c.connector || c.glued_from != at) continue;
+            if (c.glued_to == to) return true;
+            if (!bends.count(c.glued_to)) continue;
+            if (seen.insert(c.glued_to).second) todo.push_back(c.glued_to);
+        }
+    }
+    return false;
 }
 
 } // namespace quill::fixtures

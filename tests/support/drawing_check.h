@@ -1,0 +1,347 @@
+// Reads back the flowchart drawing of a file the Office exports wrote (our own
+// XML: shape rectangles, connector paths, text boxes) and lists what makes it
+// misleading: a connector segment through a shape that is not one of its
+// ends, two shapes that overlap, a text that does not fit its shape (measured
+// with the fonts LibreOffice sets). Lengths are points.
+#pragma once
+
+#include "office/drawingml.h"
+#include "office/package.h"
+#include "office/textmetrics.h"
+#include "office/xmldoc.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quill::fixtures {
+
+struct read_shape {
+    std::string id;
+    double x = 0, y = 0, width = 0, height = 0; // the shape's box
+    office::text_frame frame;                   // where its text may stand, on the page
+    std::string text;                           // lines joined by "\n"
+    double font_size = 0;                       // points; the largest of its runs
+    std::string font = "Arial";
+};
+struct read_connector {
+    std::string id, from, to; // the shapes it is glued to
+    std::vector<office::vpoint> path;
+};
+struct read_drawing {
+    std::vector<read_shape> shapes;
+    std::vector<read_connector> connectors;
+};
+
+namespace drawing_check_detail {
+
+inline double number(const std::string& text, double fallback = 0) {
+    double v = fallback;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() ? v : fallback;
+}
+inline double emu_attr(xmlNodePtr n, const char* name) {
+    return number(office::attribute(n, name)) / office::emu_per_point;
+}
+inline xmlNodePtr first_desc(xmlNodePtr n, std::string_view name) {
+    const auto all = office::descendants(n, name);
+    return all.empty() ? nullptr : all.front();
+}
+
+// The texts and largest run size of a DrawingML text body or a Word text box.
+inline void read_paragraphs(xmlNodePtr body, bool word, read_shape& s) {
+    std::vector<std::string> lines;
+    for (xmlNodePtr p : office::descendants(body, "p")) {
+        std::string line;
+        for (xmlNodePtr r : office::children(p, "r")) {
+            for (xmlNodePtr t : office::children(r, "t"))
+                line += office::text_of(t);
+            xmlNodePtr props = office::first_child(r, "rPr");
+            if (props == nullptr) continue;
+            if (word) {
+                if (xmlNodePtr sz = office::first_child(props, "sz"))
+                    s.font_size = std::max(s.font_size, number(office::attribute(sz, "val")) / 2);
+                if (xmlNodePtr f = office::first_child(props, "rFonts"))
+                    s.font = office::attribute(f, "ascii");
+            } else {
+                s.font_size = std::max(s.font_size, number(office::attribute(props, "sz")) / 100);
+                if (xmlNodePtr f = office::first_child(props, "latin"))
+                    s.font = office::attribute(f, "typeface");
+            }
+        }
+        lines.push_back(line);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        s.text += (i ? "\n" : "") + lines[i];
+}
+
+struct transform {
+    double dx = 0, dy = 0, sx = 1, sy = 1;
+    office::vpoint apply(office::vpoint p) const { return {dx + p.x * sx, dy + p.y * sy}; }
+};
+
+// The shapes and connectors of a DrawingML tree (slide, sheet drawing or
+// Word group), their child coordinates turned by `t`.
+inline void read_dml(xmlNodePtr root, const transform& t, read_drawing& out) {
+    std::vector<xmlNodePtr> nodes;
+    for (const char* kind : {"sp", "cxnSp", "wsp"})
+        for (xmlNodePtr n : office::descendants(root, kind))
+            nodes.push_back(n);
+    for (xmlNodePtr n : nodes) {
+        const std::string_view name = office::local_name(n);
+        const bool word_shape = name == "wsp";
+        if (name != "sp" && name != "cxnSp" && !word_shape) continue;
+        xmlNodePtr pr = first_desc(n, "cNvPr");
+        if (pr == nullptr) continue;
+        const std::string id = office::attribute(pr, "id");
+        const std::string label = office::attribute(pr, "name");
+        if (!label.starts_with("Shape ") && !label.starts_with("Connector ")) continue;
+        xmlNodePtr sp_pr = office::first_child(n, "spPr");
+        xmlNodePtr xfrm = sp_pr ? office::first_child(sp_pr, "xfrm") : nullptr;
+        if (xfrm == nullptr) continue;
+        xmlNodePtr off = office::first_child(xfrm, "off");
+        xmlNodePtr ext = office::first_child(xfrm, "ext");
+        const double x = emu_attr(off, "x"), y = emu_attr(off, "y");
+        const double w = emu_attr(ext, "cx"), h = emu_attr(ext, "cy");
+        xmlNodePtr geom = office::first_child(sp_pr, "prstGeom");
+        const std::string preset = geom ? office::attribute(geom, "prst") : "rect";
+        const bool connector =
+            name == "cxnSp" || (word_shape && office::first_child(n, "cNvCnPr") != nullptr);
+        if (connector) {
+            read_connector c;
+            c.id = id;
+            if (xmlNodePtr st = first_desc(n, "stCxn")) c.from = office::attribute(st, "id");
+            if (xmlNodePtr en = first_desc(n, "endCxn")) c.to = office::attribute(en, "id");
+            office::dml_elbow e;
+            e.preset = preset;
+            e.x = x;
+            e.y = y;
+            e.width = w;
+            e.height = h;
+            e.rotated = office::attribute(xfrm, "rot") == "5400000";
+            e.flip_h = office::attribute(xfrm, "flipH") == "1";
+            e.flip_v = office::attribute(xfrm, "flipV") == "1";
+            for (const office::vpoint p : office::elbow_points(e))
+                c.path.push_back(t.apply(p));
+            out.connectors.push_back(std::move(c));
+            continue;
+        }
+        read_shape s;
+        s.id = id;
+        const office::vpoint a = t.apply({x, y});
+        s.x = a.x;
+        s.y = a.y;
+        s.width = w * t.sx;
+        s.height = h * t.sy;
+        const office::text_frame f = office::text_rect(preset, s.width, s.height);
+        xmlNodePtr body = word_shape ? office::first_child(n, "bodyPr") : first_desc(n, "bodyPr");
+        double l = 0, tp = 0, r = 0, b = 0;
+        if (body != nullptr) {
+            l = emu_attr(body, "lIns");
+            tp = emu_attr(body, "tIns");
+            r = emu_attr(body, "rIns");
+            b = emu_attr(body, "bIns");
+        }
+        s.frame = {s.x + f.left + l, s.y + f.top + tp, s.x + f.right - r, s.y + f.bottom - b};
+        if (word_shape) {
+            if (xmlNodePtr box = office::first_child(n, "txbx")) read_paragraphs(box, true, s);
+        } else if (xmlNodePtr tx = office::first_child(n, "txBody")) {
+            read_paragraphs(tx, false, s);
+        }
+        out.shapes.push_back(std::move(s));
+    }
+}
+
+inline double cell(xmlNodePtr shape, std::string_view name, double fallback) {
+    for (xmlNodePtr c : office::children(shape, "Cell"))
+        if (office::attribute(c, "N") == name) return number(office::attribute(c, "V"), fallback);
+    return fallback;
+}
+inline xmlNodePtr section(xmlNodePtr shape, std::string_view name) {
+    for (xmlNodePtr s : office::children(shape, "Section"))
+        if (office::attribute(s, "N") == name) return s;
+    return nullptr;
+}
+
+inline void read_visio(const office::package& pkg, read_drawing& out) {
+    // The masters' fonts and margins, by master id.
+    struct look {
+        std::string font = "Arial";
+        double size = 8, margin = 0;
+    };
+    std::map<std::string, look> looks;
+    const std::string masters = "visio/masters/masters.xml";
+    if (pkg.has_part(masters)) {
+        const office::xml_doc doc(pkg.part(masters), masters);
+        const auto rels = pkg.relationships(masters);
+        for (xmlNodePtr m : office::children(doc.root(), "Master")) {
+            xmlNodePtr rel = office::first_child(m, "Rel");
+            if (rel == nullptr) continue;
+            const std::string rid = office::attribute_ns(
+                rel, "id", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+            for (const auto& r : rels) {
+                if (r.id != rid) continue;
+                const std::string part = office::package::target_part(masters, r.target);
+                if (!pkg.has_part(part)) continue;
+                const office::xml_doc md(pkg.part(part), part);
+                xmlNodePtr shape = first_desc(md.root(), "Shape");
+                look l;
+                if (shape != nullptr) {
+                    if (xmlNodePtr ch = section(shape, "Character"))
+                        if (xmlNodePtr row = office::first_child(ch, "Row")) {
+                            for (xmlNodePtr c : office::children(row, "Cell")) {
+                                if (office::attribute(c, "N") == "Font") l.font = office::attribute(c, "V");
+                                if (office::attribute(c, "N") == "Size")
+                                    l.size = number(office::attribute(c, "V")) * 72;
+                            }
+                        }
+                    for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+                        l.margin = std::max(l.margin, cell(shape, side, 0) * 72);
+                }
+                looks[office::attribute(m, "ID")] = l;
+            }
+        }
+    }
+    std::string page;
+    for (const std::string& name : pkg.part_names())
+        if (name.starts_with("visio/pages/page") && name.ends_with(".xml")) {
+            page = name;
+            break;
+        }
+    if (page.empty()) return;
+    const office::xml_doc doc(pkg.part(page), page);
+    xmlNodePtr shapes = office::first_child(doc.root(), "Shapes");
+    std::map<std::string, std::pair<std::string, std::string>> ends;
+    if (xmlNodePtr connects = office::first_child(doc.root(), "Connects"))
+        for (xmlNodePtr c : office::children(connects, "Connect")) {
+            auto& e = ends[office::attribute(c, "FromSheet")];
+            const std::string to = office::attribute(c, "ToSheet");
+            const std::string which = office::attribute(c, "FromCell");
+            (which == "EndX" ? e.second : e.first) = to;
+        }
+    for (xmlNodePtr n : office::children(shapes, "Shape")) {
+        const std::string id = office::attribute(n, "ID");
+        const double pin_x = cell(n, "PinX", 0) * 72, pin_y = cell(n, "PinY", 0) * 72;
+        const double w = cell(n, "Width", 0) * 72, h = cell(n, "Height", 0) * 72;
+        const double lx = cell(n, "LocPinX", w / 72 / 2) * 72, ly = cell(n, "LocPinY", h / 72 / 2) * 72;
+        const double ox = pin_x - lx, oy = pin_y - ly; // the local origin on the page
+        if (cell(n, "BeginX", -1e9) != -1e9) {
+            read_connector c;
+            c.id = id;
+            c.from = ends[id].first;
+            c.to = ends[id].second;
+            if (xmlNodePtr g = section(n, "Geometry"))
+                for (xmlNodePtr row : office::children(g, "Row"))
+                    c.path.push_back({ox + cell(row, "X", 0) * 72, oy + cell(row, "Y", 0) * 72});
+            out.connectors.push_back(std::move(c));
+            continue;
+        }
+        if (!office::has_attribute(n, "Master")) continue; // the template's own shapes
+        const look l = looks[office::attribute(n, "Master")];
+        read_shape s;
+        s.id = id;
+        s.x = ox;
+        s.y = oy;
+        s.width = w;
+        s.height = h;
+        const double tw = cell(n, "TxtWidth", w / 72) * 72, th = cell(n, "TxtHeight", h / 72) * 72;
+        const double tx = cell(n, "TxtPinX", w / 72 / 2) * 72 - cell(n, "TxtLocPinX", tw / 72 / 2) * 72;
+        const double ty = cell(n, "TxtPinY", h / 72 / 2) * 72 - cell(n, "TxtLocPinY", th / 72 / 2) * 72;
+        s.frame = {ox + tx + l.margin, oy + ty + l.margin, ox + tx + tw - l.margin,
+                   oy + ty + th - l.margin};
+        if (xmlNodePtr text = office::first_child(n, "Text")) s.text = office::text_of(text);
+        s.font = l.font;
+        s.font_size = l.size;
+        out.shapes.push_back(std::move(s));
+    }
+}
+
+} // namespace drawing_check_detail
+
+// The drawing of a written .vsdx, .docx, .xlsx or .pptx.
+inline read_drawing read_office_drawing(const office::package& pkg) {
+    using namespace drawing_check_detail;
+    read_drawing out;
+    if (pkg.has_part("visio/document.xml")) {
+        read_visio(pkg, out);
+        return out;
+    }
+    for (const std::string& name : pkg.part_names()) {
+        const bool slide = name.starts_with("ppt/slides/slide") && name.ends_with(".xml");
+        const bool sheet = name.starts_with("xl/drawings/drawing") && name.ends_with(".xml");
+        if (slide || sheet) {
+            const office::xml_doc doc(pkg.part(name), name);
+            read_dml(doc.root(), {}, out);
+        }
+        if (name == "word/document.xml") {
+            const office::xml_doc doc(pkg.part(name), name);
+            for (xmlNodePtr group : office::descendants(doc.root(), "wgp")) {
+                transform t;
+                xmlNodePtr xfrm = first_desc(first_desc(group, "grpSpPr"), "xfrm");
+                if (xfrm != nullptr) {
+                    xmlNodePtr ext = office::first_child(xfrm, "ext");
+                    xmlNodePtr chext = office::first_child(xfrm, "chExt");
+                    xmlNodePtr choff = office::first_child(xfrm, "chOff");
+                    if (ext && chext && emu_attr(chext, "cx") > 0 && emu_attr(chext, "cy") > 0) {
+                        t.sx = emu_attr(ext, "cx") / emu_attr(chext, "cx");
+                        t.sy = emu_attr(ext, "cy") / emu_attr(chext, "cy");
+                    }
+                    if (choff) {
+                        t.dx = -emu_attr(choff, "x") * t.sx;
+                        t.dy = -emu_attr(choff, "y") * t.sy;
+                    }
+                }
+                read_dml(group, t, out);
+            }
+        }
+    }
+    return out;
+}
+
+// What misleads in a drawing, one line per fault.
+inline std::vector<std::string> drawing_faults(const read_drawing& d) {
+    std::vector<std::string> faults;
+    const double e = 0.5; // touching, and rounding to the file's units, is not a fault
+    const auto inside = [&](const read_shape& s, office::vpoint a, office::vpoint b) {
+        const double l = std::min(a.x, b.x), r = std::max(a.x, b.x);
+        const double t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
+        return r > s.x + e && l < s.x + s.width - e && bt > s.y + e && t < s.y + s.height - e;
+    };
+    for (const read_connector& c : d.connectors) {
+        for (std::size_t i = 1; i < c.path.size(); ++i)
+            for (const read_shape& s : d.shapes) {
+                if (s.id == c.from || s.id == c.to) continue;
+                if (inside(s, c.path[i - 1], c.path[i]))
+                    faults.push_back("connector " + c.id + " crosses shape " + s.id +
+                                     (s.text.empty() ? "" : " (" + s.text.substr(0, 40) + ")"));
+            }
+    }
+    std::vector<const read_shape*> by_x;
+    for (const read_shape& s : d.shapes)
+        by_x.push_back(&s);
+    std::sort(by_x.begin(), by_x.end(), [](auto a, auto b) { return a->x < b->x; });
+    for (std::size_t i = 0; i < by_x.size(); ++i)
+        for (std::size_t j = i + 1; j < by_x.size() && by_x[j]->x < by_x[i]->x + by_x[i]->width - e; ++j) {
+            const read_shape& a = *by_x[i];
+            const read_shape& b = *by_x[j];
+            if (b.y < a.y + a.height - e && a.y < b.y + b.height - e)
+                faults.push_back("shapes " + a.id + " and " + b.id + " overlap");
+        }
+    for (const read_shape& s : d.shapes) {
+        if (s.text.empty()) continue;
+        const office::text_extent x =
+            office::measure_text(s.text, s.font_size, office::face_of(s.font, false));
+        const double room_w = s.frame.right - s.frame.left, room_h = s.frame.bottom - s.frame.top;
+        if (x.width > room_w + e || x.height > room_h + e)
+            faults.push_back("the text of shape " + s.id + " (" + s.text.substr(0, 40) +
+                             ") needs " + std::to_string(x.width) + " x " + std::to_string(x.height) +
+                             " pt, its shape holds " + std::to_string(room_w) + " x " +
+                             std::to_string(room_h));
+    }
+    return faults;
+}
+
+} // namespace quill::fixtures
