@@ -2,6 +2,8 @@
 // appear once a documentation generator is registered, an import through the
 // menu that puts the class diagram on the "Flowchart -1" page, the flowchart
 // leaving that page alone until "Show flowchart", and the way back.
+#include "boxview/connectpanel.h"
+#include "boxview/flowchartpage.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfdbox.h"
