@@ -1,6 +1,7 @@
 #include "classmodel/classfile.h"
-
 #include "classmodel/trace.h"
+
+#include <algorithm>
 
 namespace quill {
 
@@ -369,10 +370,18 @@ bool compiler_made_class(const class_file& f) {
     const std::size_t dot = name->rfind('.');
     const std::string simple = dot == std::string::npos ? *name : name->substr(dot + 1);
     if (simple == "package-info" || simple == "module-info") return true;
-    // This class among the nested classes the file lists: anonymous (no
-    // name) or local (no outer class).
-    for (const inner_class_info& c : f.inner_classes)
-        if (c.inner == f.this_class && (c.name_index == 0 || c.outer == 0)) return true;
+    // This class or one it is nested in, among the nested classes the file
+    // lists: anonymous (no name) or local (no outer class). A member class of
+    // an anonymous class lives inside a method just as that class does.
+    std::uint16_t current = f.this_class;
+    for (std::size_t depth = 0; depth <= f.inner_classes.size(); ++depth) {
+        const auto entry =
+            std::find_if(f.inner_classes.begin(), f.inner_classes.end(),
+                         [current](const inner_class_info& c) { return c.inner == current; });
+        if (entry == f.inner_classes.end()) return false;
+        if (entry->name_index == 0 || entry->outer == 0) return true;
+        current = entry->outer;
+    }
     return false;
 }
 

@@ -651,7 +651,11 @@ void TFlowDriver::display_mode(int mode) {
 }
 
 void TFlowDriver::sync_page_state() {
-    const int mode = box_page_in_front() ? current()->chart.display_text_mode
+    // Without a document the box page keeps its default mode: turning a page
+    // makes no document.
+    const int box_mode = main_->EditorCount() > 0 ? current()->chart.display_text_mode
+                                                  : document_chart_state{}.display_text_mode;
+    const int mode = box_page_in_front() ? box_mode
                                          : (grid_->small_pictures() ? small_mode : big_mode);
     main_->display_selector()->setCurrentIndex(mode);
     main_->check_display_entry(mode);

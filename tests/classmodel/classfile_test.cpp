@@ -189,10 +189,11 @@ TEST_F(ClassFileImport, JarImportsItsClassesAsOneList) {
                                         "::shapes::Circle.Inner", "::shapes::Registry",
                                         "::shapes::Registry.Kind", "::shapes::Registry.Listener",
                                         "::shapes::Registry.Pair", "::shapes::Shape"}));
-    // Eleven class files, two of them javac's (an anonymous and a local class).
+    // Twelve class files, three of them in methods (an anonymous class, a
+    // class of its own and a local class): none of these is in the model.
     EXPECT_EQ(record_.progress_windows, 1);
-    EXPECT_EQ(record_.steps_per_window, 11);
-    EXPECT_EQ(record_.progress_steps, 11);
+    EXPECT_EQ(record_.steps_per_window, 12);
+    EXPECT_EQ(record_.progress_steps, 12);
     EXPECT_EQ(model.root().settings_file(), classes + "/shapes.kexPlan");
     // Each class was read once: later files of the list were pulled in already.
     int skipped = 0;
@@ -449,7 +450,7 @@ TEST_F(ClassFileImport, ClassesAsJavaDevelopersKnowThem) {
          })
         EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
     for (const char* absent :
-         {"$1", "Local", "lambda$", "$VALUES", "attribute this$0", "compareTo(other : Object"})
+         {"$1", "Local", "Tie", "lambda$", "$VALUES", "attribute this$0", "compareTo(other : Object"})
         EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
     // One compareTo: the bridge compareTo(Object) is javac's.
     EXPECT_EQ(dump.find("operation compareTo", dump.find("operation compareTo") + 1),

@@ -36,7 +36,7 @@ std::string joined(const std::string& result) {
 // Language indices of the language list.
 constexpr int bash = 1, csh = 4, pascal = 5, f90 = 6, f77 = 7, foxpro = 8, js = 10, sqr = 12,
               perl = 13, php = 14, plsql = 15, powerscript = 17, tsql = 18, vb = 19, vbnet = 20,
-              qbasic = 22;
+              qbasic = 22, xml = 66;
 
 const finder_case cases[] = {
     {"js functions, methods, arrows and callbacks", js,
@@ -199,7 +199,7 @@ TEST(RoutineFinders, FactoryKeepsTheExplorerLexersAndSkipsEditOnlyLanguages) {
     EXPECT_TRUE(has_routine_finder(pascal));
     EXPECT_FALSE(has_routine_finder(csh));
     EXPECT_FALSE(has_routine_finder(0));
-    EXPECT_FALSE(has_routine_finder(language_count - 1));
+    EXPECT_FALSE(has_routine_finder(xml));
     EXPECT_EQ(joined(find(pascal, "program p;\nprocedure q;\nbegin\nend;\nbegin\nend.\n")),
               "2-3-4|proc|q;");
 }

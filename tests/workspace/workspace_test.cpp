@@ -912,7 +912,7 @@ TEST_F(Workspace, StartWithAJarDoesNotOpenItAsText) {
 // The dialogs show each label of the file-type filter exactly and filter by its patterns.
 TEST_F(Workspace, DialogFilters) {
     const QStringList filters = dialog_filters();
-    ASSERT_EQ(filters.size(), 66);
+    ASSERT_EQ(filters.size(), 67);
     EXPECT_EQ(filters[2],
               QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;"
                              "*.ipp) (*.c *.cpp *.h *.hpp *.cc *.cxx *.c++ *.hh *.hxx *.h++ *.ipp)"));
@@ -921,7 +921,7 @@ TEST_F(Workspace, DialogFilters) {
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFiles);
     auto* types = open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
-    ASSERT_EQ(types->count(), 66);
+    ASSERT_EQ(types->count(), 67);
     EXPECT_EQ(types->itemText(0), QStringLiteral("All files(*.*)"));
     EXPECT_EQ(types->itemText(2),
               QStringLiteral("C/C++ files (*.c;*.cpp;*.h;*.hpp;*.cc;*.cxx;*.c++;*.hh;*.hxx;*.h++;*.ipp)"));

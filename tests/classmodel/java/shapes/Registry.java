@@ -36,6 +36,9 @@ public class Registry<K extends Comparable<K>, V extends Shape>
             public int compare(K a, K b) {
                 return a.compareTo(b);
             }
+
+            // A member class of an anonymous class: it lives in the method too.
+            class Tie {}
         };
         class Local {}
         return new ArrayList<Map.Entry<K, V>>().iterator();
