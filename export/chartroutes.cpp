@@ -1,4 +1,5 @@
 #include "export/chartroutes.h"
+#include "office/drawingml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,20 +12,6 @@ using office::vpoint;
 namespace {
 
 constexpr double tiny = 1e-6;
-
-vpoint outward(glue_side side) {
-    switch (side) {
-    case glue_side::top:
-        return {0, -1};
-    case glue_side::bottom:
-        return {0, 1};
-    case glue_side::left:
-        return {-1, 0};
-    case glue_side::right:
-        break;
-    }
-    return {1, 0};
-}
 
 vpoint direction(vpoint a, vpoint b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -148,14 +135,14 @@ bool route_planner::clear_path(const std::vector<vpoint>& path, const route_requ
         const int skip2 = i + 1 == path.size() ? r.to_box : -1;
         if (crosses_box(path[i - 1], path[i], skip1, skip2)) return false;
     }
-    const vpoint out = outward(r.from_side), in = outward(r.to_side);
+    const vpoint out = office::direction_of(r.from_side), in = office::direction_of(r.to_side);
     if (!(direction(path[0], path[1]) == out)) return false;
     const vpoint last = direction(path[path.size() - 2], path.back());
     return last.x == -in.x && last.y == -in.y;
 }
 
 std::vector<vpoint> route_planner::route(const route_request& r) const {
-    const vpoint out = outward(r.from_side), in = outward(r.to_side);
+    const vpoint out = office::direction_of(r.from_side), in = office::direction_of(r.to_side);
     std::vector<std::vector<vpoint>> tries;
     // Stubs into the gaps beside the ends; none where the next row or column
     // holds a shape right there.

@@ -84,20 +84,6 @@ std::string emu_text(double points) {
     return number(to_emu(points));
 }
 
-vpoint direction_of(glue_side side) {
-    switch (side) {
-    case glue_side::top:
-        return {0, -1};
-    case glue_side::bottom:
-        return {0, 1};
-    case glue_side::left:
-        return {-1, 0};
-    case glue_side::right:
-        break;
-    }
-    return {1, 0};
-}
-
 bool near(double a, double b) {
     return std::abs(a - b) < 1e-6;
 }
@@ -140,6 +126,20 @@ std::pair<double, double> text_size_of(std::string_view text, const chart_style&
 }
 
 } // namespace
+
+vpoint direction_of(glue_side side) {
+    switch (side) {
+    case glue_side::top:
+        return {0, -1};
+    case glue_side::bottom:
+        return {0, 1};
+    case glue_side::left:
+        return {-1, 0};
+    case glue_side::right:
+        break;
+    }
+    return {1, 0};
+}
 
 long long to_emu(double points) {
     return std::llround(points * emu_per_point);

@@ -64,6 +64,8 @@ glue_side side_of_site(int site);
 // side, and where it lies relative to the shape's top-left corner.
 int site_index(std::string_view preset, int site);
 vpoint site_point(std::string_view preset, double width, double height, int site);
+// The unit step out of a shape's side, y growing downwards.
+vpoint direction_of(glue_side side);
 
 // DrawingML arrowhead types of Office's arrowhead styles (1 none ... 6 oval).
 std::string_view arrowhead_of_style(int style);
