@@ -304,8 +304,9 @@ void TFlowGrid::paintEvent(QPaintEvent* event) {
         f.setBold(false);
         painter.setFont(f);
         painter.setPen(Qt::darkGray);
-        painter.drawText(QRect(8, 8, viewport()->width() - 16, row_height_),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hint);
+        // A narrow panel wraps the sentence at its words rather than cutting it.
+        painter.drawText(QRect(8, 8, viewport()->width() - 16, viewport()->height() - 16),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, hint);
     }
 }
 
