@@ -261,20 +261,47 @@ void TSugiyamaLayout::fillLayers() {
 }
 
 long long TSugiyamaLayout::CountCrossings(const std::vector<TNode*>& upper) {
-    // Sort the edges by source order, then target order; the crossings are the
+    TCrossingScratch scratch;
+    return CountCrossings(upper, scratch);
+}
+
+long long TSugiyamaLayout::CountCrossings(const std::vector<TNode*>& upper, TCrossingScratch& scratch) {
+    // Take the edges by source order, then target order; the crossings are the
     // pairs whose target orders are strictly inverted, counted with a Fenwick tree.
-    std::vector<std::pair<int, int>> edges;
+    auto& targets = scratch.targets;
+    targets.clear();
     int maxTarget = 0;
-    for (const TNode* node : upper)
-        for (const TEdge& e : node->outEdges) {
-            edges.emplace_back(node->order, e.target->order);
+    bool sorted = true;
+    int previousOrder = INT_MIN;
+    for (const TNode* node : upper) {
+        if (node->order < previousOrder) sorted = false;
+        previousOrder = node->order;
+        for (const TEdge& e : node->outEdges)
             maxTarget = std::max(maxTarget, e.target->order);
+    }
+    if (sorted) {
+        // The layer is in order (as the sweeps keep it): sort each node's targets.
+        for (const TNode* node : upper) {
+            const std::size_t first = targets.size();
+            for (const TEdge& e : node->outEdges)
+                targets.push_back(e.target->order);
+            if (targets.size() - first > 1) std::sort(targets.begin() + first, targets.end());
         }
-    std::sort(edges.begin(), edges.end());
-    std::vector<long long> tree(static_cast<std::size_t>(maxTarget) + 2, 0);
+    } else {
+        auto& edges = scratch.edges;
+        edges.clear();
+        for (const TNode* node : upper)
+            for (const TEdge& e : node->outEdges)
+                edges.emplace_back(node->order, e.target->order);
+        std::sort(edges.begin(), edges.end());
+        for (const auto& edge : edges)
+            targets.push_back(edge.second);
+    }
+    auto& tree = scratch.tree;
+    tree.assign(static_cast<std::size_t>(maxTarget) + 2, 0);
     long long crossings = 0;
     long long seen = 0;
-    for (const auto& [source, target] : edges) {
+    for (const int target : targets) {
         // Edges seen so far with a target order not above this one.
         long long notAbove = 0;
         for (int i = target + 1; i > 0; i -= i & -i)
@@ -287,10 +314,10 @@ long long TSugiyamaLayout::CountCrossings(const std::vector<TNode*>& upper) {
     return crossings;
 }
 
-long long TSugiyamaLayout::countAllCrossings() const {
+long long TSugiyamaLayout::countAllCrossings() {
     long long total = 0;
     for (std::size_t l = 0; l + 1 < layers_.size(); ++l)
-        total += CountCrossings(layers_[l]);
+        total += CountCrossings(layers_[l], crossingScratch_);
     return total;
 }
 
@@ -548,59 +575,98 @@ void TSugiyamaLayout::medianLayer(std::size_t index, bool byInEdges) {
         layer[i]->order = static_cast<int>(i);
 }
 
+
+void TSugiyamaLayout::gatherNeighbours(std::size_t index) {
+    // The neighbours' orders of each node of the layer, sorted, in one flat
+    // array per side.
+    const auto& layer = layers_[index];
+    const std::size_t n = layer.size();
+    auto gather = [&](std::vector<int>& flat, std::vector<std::size_t>& start, bool in) {
+        flat.clear();
+        start.assign(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            start[i] = flat.size();
+            for (const TEdge& e : in ? layer[i]->inEdges : layer[i]->outEdges)
+                flat.push_back(in ? e.source->order : e.target->order);
+            if (flat.size() - start[i] > 1)
+                std::sort(flat.begin() + static_cast<std::ptrdiff_t>(start[i]), flat.end());
+        }
+        start[n] = flat.size();
+    };
+    gather(transposeScratch_.above, transposeScratch_.aboveStart, true);
+    gather(transposeScratch_.below, transposeScratch_.belowStart, false);
+}
+
 namespace {
 
-// Pairs (x of a, y of b) with x > y, both lists sorted.
-long long InvertedPairs(const std::vector<int>& a, const std::vector<int>& b) {
-    long long count = 0;
-    std::size_t j = 0;
-    for (int x : a) {
-        while (j < b.size() && b[j] < x)
+// Crossings among the lines of a and b on one side: with a left of b (first)
+// and with b left of a (second), from one merge of their sorted lists.
+std::pair<long long, long long> SideCrossings(const std::vector<int>& flat,
+                                              const std::vector<std::size_t>& start, std::size_t a,
+                                              std::size_t b) {
+    long long below = 0, equal = 0;
+    std::size_t j = start[b], k = start[b];
+    const std::size_t endB = start[b + 1];
+    for (std::size_t i = start[a]; i < start[a + 1]; ++i) {
+        while (j < endB && flat[j] < flat[i])
             ++j;
-        count += static_cast<long long>(j);
+        if (k < j) k = j;
+        while (k < endB && flat[k] == flat[i])
+            ++k;
+        below += static_cast<long long>(j - start[b]);
+        equal += static_cast<long long>(k - j);
     }
-    return count;
+    const long long pairs =
+        static_cast<long long>(start[a + 1] - start[a]) * static_cast<long long>(endB - start[b]);
+    return {below, pairs - below - equal};
 }
 
 } // namespace
 
-void TSugiyamaLayout::transposeLayer(std::size_t index) {
+std::pair<long long, long long> TSugiyamaLayout::pairCrossings(std::size_t a, std::size_t b) const {
+    const auto& s = transposeScratch_;
+    const auto above = SideCrossings(s.above, s.aboveStart, a, b);
+    const auto below = SideCrossings(s.below, s.belowStart, a, b);
+    return {above.first + below.first, above.second + below.second};
+}
+
+void TSugiyamaLayout::applyPlaces(std::size_t index) {
     auto& layer = layers_[index];
-    const std::size_t n = layer.size();
-    if (n < 2) return;
-    std::vector<std::vector<int>> above(n), below(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (const TEdge& e : layer[i]->inEdges)
-            above[i].push_back(e.source->order);
-        for (const TEdge& e : layer[i]->outEdges)
-            below[i].push_back(e.target->order);
-        std::sort(above[i].begin(), above[i].end());
-        std::sort(below[i].begin(), below[i].end());
+    auto& s = transposeScratch_;
+    s.old.assign(layer.begin(), layer.end());
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        layer[i] = s.old[s.place[i]];
+        layer[i]->order = static_cast<int>(i);
     }
-    // Crossings among the lines of a and b when a stands left of b.
-    auto cost = [&](std::size_t a, std::size_t b) {
-        return InvertedPairs(above[a], above[b]) + InvertedPairs(below[a], below[b]);
-    };
-    std::vector<std::size_t> place(n);
+}
+
+void TSugiyamaLayout::transposeLayer(std::size_t index) {
+    const std::size_t n = layers_[index].size();
+    if (n < 2) return;
+    gatherNeighbours(index);
+    auto& s = transposeScratch_;
+    auto& place = s.place;
+    auto& touched = s.touched;
+    place.resize(n);
+    touched.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         place[i] = i;
     bool improved = true;
     for (int pass = 0; pass < 8 && improved; ++pass) {
         improved = false;
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            const long long kept = cost(place[i], place[i + 1]);
-            const long long swapped = cost(place[i + 1], place[i]);
+            // A pair whose two nodes stood side by side unswapped through the
+            // last pass would be judged the same again.
+            if (pass > 0 && touched[i] < pass - 1 && touched[i + 1] < pass - 1) continue;
+            const auto [kept, swapped] = pairCrossings(place[i], place[i + 1]);
             if (swapped < kept || (swapEqual_ && swapped == kept && kept > 0)) {
                 std::swap(place[i], place[i + 1]);
+                touched[i] = touched[i + 1] = pass;
                 if (swapped < kept) improved = true;
             }
         }
     }
-    const std::vector<TNode*> old = layer;
-    for (std::size_t i = 0; i < n; ++i) {
-        layer[i] = old[place[i]];
-        layer[i]->order = static_cast<int>(i);
-    }
+    applyPlaces(index);
 }
 
 void TSugiyamaLayout::packHorizontally() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "diagramlayout/diagramlayout.h"
@@ -50,6 +51,13 @@ using TNodeList = std::vector<std::unique_ptr<TNode>>;
 // Each layer lists its nodes; the node list owns them.
 using TLayerList = std::vector<std::vector<TNode*>>;
 
+// Buffers the crossing count reuses from call to call.
+struct TCrossingScratch {
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> targets;
+    std::vector<long long> tree;
+};
+
 class TSugiyamaLayout : public TDiagramLayout {
 public:
     static constexpr int kTopMargin = 40;
@@ -80,6 +88,7 @@ public:
     // Crossings between the out edges of `upper` and the next layer, by the
     // nodes' order fields.
     static long long CountCrossings(const std::vector<TNode*>& upper);
+    static long long CountCrossings(const std::vector<TNode*>& upper, TCrossingScratch& scratch);
 
 private:
     void buildGraph();
@@ -89,7 +98,7 @@ private:
     void insertDummies();
     void fillLayers();
     void reduceCrossings();
-    long long countAllCrossings() const;
+    long long countAllCrossings();
     void placeVertically();
     void placeHorizontally();
     void moveBoxes();
@@ -100,6 +109,9 @@ private:
     void refineCrossings();
     void medianLayer(std::size_t layer, bool byInEdges);
     void transposeLayer(std::size_t layer);
+    void gatherNeighbours(std::size_t layer);
+    std::pair<long long, long long> pairCrossings(std::size_t a, std::size_t b) const;
+    void applyPlaces(std::size_t layer);
     void packHorizontally();
 
     TLayoutPanel& panel_;
@@ -110,6 +122,13 @@ private:
     std::vector<int> layerHeights_;
     long long bestCrossings_ = 0;
     bool swapEqual_ = false;
+    TCrossingScratch crossingScratch_;
+    struct {
+        std::vector<int> above, below;
+        std::vector<std::size_t> aboveStart, belowStart, place;
+        std::vector<TNode*> old;
+        std::vector<int> touched;
+    } transposeScratch_;
     int horizontalPasses_ = 0;
 };
 
