@@ -2,9 +2,11 @@
 // graphs: an inheritance forest, extra supertypes (realizations) for 10% of the
 // boxes and associations for 25%. Both drawings are measured the same way:
 // crossings of the lines between neighbouring layers (ranks), and the drawing's
-// width. The counters hold both sides and the ratios ours / dot's; dot runs
-// once per graph size, outside the timed loop, with the boxes' sizes and the
-// layout's gaps. Without `dot` on the path the benchmark is skipped.
+// width. Each size has several graphs (GraphsOf); the counters hold the sums
+// of both sides and the ratios ours / dot's, and the worst width ratio of one
+// graph; dot runs once per graph, outside the timed loop, with the boxes'
+// sizes and the layout's gaps. Without `dot` on the path the benchmark is
+// skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,8 +28,8 @@ using namespace diagramlayout;
 
 namespace {
 
-TLayoutGraph MakeClassGraph(int boxes) {
-    std::mt19937 rng(static_cast<unsigned>(boxes) * 7919u + 1);
+TLayoutGraph MakeClassGraph(int boxes, unsigned variant) {
+    std::mt19937 rng(static_cast<unsigned>(boxes) * 7919u + 1 + variant * 101u);
     TLayoutGraph g;
     for (int i = 0; i < boxes; ++i)
         g.addBox(185 + static_cast<int>(rng() % 100), 41 + static_cast<int>(rng() % 100));
@@ -198,43 +200,80 @@ drawing RunDot(const TLayoutGraph& g) {
     return d;
 }
 
-const drawing& DotDrawing(int boxes) {
-    static std::map<int, drawing> cache;
+// Graphs per size: one small graph has a handful of crossings, so chance
+// decides the comparison; the sums over several say more.
+int GraphsOf(int boxes) {
+    return boxes <= 50 ? 10 : boxes <= 200 ? 5 : boxes <= 1000 ? 2 : 1;
+}
+
+const std::vector<drawing>& DotDrawings(int boxes) {
+    static std::map<int, std::vector<drawing>> cache;
     auto it = cache.find(boxes);
-    if (it == cache.end()) it = cache.emplace(boxes, RunDot(MakeClassGraph(boxes))).first;
+    if (it == cache.end()) {
+        std::vector<drawing> drawings;
+        for (int v = 0; v < GraphsOf(boxes); ++v)
+            drawings.push_back(RunDot(MakeClassGraph(boxes, static_cast<unsigned>(v))));
+        it = cache.emplace(boxes, std::move(drawings)).first;
+    }
     return it->second;
 }
 
 void BM_LayoutAgainstDot(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
-    const drawing& dot = DotDrawing(boxes);
-    if (dot.crossings < 0) {
-        state.SkipWithError("dot (graphviz) did not run");
-        return;
+    const auto& dots = DotDrawings(boxes);
+    drawing dot;
+    double dotWorstWidth = 0;
+    for (const drawing& d : dots) {
+        if (d.crossings < 0) {
+            state.SkipWithError("dot (graphviz) did not run");
+            return;
+        }
+        dot.crossings += d.crossings;
+        dot.width += d.width;
+        dot.seconds += d.seconds;
     }
-    TLayoutGraph g = MakeClassGraph(boxes);
+    std::vector<TLayoutGraph> graphs;
+    for (int v = 0; v < GraphsOf(boxes); ++v)
+        graphs.push_back(MakeClassGraph(boxes, static_cast<unsigned>(v)));
     long long crossings = 0;
     double seconds = 0;
     for (auto _ : state) {
+        crossings = 0;
         const auto start = std::chrono::steady_clock::now();
-        TSugiyamaLayout layout(g, {state.range(1) != 0});
-        layout.execute();
+        for (auto& g : graphs) {
+            TSugiyamaLayout layout(g, {state.range(1) != 0});
+            try {
+                layout.execute();
+            } catch (const TLayoutError& e) {
+                // The plain passes give up on graphs whose cycles need more
+                // than their passes to break.
+                state.SkipWithError(e.what());
+                return;
+            }
+            crossings += layout.crossings();
+        }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        crossings = layout.crossings();
     }
-    int left = g.boxes.front().left, right = left;
-    for (const auto& b : g.boxes) {
-        left = std::min(left, b.left);
-        right = std::max(right, b.left + b.width);
+    double width = 0;
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        int left = graphs[i].boxes.front().left, right = left;
+        for (const auto& b : graphs[i].boxes) {
+            left = std::min(left, b.left);
+            right = std::max(right, b.left + b.width);
+        }
+        width += right - left;
+        dotWorstWidth = std::max(dotWorstWidth, (right - left) / dots[i].width);
     }
     const double ours = seconds / static_cast<double>(state.iterations());
+    state.counters["graphs"] = static_cast<double>(graphs.size());
     state.counters["crossings"] = static_cast<double>(crossings);
     state.counters["dot_crossings"] = static_cast<double>(dot.crossings);
-    state.counters["width"] = right - left;
+    state.counters["width"] = width;
     state.counters["dot_width"] = dot.width;
     state.counters["dot_ms"] = dot.seconds * 1000;
     state.counters["crossings_ratio"] = crossings / std::max(1.0, static_cast<double>(dot.crossings));
-    state.counters["width_ratio"] = (right - left) / dot.width;
+    state.counters["width_ratio"] = width / dot.width;
+    state.counters["worst_width_ratio"] = dotWorstWidth;
     state.counters["time_ratio"] = ours / dot.seconds;
 }
 

@@ -33,8 +33,8 @@ struct TLayoutPoint {
 };
 
 // How the layout works. Without refinement it runs the plain layered passes;
-// refinement puts interfaces above their implementors, lowers crossings
-// further and packs the layers.
+// refinement puts interfaces above their implementors, breaks cycles at uses
+// rather than at ancestor lines, lowers crossings further and packs the layers.
 struct TLayoutOptions {
     bool refine = true;
 };

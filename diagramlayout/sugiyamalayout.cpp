@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -77,6 +78,17 @@ std::vector<std::vector<TNode*>> FindCycles(const TNodeList& nodes) {
 
 } // namespace
 
+namespace {
+
+// Inheritance and realization lines: the ones that set the hierarchy.
+bool AncestorLine(const TLayoutPanel& panel, int connection) {
+    if (connection < 0) return false;
+    const TLayoutConnection c = panel.connection(static_cast<std::size_t>(connection));
+    return c.style == kHeavyLine || (c.style == kDashedLine && c.arrow == kClosedArrow);
+}
+
+} // namespace
+
 void TSugiyamaLayout::execute() {
     nodes_.clear();
     layers_.clear();
@@ -89,8 +101,12 @@ void TSugiyamaLayout::execute() {
     if (options_.refine) lowerLayers();
     insertDummies();
     fillLayers();
+    if (options_.refine) orderDepthFirst();
     reduceCrossings();
-    if (options_.refine) refineCrossings();
+    if (options_.refine) {
+        refineCrossings();
+        restartCrossings();
+    }
     placeVertically();
     if (options_.refine) packHorizontally();
     else placeHorizontally();
@@ -145,6 +161,9 @@ void TSugiyamaLayout::breakCycles() {
                                       static_cast<long long>(node->inEdges.size()) -
                                       static_cast<long long>(node->outEdges.size());
                     if (node->outEdges.size() == 1) score += 50;
+                    // Refined: a cycle is broken at a use rather than at an
+                    // ancestor line, so the class hierarchy keeps its direction.
+                    if (options_.refine && !AncestorLine(panel_, e.connection)) score += kUseLineBonus;
                     if (score > bestScore) {
                         bestScore = score;
                         best = e;
@@ -321,7 +340,7 @@ long long TSugiyamaLayout::countAllCrossings() {
     return total;
 }
 
-void TSugiyamaLayout::reduceCrossings() {
+void TSugiyamaLayout::reduceCrossings(int passes) {
     for (auto& layer : layers_)
         for (std::size_t i = 0; i < layer.size(); ++i)
             layer[i]->order = static_cast<int>(i);
@@ -348,7 +367,7 @@ void TSugiyamaLayout::reduceCrossings() {
         for (std::size_t i = 0; i < layer.size(); ++i)
             layer[i]->order = static_cast<int>(i);
     };
-    for (int pass = 0; pass < kMaxCrossingPasses && best != 0; ++pass) {
+    for (int pass = 0; pass < passes && best != 0; ++pass) {
         for (std::size_t l = 1; l < layers_.size(); ++l)
             sortLayer(layers_[l], true);
         remember();
@@ -499,7 +518,7 @@ void TSugiyamaLayout::lowerLayers() {
     }
 }
 
-void TSugiyamaLayout::refineCrossings() {
+void TSugiyamaLayout::refineCrossings(int quitRounds, bool polish) {
     // Rounds of median sweeps, each layer followed by transposition of
     // neighbours, alternately downward and upward. The order of a round is
     // remembered only when the crossing count fell below the best; after
@@ -533,7 +552,7 @@ void TSugiyamaLayout::refineCrossings() {
             best = count;
             remember();
             idle = 0;
-        } else if (++idle >= kRefineQuitRounds) {
+        } else if (++idle >= quitRounds) {
             break;
         }
     }
@@ -543,7 +562,87 @@ void TSugiyamaLayout::refineCrossings() {
     for (auto& layer : layers_)
         std::sort(layer.begin(), layer.end(),
                   [](const TNode* a, const TNode* b) { return a->order < b->order; });
-    bestCrossings_ = best;
+    bestCrossings_ = polish ? polishCrossings(best) : best;
+}
+
+long long TSugiyamaLayout::polishCrossings(long long count) {
+    // Neighbour swaps over all layers until a sweep gains nothing.
+    for (int again = 0; again < kPolishRounds && count > 0; ++again) {
+        for (std::size_t l = 0; l < layers_.size(); ++l)
+            transposeLayer(l);
+        const long long now = countAllCrossings();
+        if (now >= count) break;
+        count = now;
+    }
+    return count;
+}
+
+void TSugiyamaLayout::orderDepthFirst() {
+    // The first order of each layer: a depth-first walk down the lines from
+    // each root appends every node to its layer, so each tree starts out
+    // drawn without crossings and its subtrees side by side.
+    std::vector<char> seen(nodes_.size());
+    std::vector<TNode*> roots, stack;
+    for (auto& layer : layers_) {
+        for (TNode* node : layer)
+            if (node->inEdges.empty()) roots.push_back(node);
+        layer.clear();
+    }
+    for (TNode* root : roots) {
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            TNode* node = stack.back();
+            stack.pop_back();
+            if (seen[node->id]) continue;
+            seen[node->id] = 1;
+            layers_[static_cast<std::size_t>(node->layer)].push_back(node);
+            for (auto e = node->outEdges.rbegin(); e != node->outEdges.rend(); ++e)
+                if (!seen[e->target->id]) stack.push_back(e->target);
+        }
+    }
+}
+
+void TSugiyamaLayout::restartCrossings() {
+    // The sweeps settle in the nearest low point of the crossing count; other
+    // starts (shuffled layers) find other, often lower, ones. A try costs
+    // about the square of the graph's size, so small diagrams get up to
+    // kMaxTries tries and large ones none. The best order found is kept.
+    std::size_t size = nodes_.size();
+    for (const auto& node : nodes_)
+        size += node->outEdges.size();
+    const std::size_t tries = std::min(kMaxTries, kTryWork / std::max<std::size_t>(size * size, 1));
+    if (tries == 0 || bestCrossings_ == 0) return;
+    long long best = bestCrossings_;
+    std::vector<int> bestOrder(nodes_.size());
+    auto remember = [&] {
+        for (const auto& node : nodes_)
+            bestOrder[node->id] = node->order;
+    };
+    remember();
+    std::uint32_t seed = 0x9e3779b9u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (std::size_t attempt = 0; attempt < tries && best > 0; ++attempt) {
+        for (auto& layer : layers_)
+            for (std::size_t i = layer.size(); i > 1; --i)
+                std::swap(layer[i - 1], layer[next() % i]);
+        reduceCrossings(kTryPasses);
+        refineCrossings(kTryQuitRounds, false);
+        if (bestCrossings_ < best) {
+            best = bestCrossings_;
+            remember();
+        }
+    }
+    for (const auto& node : nodes_)
+        node->order = bestOrder[node->id];
+    for (auto& layer : layers_)
+        std::sort(layer.begin(), layer.end(),
+                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    bestCrossings_ = polishCrossings(best);
 }
 
 void TSugiyamaLayout::medianLayer(std::size_t index, bool byInEdges) {
@@ -560,8 +659,18 @@ void TSugiyamaLayout::medianLayer(std::size_t index, bool byInEdges) {
             orders.push_back(byInEdges ? e.source->order : e.target->order);
         std::sort(orders.begin(), orders.end());
         const std::size_t m = orders.size() / 2;
-        node->weight = orders.size() % 2 ? static_cast<float>(orders[m])
-                                         : (orders[m - 1] + orders[m]) / 2.0f;
+        if (orders.size() % 2) {
+            node->weight = static_cast<float>(orders[m]);
+        } else if (orders.size() == 2) {
+            node->weight = (orders[m - 1] + orders[m]) / 2.0f;
+        } else {
+            // Weighted towards the side where the neighbours lie closer together.
+            const float left = static_cast<float>(orders[m - 1] - orders.front());
+            const float right = static_cast<float>(orders.back() - orders[m]);
+            node->weight = left + right > 0
+                               ? (orders[m - 1] * right + orders[m] * left) / (left + right)
+                               : (orders[m - 1] + orders[m]) / 2.0f;
+        }
         movable.push_back(node);
     }
     std::stable_sort(movable.begin(), movable.end(),

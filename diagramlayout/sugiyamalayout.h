@@ -73,6 +73,16 @@ public:
     static constexpr int kMaxRefineRounds = 24;
     static constexpr int kRefineQuitRounds = 8;
     static constexpr int kPackRounds = 4;
+    static constexpr int kPolishRounds = 8;
+    // Further starts of the crossing search on small diagrams: at most
+    // kMaxTries, and no more than kTryWork / size^2 (size: nodes + lines),
+    // each with shorter sweeps.
+    static constexpr std::size_t kMaxTries = 20;
+    static constexpr std::size_t kTryWork = 700000;
+    static constexpr int kTryPasses = 4;
+    static constexpr int kTryQuitRounds = 3;
+    // Added to the score of a use line when a cycle is broken (refined only).
+    static constexpr long long kUseLineBonus = 1000;
 
     explicit TSugiyamaLayout(TLayoutPanel& panel, TLayoutOptions options = {})
         : panel_(panel), options_(options) {}
@@ -97,7 +107,7 @@ private:
     void assignLayers();
     void insertDummies();
     void fillLayers();
-    void reduceCrossings();
+    void reduceCrossings(int passes = kMaxCrossingPasses);
     long long countAllCrossings();
     void placeVertically();
     void placeHorizontally();
@@ -106,7 +116,10 @@ private:
 
     // Refinement after the plain passes.
     void lowerLayers();
-    void refineCrossings();
+    void refineCrossings(int quitRounds = kRefineQuitRounds, bool polish = true);
+    long long polishCrossings(long long count);
+    void restartCrossings();
+    void orderDepthFirst();
     void medianLayer(std::size_t layer, bool byInEdges);
     void transposeLayer(std::size_t layer);
     void gatherNeighbours(std::size_t layer);

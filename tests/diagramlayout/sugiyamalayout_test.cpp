@@ -286,6 +286,22 @@ TEST(RefinedLayout, SourcesMoveDownToTheirNearestTarget) {
     EXPECT_EQ(Top(g, b[4]), Top(g, b[0]));
 }
 
+TEST(RefinedLayout, CycleBreaksAtAUseNotAtTheHierarchy) {
+    // c extends b extends a, a class of the hierarchy uses one below it and
+    // c uses a: each cycle is broken at a use, so every ancestor stays above.
+    for (const bool cUsesB : {false, true}) {
+        TLayoutGraph g;
+        const auto a = g.addBox(60, 20), b = g.addBox(60, 20), c = g.addBox(60, 20);
+        if (cUsesB) g.connect(c, b);
+        g.connect(c, a);
+        g.connect(b, a, kHeavyLine, kClosedArrow);
+        g.connect(c, b, kHeavyLine, kClosedArrow);
+        TDiagramLayout::CreateLayout(g)->execute();
+        EXPECT_LT(Top(g, a), Top(g, b)) << cUsesB;
+        EXPECT_LT(Top(g, b), Top(g, c)) << cUsesB;
+    }
+}
+
 TEST(RefinedLayout, FewerCrossingsNoOverlapsAndLinesAroundBoxes) {
     for (const auto& [n, seed] : std::vector<std::pair<int, unsigned>>{{12, 1}, {60, 2}, {300, 3}}) {
         TLayoutGraph plain = ClassGraph(n, seed), g = plain;
