@@ -2,6 +2,7 @@
 // documentation and the ancestor listener's trace lines.
 #include "classmodel/iterators.h"
 #include "classmodel/model.h"
+#include "classmodel/packageuses.h"
 #include "classmodel/trace.h"
 
 #include <gtest/gtest.h>
@@ -419,4 +420,49 @@ TEST(ClassModel, TraceSwitch) {
         {{}, false}};
     for (const auto& [arguments, given] : cases)
         EXPECT_EQ(trace_switch_given(arguments), given) << ::testing::PrintToString(arguments);
+}
+
+// A package uses another through each of the four relations the model has:
+// inheritance, realization, association (attribute type) and dependency
+// (parameter or return type); never itself, the unknown package or a data type.
+TEST(ClassModel, UsedPackagesByEveryRelation) {
+    TObjectModel model;
+    TUnitPackage& app = model.root().add_unit_package("app");
+    TUnitPackage& base = model.root().add_unit_package("base");
+    TUnitPackage& api = model.root().add_unit_package("api");
+    TUnitPackage& data = model.root().add_unit_package("data");
+    TUnitPackage& util = model.root().add_unit_package("util");
+    TUnitPackage& idle = model.root().add_unit_package("idle");
+    TClass& root_class = base.add_class("Root");
+    TInterface& service = api.add_interface("Service");
+    TClass& record = data.add_class("Record");
+    TClass& tool = util.add_class("Tool");
+    TClassifier* text = find_or_add_unknown(model, "String", nullptr);
+    TDataType& number = idle.add_data_type("Number");
+
+    TClass& entry = app.add_class("Main");
+    entry.set_ancestor(&root_class);
+    entry.add_implements(service);
+    entry.add_attribute("record").set_type(&record);
+    entry.add_attribute("name").set_type(text);
+    entry.add_attribute("count").set_type(&number);
+    TClass& helper = app.add_class("Helper");
+    helper.add_attribute("main").set_type(&entry); // its own package
+    TOperation& run = helper.add_operation("run");
+    run.add_parameter("tool").set_type(&tool);
+    TInterface& listener = app.add_interface("Listener");
+    listener.set_ancestor(&service);
+    TOperation& last = data.add_class("Log").add_operation("last");
+    last.set_return_type(&entry);
+
+    auto names = [&model](const TUnitPackage& p) {
+        std::vector<std::string> out;
+        for (const TUnitPackage* u : used_packages(p, model))
+            out.push_back(u->name());
+        return out;
+    };
+    EXPECT_EQ(names(app), (std::vector<std::string>{"api", "base", "data", "util"}));
+    EXPECT_EQ(names(data), std::vector<std::string>{"app"}); // a return type
+    EXPECT_TRUE(names(base).empty());
+    EXPECT_TRUE(names(idle).empty());
 }
