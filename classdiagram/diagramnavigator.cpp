@@ -38,7 +38,11 @@ TDiagramNavigator::TDiagramNavigator(TRtfdDiagram& diagram, QScrollArea* page, Q
         find_box_->hide();
         find_box_->installEventFilter(this);
         connect(find_box_, &QLineEdit::returnPressed, this, [this] {
-            if (active()) diagram_.find_next(find_box_->text());
+            // The found box shows below the find box.
+            if (active())
+                diagram_.find_next(find_box_->text(),
+                                   find_box_->geometry().bottom() + 1 + find_box_inset -
+                                       page_->viewport()->geometry().top());
         });
     }
     // The flowchart's box diagram takes the panel: the find box goes with the class diagram.

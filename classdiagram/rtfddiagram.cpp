@@ -511,33 +511,35 @@ TRtfdBox* TRtfdDiagram::find_box(const QString& text) const {
     return nullptr;
 }
 
-bool TRtfdDiagram::find_next(const QString& text) {
+bool TRtfdDiagram::find_next(const QString& text, int top_room) {
     TRtfdBox* box = find_box(text);
     if (box == nullptr) {
         if (show_status) show_status(QString::fromLatin1(class_not_found) + text);
         return false;
     }
     panel_->select_only(box);
-    reveal(box);
+    reveal(box, top_room);
     return true;
 }
 
-void TRtfdDiagram::reveal(const TConnectItem* item) {
+void TRtfdDiagram::reveal(const TConnectItem* item, int top_room) {
     QScrollArea* area = panel_ ? panel_->scroll_box() : nullptr;
     if (area == nullptr || item == nullptr) return;
     constexpr int pad = 10;
     const QRect r = panel_->to_widget(item->geometry());
     const QSize view = area->viewport()->size();
-    auto scroll_to_show = [pad](QScrollBar* bar, int low, int high, int seen) {
+    // `before` pixels are kept free before the item, `pad` after it.
+    auto scroll_to_show = [](QScrollBar* bar, int low, int high, int seen, int before) {
         int value = bar->value();
-        if (high - low + 2 * pad > seen || low - pad < value)
-            value = low - pad;
+        if (high - low + before + pad > seen || low - before < value)
+            value = low - before;
         else if (high + pad > value + seen)
             value = high + pad - seen;
         bar->setValue(value);
     };
-    scroll_to_show(area->horizontalScrollBar(), r.left(), r.right() + 1, view.width());
-    scroll_to_show(area->verticalScrollBar(), r.top(), r.bottom() + 1, view.height());
+    scroll_to_show(area->horizontalScrollBar(), r.left(), r.right() + 1, view.width(), pad);
+    scroll_to_show(area->verticalScrollBar(), r.top(), r.bottom() + 1, view.height(),
+                   std::max(pad, top_room));
 }
 
 std::vector<box_bounds> TRtfdDiagram::bounds() const {

@@ -87,10 +87,11 @@ public:
     TRtfdBox* find_box(const QString& text) const;
     // Selects that box and scrolls it into view; false (and "class not
     // found: " and the text in the status bar) when there is none.
-    bool find_next(const QString& text);
+    // `top_room`: viewport pixels at the top that something covers.
+    bool find_next(const QString& text, int top_room = 0);
     // Scrolls as little as needed to show the item (its top-left part when
-    // it is larger than the view).
-    void reveal(const TConnectItem* item);
+    // it is larger than the view), below `top_room` viewport pixels.
+    void reveal(const TConnectItem* item, int top_room = 0);
 
     // Boxes by the full name of their entity.
     const std::map<std::string, TRtfdBox*>& boxes() const { return boxes_; }
