@@ -147,7 +147,10 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     update_states();
 }
 
-TClassCommands::~TClassCommands() = default;
+TClassCommands::~TClassCommands() {
+    // The navigator watches the diagram's panel: it goes before the diagram does.
+    delete navigator_;
+}
 
 QAction* TClassCommands::add(const char* caption, void (TClassCommands::*slot)()) {
     QAction* a = menu_->addAction(QString::fromLatin1(caption));
