@@ -7,6 +7,7 @@
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfddiagram.h"
 #include "boxview/imageexport.h"
+#include "tests/classdiagram/diagramchecks.h"
 #include "text/inifile.h"
 
 #include <QApplication>
@@ -70,13 +71,6 @@ struct shapes_model {
         other->add_class("Elsewhere");
     }
 };
-
-bool overlaps(const std::vector<box_bounds>& boxes) {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes[i].rect.intersects(boxes[j].rect)) return true;
-    return false;
-}
 
 QRect rect_of(const TRtfdDiagram& d, const TModelEntity& e) {
     const TRtfdBox* box = d.box_of(e);

@@ -5,6 +5,8 @@
 #include "classdiagram/diagramnavigator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfddiagram.h"
+#include "tests/classdiagram/diagramchecks.h"
+#include "tests/classmodel/usesmodel.h"
 #include "text/inifile.h"
 
 #include <QAction>
@@ -54,13 +56,6 @@ struct wide_model {
     }
 };
 
-bool overlaps(const std::vector<box_bounds>& boxes) {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes[i].rect.intersects(boxes[j].rect)) return true;
-    return false;
-}
-
 struct view_fixture : ::testing::Test {
     QTemporaryDir dir;
     QScrollArea area;
@@ -88,6 +83,18 @@ struct view_fixture : ::testing::Test {
     QPointF panel_point_at(QPoint viewport_point) const {
         return QPointF(viewport_point + scroll()) / panel->zoom();
     }
+    // The wide model's package "big" on the panel, with its navigator.
+    struct wide_view {
+        wide_model m;
+        TRtfdDiagram d;
+        TDiagramNavigator nav;
+        wide_view(view_fixture& f, int width)
+            : m(f.dir.path(), width), d(m.model, f.panel, &f.config), nav(d, &f.area) {
+            d.show_package(m.big);
+            d.rebuild();
+            f.attach(d);
+        }
+    };
     void wheel(QPoint viewport_point, int delta, Qt::KeyboardModifiers mods) {
         const QPointF at = panel->mapFrom(area.viewport(), viewport_point);
         QWheelEvent e(at, panel->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
@@ -104,12 +111,10 @@ using DiagramZoom = view_fixture;
 // the mouse; boxes keep their places and the selection; clicks find the box
 // under the mouse at any zoom; "fit to window" shows every box.
 TEST_F(DiagramZoom, KeysWheelAndFitToWindow) {
-    wide_model m(dir.path(), 8);
-    TRtfdDiagram d(m.model, panel, &config);
-    d.show_package(m.big);
-    d.rebuild();
-    TDiagramNavigator nav(d, &area);
-    attach(d);
+    wide_view view(*this, 8);
+    wide_model& m = view.m;
+    TRtfdDiagram& d = view.d;
+    TDiagramNavigator& nav = view.nav;
     TRtfdBox* leaf = d.box_of(*m.classes.back());
     panel->select_only(leaf);
     const QRect leaf_place = leaf->geometry();
@@ -190,12 +195,9 @@ TEST_F(DiagramZoom, KeysWheelAndFitToWindow) {
 }
 
 TEST_F(DiagramZoom, FitToWindowSaysWhenTheDiagramStaysTooLarge) {
-    wide_model m(dir.path(), 60);
-    TRtfdDiagram d(m.model, panel, &config);
-    d.show_package(m.big);
-    d.rebuild();
-    TDiagramNavigator nav(d, &area);
-    attach(d);
+    wide_view view(*this, 60);
+    TRtfdDiagram& d = view.d;
+    TDiagramNavigator& nav = view.nav;
     ASSERT_GT(d.boxes_rect().width() * TConnectPanel::min_zoom, 400);
     nav.fit_to_window();
     EXPECT_DOUBLE_EQ(panel->zoom(), TConnectPanel::min_zoom);
@@ -209,17 +211,14 @@ using DiagramFind = view_fixture;
 // selects the next class whose name holds the text and scrolls it into
 // view; a text no class holds says so and leaves the selection.
 TEST_F(DiagramFind, SelectsScrollsAndSaysNotFound) {
-    wide_model m(dir.path(), 8);
-    TRtfdDiagram d(m.model, panel, &config);
-    d.show_package(m.big);
-    d.rebuild();
-    TDiagramNavigator nav(d, &area);
+    wide_view view(*this, 8);
+    TRtfdDiagram& d = view.d;
+    TDiagramNavigator& nav = view.nav;
     int window_find = 0;
     QAction editor_find(&area);
     editor_find.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     area.addAction(&editor_find);
     QObject::connect(&editor_find, &QAction::triggered, [&] { ++window_find; });
-    attach(d);
 
     QTest::keyClick(panel, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(window_find, 0);
@@ -257,12 +256,12 @@ TEST_F(DiagramFind, SelectsScrollsAndSaysNotFound) {
 
     // Not found: the status bar says so; selection and view stay.
     const std::vector<TConnectItem*> selected = panel->selected_objects();
-    const QPoint view = scroll();
+    const QPoint shown = scroll();
     box->setText(QStringLiteral("Nowhere"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(status.value(status.size() - 1), QStringLiteral("class not found: Nowhere"));
     EXPECT_EQ(panel->selected_objects(), selected);
-    EXPECT_EQ(scroll(), view);
+    EXPECT_EQ(scroll(), shown);
 
     // Escape closes the box and gives the panel its focus back.
     QTest::keyClick(box, Qt::Key_Escape);
@@ -349,35 +348,12 @@ using PackageOverview = view_fixture;
 // inheritance, realization, association or dependency), one per pair, none to
 // itself or to types no source defines; long ones follow the layout's route.
 TEST_F(PackageOverview, DependencyArrows) {
-    TObjectModel model;
-    model.root().set_settings_file((dir.path() + QStringLiteral("/deps.kexPlan")).toStdString());
-    auto& app = model.root().add_unit_package("app");
-    auto& base = model.root().add_unit_package("base");
-    auto& api = model.root().add_unit_package("api");
-    auto& data = model.root().add_unit_package("data");
-    auto& util = model.root().add_unit_package("util");
-    auto& far = model.root().add_unit_package("far");
-    TClass& root_class = base.add_class("Root");
-    TInterface& service = api.add_interface("Service");
-    TClass& record = data.add_class("Record");
-    TClass& tool = util.add_class("Tool");
-    TClass& entry = app.add_class("Main");
-    entry.set_ancestor(&root_class);
-    entry.add_implements(service);
-    entry.add_attribute("record").set_type(&record);
-    entry.add_attribute("name").set_type(find_or_add_unknown(model, "String", nullptr));
-    entry.add_attribute("self").set_type(&entry);
-    app.add_class("Other").add_operation("use").add_parameter("t").set_type(&tool);
-    app.add_unit_dependency(base); // declared as well: still one arrow
-    data.add_class("Log").add_operation("last").set_return_type(&entry);
-    // A chain far -> util -> base through three layers below app's use of util.
-    tool.set_ancestor(&root_class);
-    far.add_class("Far").add_attribute("t").set_type(&tool);
-
-    TRtfdDiagram d(model, panel, &config);
+    quill::testing::uses_model m;
+    m.model.root().set_settings_file((dir.path() + QStringLiteral("/deps.kexPlan")).toStdString());
+    TRtfdDiagram d(m.model, panel, &config);
     d.rebuild();
-    ASSERT_EQ(d.package(), &model.root());
-    ASSERT_EQ(d.boxes().size(), 6u);
+    ASSERT_EQ(d.package(), &m.model.root());
+    ASSERT_EQ(d.boxes().size(), 7u);
     std::multiset<std::string> arrows;
     for (const auto& c : panel->connections()) {
         const auto& from = static_cast<const TRtfdBox*>(c.from)->entity();
@@ -439,9 +415,11 @@ TEST_F(NewBoxes, PlacedWithoutOverlaps) {
     d.set_show_associations(true);
     ASSERT_EQ(d.boxes().size(), before.size() + 2);
     EXPECT_FALSE(overlaps(d.bounds()));
-    for (const box_bounds& box : d.bounds())
-        if (const auto kept = before.find(box.entity->full_name()); kept != before.end())
+    for (const box_bounds& box : d.bounds()) {
+        if (const auto kept = before.find(box.entity->full_name()); kept != before.end()) {
             EXPECT_EQ(box.rect, kept->second) << box.entity->full_name();
+        }
+    }
 
     // A class added to the package shown.
     TClass& late = m.big->add_class("Late");

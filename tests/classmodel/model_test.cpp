@@ -4,6 +4,7 @@
 #include "classmodel/model.h"
 #include "classmodel/packageuses.h"
 #include "classmodel/trace.h"
+#include "tests/classmodel/usesmodel.h"
 
 #include <gtest/gtest.h>
 
@@ -426,43 +427,16 @@ TEST(ClassModel, TraceSwitch) {
 // inheritance, realization, association (attribute type) and dependency
 // (parameter or return type); never itself, the unknown package or a data type.
 TEST(ClassModel, UsedPackagesByEveryRelation) {
-    TObjectModel model;
-    TUnitPackage& app = model.root().add_unit_package("app");
-    TUnitPackage& base = model.root().add_unit_package("base");
-    TUnitPackage& api = model.root().add_unit_package("api");
-    TUnitPackage& data = model.root().add_unit_package("data");
-    TUnitPackage& util = model.root().add_unit_package("util");
-    TUnitPackage& idle = model.root().add_unit_package("idle");
-    TClass& root_class = base.add_class("Root");
-    TInterface& service = api.add_interface("Service");
-    TClass& record = data.add_class("Record");
-    TClass& tool = util.add_class("Tool");
-    TClassifier* text = find_or_add_unknown(model, "String", nullptr);
-    TDataType& number = idle.add_data_type("Number");
-
-    TClass& entry = app.add_class("Main");
-    entry.set_ancestor(&root_class);
-    entry.add_implements(service);
-    entry.add_attribute("record").set_type(&record);
-    entry.add_attribute("name").set_type(text);
-    entry.add_attribute("count").set_type(&number);
-    TClass& helper = app.add_class("Helper");
-    helper.add_attribute("main").set_type(&entry); // its own package
-    TOperation& run = helper.add_operation("run");
-    run.add_parameter("tool").set_type(&tool);
-    TInterface& listener = app.add_interface("Listener");
-    listener.set_ancestor(&service);
-    TOperation& last = data.add_class("Log").add_operation("last");
-    last.set_return_type(&entry);
-
-    auto names = [&model](const TUnitPackage& p) {
+    const quill::testing::uses_model m;
+    auto names = [&m](const TUnitPackage& p) {
         std::vector<std::string> out;
-        for (const TUnitPackage* u : used_packages(p, model))
+        for (const TUnitPackage* u : used_packages(p, m.model))
             out.push_back(u->name());
         return out;
     };
-    EXPECT_EQ(names(app), (std::vector<std::string>{"api", "base", "data", "util"}));
-    EXPECT_EQ(names(data), std::vector<std::string>{"app"}); // a return type
-    EXPECT_TRUE(names(base).empty());
-    EXPECT_TRUE(names(idle).empty());
+    EXPECT_EQ(names(m.app), (std::vector<std::string>{"api", "base", "data", "util"}));
+    EXPECT_EQ(names(m.data), std::vector<std::string>{"app"}); // a return type
+    EXPECT_EQ(names(m.util), std::vector<std::string>{"base"});
+    EXPECT_TRUE(names(m.base).empty());
+    EXPECT_TRUE(names(m.idle).empty());
 }

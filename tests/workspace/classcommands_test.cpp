@@ -31,13 +31,10 @@
 
 using namespace quill;
 
-TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
-    QTemporaryDir dir;
-    std::ofstream(dir.filePath(QStringLiteral("Base.java")).toStdString())
-        << "package farm;\npublic class Base { protected int id; }\n";
-    std::ofstream(dir.filePath(QStringLiteral("Cow.java")).toStdString())
-        << "package farm;\npublic class Cow extends Base { public void moo() {} }\n";
+namespace {
 
+// The main window with its data module and prompts answered from lists, shown.
+std::pair<TMainform*, scripted_prompts*> open_window() {
     auto* main = new TMainform;
     auto owned = std::make_unique<scripted_prompts>();
     scripted_prompts* prompts = owned.get();
@@ -45,6 +42,19 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     new TeditorDataModule(main);
     main->resize(1200, 800);
     main->show();
+    return {main, prompts};
+}
+
+} // namespace
+
+TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
+    QTemporaryDir dir;
+    std::ofstream(dir.filePath(QStringLiteral("Base.java")).toStdString())
+        << "package farm;\npublic class Base { protected int id; }\n";
+    std::ofstream(dir.filePath(QStringLiteral("Cow.java")).toStdString())
+        << "package farm;\npublic class Cow extends Base { public void moo() {} }\n";
+
+    auto [main, prompts] = open_window();
     TClassCommands* classes = main->class_commands();
     ASSERT_NE(classes, nullptr);
 
@@ -140,13 +150,7 @@ TEST(ClassCommands, DiagramViewEntriesAndKeys) {
     std::ofstream(dir.filePath(QStringLiteral("farm/Cow.java")).toStdString())
         << "package farm;\npublic class Cow extends zoo.Animal { }\n";
 
-    auto* main = new TMainform;
-    auto owned = std::make_unique<scripted_prompts>();
-    scripted_prompts* prompts = owned.get();
-    main->set_prompts(std::move(owned));
-    new TeditorDataModule(main);
-    main->resize(1200, 800);
-    main->show();
+    auto [main, prompts] = open_window();
     QApplication::setActiveWindow(main);
     TClassCommands* classes = main->class_commands();
     for (const char* caption : {"Up to package overview", "Find class...", "Zoom in", "Zoom out",
