@@ -72,9 +72,11 @@ void TRtfdDiagram::listen_to(TAbstractPackage* package) {
 void TRtfdDiagram::show_package(TAbstractPackage* package) {
     if (package_ != nullptr && on_panel_) {
         // An overview left for a package comes back as it was (see go_up).
-        if (package != package_ && dynamic_cast<TLogicPackage*>(package_) != nullptr)
-            remember_view();
-        store_if_changed();
+        const bool overview_left =
+            package != package_ && dynamic_cast<TLogicPackage*>(package_) != nullptr;
+        if (overview_left) remember_view();
+        // Places written now are no change any more when the overview comes back.
+        if (store_if_changed() && overview_left) memos_[package_].changed = false;
     }
     package_ = package;
     package_chosen_ = true;
@@ -645,20 +647,23 @@ std::string TRtfdDiagram::diagram_section() const {
     return "Diagram: " + (package_ != nullptr ? package_->full_name() : std::string());
 }
 
-void TRtfdDiagram::store_if_changed() {
-    if (!on_panel_ || !panel_ || !layout_changed()) return;
+bool TRtfdDiagram::store_if_changed() {
+    if (!on_panel_ || !panel_ || !layout_changed()) return false;
+    bool stored = false;
     switch (config_->layout_save_rule()) {
     case save_rule::save:
-        store_layout();
+        stored = store_layout();
         break;
     case save_rule::ask:
-        if (ask_yes_no && ask_yes_no(QString::fromLatin1(save_layout_question))) store_layout();
+        if (ask_yes_no && ask_yes_no(QString::fromLatin1(save_layout_question)))
+            stored = store_layout();
         break;
     case save_rule::discard:
         break;
     }
     layout_changed_ = false;
     if (panel_) panel_->set_modified(false);
+    return stored;
 }
 
 bool TRtfdDiagram::store_layout() {

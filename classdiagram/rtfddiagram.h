@@ -114,8 +114,9 @@ public:
     // program's path with the extension ".kexPlan".
     QString layout_file() const;
     bool layout_changed() const { return layout_changed_ || (on_panel_ && panel_->modified()); }
-    // Stores the layout by the save rule when it changed.
-    void store_if_changed();
+    // Stores the layout by the save rule when it changed; true when it was
+    // written.
+    bool store_if_changed();
     // Writes the sections of every box and of the diagram; false (and a
     // trace line) when the file could not be written.
     bool store_layout();

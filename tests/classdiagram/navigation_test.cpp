@@ -295,6 +295,7 @@ TEST_F(DiagramUp, BackToTheOverviewAsItWasLeft) {
 
     TRtfdBox* big = d.box_of(*m.big);
     d.box_of(*m.side)->move(900, 700); // moved by hand
+    panel->set_modified(true);
     panel->select_only(big);
     panel->set_zoom(0.8);
     area.horizontalScrollBar()->setValue(40);
@@ -315,6 +316,7 @@ TEST_F(DiagramUp, BackToTheOverviewAsItWasLeft) {
         panel->setFocus();
         QTest::keyClick(panel, key, mods);
         ASSERT_EQ(d.package(), &m.model.root()) << key;
+        EXPECT_FALSE(d.layout_changed()); // stored when it was left
         EXPECT_DOUBLE_EQ(panel->zoom(), 0.8);
         EXPECT_EQ(scroll(), view);
         EXPECT_EQ(panel->selected_objects(),
