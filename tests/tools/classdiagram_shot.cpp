@@ -112,9 +112,12 @@ int main(int argc, char** argv) {
             grab(prefix + QStringLiteral("-zoom.png"));
         }
         if (nav.go_up()) grab(prefix + QStringLiteral("-overview.png"));
-        std::printf("after Up: %s, %zu boxes, %zu arrows\n",
+        const QRect shown = diagram.panel()->visible_part();
+        std::printf("after Up: %s, %zu boxes, %zu arrows, zoom %.2f, view %d,%d %dx%d of %dx%d\n",
                     diagram.package() ? diagram.package()->full_name().c_str() : "-",
-                    diagram.bounds().size(), diagram.panel()->connections().size());
+                    diagram.bounds().size(), diagram.panel()->connections().size(),
+                    diagram.panel()->zoom(), shown.x(), shown.y(), shown.width(), shown.height(),
+                    diagram.panel()->extent().width(), diagram.panel()->extent().height());
         app.exit(status);
     });
     const int rc = app.exec();
