@@ -515,7 +515,9 @@ void TConnectPanel::drag_selected(int dx, int dy) {
     QScrollBar* vbar = scroll_box_->verticalScrollBar();
     const QRect shown = visible_part();
     const int h0 = hbar->value(), v0 = vbar->value();
-    auto pixels = [this](int panel_units) { return static_cast<int>(std::ceil(panel_units * zoom_)); };
+    auto pixels = [this](int panel_units) {
+        return static_cast<int>(std::ceil(panel_units * zoom_));
+    };
     if (dx > 0 && moved.right() > shown.right())
         hbar->setValue(h0 + pixels(moved.right() - shown.right()));
     else if (dx < 0 && moved.left() < shown.left())

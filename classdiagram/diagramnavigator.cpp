@@ -40,9 +40,9 @@ TDiagramNavigator::TDiagramNavigator(TRtfdDiagram& diagram, QScrollArea* page, Q
         connect(find_box_, &QLineEdit::returnPressed, this, [this] {
             // The found box shows below the find box.
             if (active())
-                diagram_.find_next(find_box_->text(),
-                                   find_box_->geometry().bottom() + 1 + find_box_inset -
-                                       page_->viewport()->geometry().top());
+                diagram_.find_next(find_box_->text(), find_box_->geometry().bottom() + 1 +
+                                                          find_box_inset -
+                                                          page_->viewport()->geometry().top());
         });
     }
     // The flowchart's box diagram takes the panel: the find box goes with the class diagram.
@@ -137,7 +137,8 @@ void TDiagramNavigator::place_find_box() {
     const QRect area = page_->viewport()->geometry();
     const int w = std::min(find_box_width, std::max(0, area.width() - 2 * find_box_inset));
     const int h = find_box_->sizeHint().height();
-    find_box_->setGeometry(area.right() + 1 - find_box_inset - w, area.top() + find_box_inset, w, h);
+    find_box_->setGeometry(area.right() + 1 - find_box_inset - w, area.top() + find_box_inset, w,
+                           h);
 }
 
 bool TDiagramNavigator::go_up() {
@@ -193,8 +194,7 @@ bool TDiagramNavigator::eventFilter(QObject* watched, QEvent* event) {
         const int delta = wheel->angleDelta().y();
         if (delta == 0) return true;
         auto* source = static_cast<QWidget*>(watched);
-        const QPoint anchor =
-            source->mapTo(page_->viewport(), wheel->position().toPoint());
+        const QPoint anchor = source->mapTo(page_->viewport(), wheel->position().toPoint());
         zoom_by(std::pow(zoom_step, delta / wheel_notch), anchor);
         return true;
     }

@@ -682,8 +682,10 @@ bool TRtfdDiagram::store_layout() {
     int horizontal = scroll_x_, vertical = scroll_y_;
     if (QScrollArea* area = panel_->scroll_box()) {
         // Kept as at 100 %: a diagram opens at that zoom.
-        horizontal = static_cast<int>(std::lround(area->horizontalScrollBar()->value() / panel_->zoom()));
-        vertical = static_cast<int>(std::lround(area->verticalScrollBar()->value() / panel_->zoom()));
+        horizontal =
+            static_cast<int>(std::lround(area->horizontalScrollBar()->value() / panel_->zoom()));
+        vertical =
+            static_cast<int>(std::lround(area->verticalScrollBar()->value() / panel_->zoom()));
     }
     ini.write_int(section, "OffsetX", vertical);
     ini.write_int(section, "OffsetY", horizontal);

@@ -2,8 +2,8 @@
 
 #include "boxview/flowchartpage.h"
 #include "boxview/imageexport.h"
-#include "classdiagram/docgenerator.h"
 #include "classdiagram/diagramnavigator.h"
+#include "classdiagram/docgenerator.h"
 #include "classdiagram/importhooks.h"
 #include "classdiagram/mainmodule.h"
 #include "editor/mysynedit.h"
@@ -114,7 +114,8 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
         void (uml::TDiagramNavigator::*command)();
     } views[] = {
         {"Up to package overview", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr},
-        {"Find class...", QKeySequence(Qt::CTRL | Qt::Key_F), &uml::TDiagramNavigator::show_find_box},
+        {"Find class...", QKeySequence(Qt::CTRL | Qt::Key_F),
+         &uml::TDiagramNavigator::show_find_box},
         {"Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &uml::TDiagramNavigator::zoom_in},
         {"Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &uml::TDiagramNavigator::zoom_out},
         {"Zoom 100%", QKeySequence(Qt::CTRL | Qt::Key_0), &uml::TDiagramNavigator::zoom_reset},

@@ -302,8 +302,8 @@ TEST(ConnectPanel, ZoomScalesTheViewNotTheItems) {
     scrolled_panel s;
     s.area.resize(300, 200);
     s.area.show();
-    TConnectItem* a = s.panel->add_managed_object(
-        new fixtures::filled_item(QRect(40, 30, 50, 20), Qt::blue));
+    TConnectItem* a =
+        s.panel->add_managed_object(new fixtures::filled_item(QRect(40, 30, 50, 20), Qt::blue));
     TConnectItem* b = s.panel->add_managed_object(white_box(200, 100, 50, 20));
     s.panel->recompute_size();
     const QSize extent = s.panel->extent();
@@ -338,7 +338,8 @@ TEST(ConnectPanel, ZoomScalesTheViewNotTheItems) {
     s.area.horizontalScrollBar()->setValue(40);
     ASSERT_EQ(s.area.horizontalScrollBar()->value(), 40);
     s.panel->set_zoom(1.5, QPoint(100, 50));
-    EXPECT_EQ(s.area.horizontalScrollBar()->value(), static_cast<int>(std::lround(140 * 1.5 - 100)));
+    EXPECT_EQ(s.area.horizontalScrollBar()->value(),
+              static_cast<int>(std::lround(140 * 1.5 - 100)));
 
     // A saved picture is the whole panel at 100 %; clearing ends the zoom.
     QTemporaryDir dir;

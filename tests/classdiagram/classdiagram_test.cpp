@@ -1,12 +1,12 @@
 // The class diagram on a real connect panel (offscreen): boxes and their
 // sizes, the stored layout and its 2-box rule, scroll positions, the module's
 // command line, and the off-screen picture for the documentation.
+#include "boxview/imageexport.h"
 #include "classdiagram/commandline.h"
 #include "classdiagram/diagrampicture.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfddiagram.h"
-#include "boxview/imageexport.h"
 #include "tests/classdiagram/diagramchecks.h"
 #include "text/inifile.h"
 

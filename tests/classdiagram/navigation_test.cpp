@@ -201,8 +201,7 @@ TEST_F(DiagramZoom, FitToWindowSaysWhenTheDiagramStaysTooLarge) {
     ASSERT_GT(d.boxes_rect().width() * TConnectPanel::min_zoom, 400);
     nav.fit_to_window();
     EXPECT_DOUBLE_EQ(panel->zoom(), TConnectPanel::min_zoom);
-    EXPECT_EQ(status.value(status.size() - 1),
-              QString::fromLatin1(fit_too_large).arg(10));
+    EXPECT_EQ(status.value(status.size() - 1), QString::fromLatin1(fit_too_large).arg(10));
 }
 
 using DiagramFind = view_fixture;
@@ -305,8 +304,9 @@ TEST_F(DiagramUp, BackToTheOverviewAsItWasLeft) {
         places.emplace(b.entity->full_name(), b.rect);
     const QPoint view = scroll();
 
-    for (const auto& [key, mods] : {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
-                                    std::pair{Qt::Key_Up, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Up, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
         ASSERT_TRUE(d.open_selected_package());
         ASSERT_EQ(d.package(), m.big);
         EXPECT_DOUBLE_EQ(panel->zoom(), 1.0);
@@ -319,8 +319,7 @@ TEST_F(DiagramUp, BackToTheOverviewAsItWasLeft) {
         EXPECT_FALSE(d.layout_changed()); // stored when it was left
         EXPECT_DOUBLE_EQ(panel->zoom(), 0.8);
         EXPECT_EQ(scroll(), view);
-        EXPECT_EQ(panel->selected_objects(),
-                  std::vector<TConnectItem*>{d.box_of(*m.big)});
+        EXPECT_EQ(panel->selected_objects(), std::vector<TConnectItem*>{d.box_of(*m.big)});
         for (const box_bounds& b : d.bounds())
             EXPECT_EQ(b.rect, places.at(b.entity->full_name())) << b.entity->full_name();
         panel->select_only(d.box_of(*m.big));
@@ -380,7 +379,8 @@ TEST_F(PackageOverview, DependencyOfImportedSources) {
         std::ofstream(dir.filePath(QString::fromLatin1(name)).toStdString()) << text;
     };
     write("src/zoo/Animal.java", "package zoo;\npublic class Animal { }\n");
-    write("src/farm/Cow.java", "package farm;\nimport zoo.Animal;\npublic class Cow extends Animal { }\n");
+    write("src/farm/Cow.java",
+          "package farm;\nimport zoo.Animal;\npublic class Cow extends Animal { }\n");
     TMainModule module(panel, nullptr, dir.filePath(QStringLiteral("qmu.ini")));
     ASSERT_TRUE(module.import_files({dir.filePath(QStringLiteral("src"))}));
     TRtfdDiagram& d = module.diagram();

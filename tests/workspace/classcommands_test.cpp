@@ -4,8 +4,8 @@
 // leaving that page alone until "Show flowchart", and the way back.
 #include "boxview/connectpanel.h"
 #include "boxview/flowchartpage.h"
-#include "classdiagram/docgenerator.h"
 #include "classdiagram/diagramnavigator.h"
+#include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfdbox.h"
 #include "editor/mysynedit.h"
@@ -19,11 +19,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,8 @@ TEST(ClassCommands, DiagramViewEntriesAndKeys) {
     QTest::keyClicks(classes->navigator().find_box(), QStringLiteral("cow"));
     QTest::keyClick(classes->navigator().find_box(), Qt::Key_Return);
     ASSERT_EQ(panel->selected_objects().size(), 1u);
-    EXPECT_EQ(static_cast<uml::TRtfdBox*>(panel->selected_objects().front())->entity().name(), "Cow");
+    EXPECT_EQ(static_cast<uml::TRtfdBox*>(panel->selected_objects().front())->entity().name(),
+              "Cow");
     QTest::keyClick(classes->navigator().find_box(), Qt::Key_Escape);
     ASSERT_TRUE(panel->hasFocus());
     QTest::keyClick(panel, Qt::Key_Plus, Qt::ControlModifier);
