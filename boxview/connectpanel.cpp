@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quill {
@@ -141,17 +142,70 @@ void TConnectPanel::raise(TConnectItem* item) {
 }
 
 void TConnectPanel::grow_to_hold(const QRect& r) {
-    const int w = std::max(width(), r.right() + 1 + margin);
-    const int h = std::max(height(), r.bottom() + 1 + margin);
-    if (w != width() || h != height()) resize(w, h);
+    const QSize now = extent();
+    const int w = std::max(now.width(), r.right() + 1 + margin);
+    const int h = std::max(now.height(), r.bottom() + 1 + margin);
+    if (w != now.width() || h != now.height()) set_extent(w, h);
+}
+
+void TConnectPanel::set_extent(int w, int h) {
+    extent_ = QSize(w, h);
+    if (zoom_ == 1.0)
+        resize(extent_);
+    else
+        resize(static_cast<int>(std::ceil(w * zoom_)), static_cast<int>(std::ceil(h * zoom_)));
+}
+
+QSize TConnectPanel::extent() const {
+    return zoom_ == 1.0 ? size() : extent_;
+}
+
+QPoint TConnectPanel::to_panel(QPointF widget_point) const {
+    return {static_cast<int>(std::floor(widget_point.x() / zoom_)),
+            static_cast<int>(std::floor(widget_point.y() / zoom_))};
+}
+
+QRect TConnectPanel::to_widget(const QRect& r) const {
+    if (zoom_ == 1.0) return r;
+    const int left = static_cast<int>(std::floor(r.left() * zoom_));
+    const int top = static_cast<int>(std::floor(r.top() * zoom_));
+    const int right = static_cast<int>(std::ceil((r.right() + 1) * zoom_));
+    const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) * zoom_));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void TConnectPanel::set_zoom(double zoom) {
+    const QPoint centre = scroll_box_ ? scroll_box_->viewport()->rect().center() : QPoint();
+    set_zoom(zoom, centre);
+}
+
+void TConnectPanel::set_zoom(double zoom, QPoint anchor) {
+    zoom = std::clamp(zoom, min_zoom, max_zoom);
+    if (zoom == zoom_) return;
+    // The panel point under the anchor, before the change.
+    QPointF at(anchor);
+    QScrollBar* hbar = scroll_box_ ? scroll_box_->horizontalScrollBar() : nullptr;
+    QScrollBar* vbar = scroll_box_ ? scroll_box_->verticalScrollBar() : nullptr;
+    if (scroll_box_) at = QPointF(mapFrom(scroll_box_->viewport(), anchor)) / zoom_;
+    const QSize logical = extent();
+    zoom_ = zoom;
+    set_extent(logical.width(), logical.height());
+    if (band_active_) band_->show_rect(to_widget(band_rect_.normalized()));
+    if (hbar != nullptr) {
+        hbar->setValue(static_cast<int>(std::lround(at.x() * zoom_ - anchor.x())));
+        vbar->setValue(static_cast<int>(std::lround(at.y() * zoom_ - anchor.y())));
+    }
+    update();
+    emit zoomed();
 }
 
 TConnectItem* TConnectPanel::add_managed_object(TConnectItem* item) {
     if (item == nullptr) return nullptr;
     const QRect r = item->geometry();
-    if (r.right() + 1 > width() || r.bottom() + 1 > height()) {
-        resize(r.right() + 1 > width() ? r.right() + 1 + margin : width(),
-               r.bottom() + 1 > height() ? r.bottom() + 1 + margin : height());
+    const QSize now = extent();
+    if (r.right() + 1 > now.width() || r.bottom() + 1 > now.height()) {
+        set_extent(r.right() + 1 > now.width() ? r.right() + 1 + margin : now.width(),
+                   r.bottom() + 1 > now.height() ? r.bottom() + 1 + margin : now.height());
     }
     if (item->panel_ != nullptr) {
         if (item->panel_ == this) item->set_hidden(false);
@@ -163,7 +217,7 @@ TConnectItem* TConnectPanel::add_managed_object(TConnectItem* item) {
     raise(item);
     objects_.emplace_back(item);
     file_item(item);
-    update(r);
+    update(to_widget(r));
     return item;
 }
 
@@ -191,6 +245,8 @@ void TConnectPanel::clear() {
     objects_.clear();
     band_active_ = dragging_ = pressed_ = false;
     band_->hide();
+    zoom_ = 1.0;
+    extent_ = QSize();
     setGeometry(0, 0, 0, 0);
     modified_ = false;
     update();
@@ -232,7 +288,7 @@ void TConnectPanel::recompute_size() {
     int least_width = min_width;
     if (objects_.empty() && !empty_hint_.isEmpty())
         least_width = std::max(least_width, fontMetrics().horizontalAdvance(empty_hint_) + 16);
-    resize(std::max(least_width, right + margin), std::max(min_height, bottom + margin));
+    set_extent(std::max(least_width, right + margin), std::max(min_height, bottom + margin));
     emit resized();
 }
 
@@ -306,7 +362,11 @@ QRect TConnectPanel::visible_part() const {
     if (!scroll_box_) return rect();
     const QWidget* view = scroll_box_->viewport();
     const QRect shown(mapFrom(view, QPoint(0, 0)), view->size());
-    return shown.intersected(rect());
+    const QRect part = shown.intersected(rect());
+    if (zoom_ == 1.0) return part;
+    const QPoint top_left = to_panel(part.topLeft());
+    const QPoint bottom_right = to_panel(QPointF(part.right() + 1, part.bottom() + 1));
+    return QRect(top_left, bottom_right - QPoint(1, 1)).intersected(QRect(QPoint(), extent()));
 }
 
 TConnectItem* TConnectPanel::managed_at(QPoint p) const {
@@ -397,7 +457,18 @@ void TConnectPanel::paint_area(QPainter& p, const QRect& area, bool on_screen) c
 void TConnectPanel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
-    paint_area(p, event->rect(), true);
+    if (zoom_ == 1.0) {
+        paint_area(p, event->rect(), true);
+    } else {
+        const QRect r = event->rect();
+        const QPoint top_left = to_panel(r.topLeft());
+        const QPoint bottom_right = to_panel(QPointF(r.right() + 1, r.bottom() + 1));
+        p.save();
+        p.scale(zoom_, zoom_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paint_area(p, QRect(top_left, bottom_right), true);
+        p.restore();
+    }
     const QString hint = shown_hint();
     if (!hint.isEmpty()) {
         p.setPen(Qt::darkGray);
@@ -420,7 +491,7 @@ void TConnectPanel::mouse_press(QPoint p, Qt::MouseButton button, Qt::KeyboardMo
     if (button == Qt::LeftButton) {
         band_active_ = true;
         band_rect_ = QRect(p, p);
-        band_->show_rect(band_rect_);
+        band_->show_rect(to_widget(band_rect_.normalized()));
     }
 }
 
@@ -444,14 +515,17 @@ void TConnectPanel::drag_selected(int dx, int dy) {
     QScrollBar* vbar = scroll_box_->verticalScrollBar();
     const QRect shown = visible_part();
     const int h0 = hbar->value(), v0 = vbar->value();
+    auto pixels = [this](int panel_units) {
+        return static_cast<int>(std::ceil(panel_units * zoom_));
+    };
     if (dx > 0 && moved.right() > shown.right())
-        hbar->setValue(h0 + moved.right() - shown.right());
+        hbar->setValue(h0 + pixels(moved.right() - shown.right()));
     else if (dx < 0 && moved.left() < shown.left())
-        hbar->setValue(h0 - (shown.left() - moved.left()));
+        hbar->setValue(h0 - pixels(shown.left() - moved.left()));
     if (dy > 0 && moved.bottom() > shown.bottom())
-        vbar->setValue(v0 + moved.bottom() - shown.bottom());
+        vbar->setValue(v0 + pixels(moved.bottom() - shown.bottom()));
     else if (dy < 0 && moved.top() < shown.top())
-        vbar->setValue(v0 - (shown.top() - moved.top()));
+        vbar->setValue(v0 - pixels(shown.top() - moved.top()));
     const QPoint scrolled(hbar->value() - h0, vbar->value() - v0);
     if (!scrolled.isNull()) QCursor::setPos(QCursor::pos() + scrolled);
 }
@@ -460,13 +534,14 @@ void TConnectPanel::mouse_move(QPoint p, Qt::MouseButtons buttons) {
     const int dx = p.x() - last_.x(), dy = p.y() - last_.y();
     if (band_active_) {
         band_rect_.setBottomRight(p);
-        band_->show_rect(band_rect_);
+        band_->show_rect(to_widget(band_rect_.normalized()));
         dragged_ = true; // a band ends without a click
         return;
     }
     if (!pressed_ || !(buttons & Qt::LeftButton)) return;
     if (!dragging_ && !visible_part().contains(p)) return;
-    if (std::abs(dx) + std::abs(dy) > drag_threshold || dragging_) {
+    // The threshold is in screen pixels, whatever the zoom.
+    if ((std::abs(dx) + std::abs(dy)) * zoom_ > drag_threshold || dragging_) {
         last_ = p;
         dragging_ = dragged_ = true;
         drag_selected(dx, dy);
@@ -502,19 +577,19 @@ void TConnectPanel::double_click(QPoint p) {
 }
 
 void TConnectPanel::mousePressEvent(QMouseEvent* event) {
-    mouse_press(event->position().toPoint(), event->button(), event->modifiers());
+    mouse_press(to_panel(event->position()), event->button(), event->modifiers());
 }
 
 void TConnectPanel::mouseMoveEvent(QMouseEvent* event) {
-    mouse_move(event->position().toPoint(), event->buttons());
+    mouse_move(to_panel(event->position()), event->buttons());
 }
 
 void TConnectPanel::mouseReleaseEvent(QMouseEvent* event) {
-    mouse_release(event->position().toPoint(), event->button(), event->modifiers());
+    mouse_release(to_panel(event->position()), event->button(), event->modifiers());
 }
 
 void TConnectPanel::mouseDoubleClickEvent(QMouseEvent* event) {
-    double_click(event->position().toPoint());
+    double_click(to_panel(event->position()));
 }
 
 } // namespace quill

@@ -73,6 +73,8 @@ public:
     static constexpr int min_height = 150;
     static constexpr int drag_threshold = 5;
     static constexpr int handle_half_size = 5;
+    static constexpr double min_zoom = 0.1;
+    static constexpr double max_zoom = 4.0;
 
     enum line_style { thin_line = 0, thick_line = 1, dashed_line = 2 };
     enum arrow_style { open_arrow = 0, closed_arrow = 1, no_arrow = 2 };
@@ -145,6 +147,19 @@ public:
     // The part of the panel the scroll area shows, in panel coordinates.
     QRect visible_part() const;
 
+    // Zoom: items keep their panel coordinates; the widget shows them scaled
+    // by zoom() (1 = 100 %), so its size is extent() times the zoom. The
+    // point of the scroll area's viewport at `anchor` (its centre when
+    // omitted) stays on the same panel point, as far as the scroll bars allow.
+    double zoom() const { return zoom_; }
+    void set_zoom(double zoom);
+    void set_zoom(double zoom, QPoint anchor);
+    // The panel's size in panel coordinates (the widget's size at 100 %).
+    QSize extent() const;
+    // Widget pixels from panel coordinates and back.
+    QPoint to_panel(QPointF widget_point) const;
+    QRect to_widget(const QRect& r) const;
+
 signals:
     void resized();
     // clear() is about to free every item: whoever drew them (the box diagram
@@ -152,6 +167,8 @@ signals:
     void about_to_clear();
     void object_clicked(TConnectItem* item);
     void object_double_clicked(TConnectItem* item);
+    // The zoom changed.
+    void zoomed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -176,6 +193,8 @@ private:
     void mouse_release(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void double_click(QPoint p);
     void drag_selected(int dx, int dy);
+    // Sets the extent and sizes the widget to it at the zoom.
+    void set_extent(int w, int h);
 
     QPointer<QScrollArea> scroll_box_;
     std::vector<std::unique_ptr<TConnectItem>> objects_;
@@ -202,6 +221,8 @@ private:
     bool hide_unselected_ = false;
     QPixmap background_;
     bool background_shown_ = true;
+    QSize extent_;
+    double zoom_ = 1.0;
 };
 
 } // namespace quill

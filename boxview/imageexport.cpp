@@ -45,19 +45,20 @@ QList<QRgb> grey_ramp() {
 // Paints rows [top, top + height) of the panel into a 32-bit image, the
 // boxes afresh (the pictures kept for the screen may have another pixel ratio).
 QImage paint_strip(TConnectPanel& panel, int top, int height) {
-    QImage strip(panel.width(), height, QImage::Format_RGB32);
+    const int width = panel.extent().width(); // at 100 %, whatever the zoom on screen
+    QImage strip(width, height, QImage::Format_RGB32);
     strip.fill(Qt::white);
     QPainter p(&strip);
     p.translate(0, -top);
-    p.setClipRect(QRect(0, top, panel.width(), height));
-    panel.paint_area(p, QRect(0, top, panel.width(), height), false);
+    p.setClipRect(QRect(0, top, width, height));
+    panel.paint_area(p, QRect(0, top, width, height), false);
     return strip;
 }
 
 // The panel at 8 bits per pixel, painted strip by strip so that no 32-bit
 // copy of a large panel is ever held; monochrome strips become black and white.
 QImage paint_indexed(TConnectPanel& panel, bool monochrome) {
-    const int w = panel.width(), h = panel.height();
+    const int w = panel.extent().width(), h = panel.extent().height();
     const QList<QRgb> table = monochrome ? grey_ramp() : fixed_palette();
     QImage result(w, h, QImage::Format_Indexed8);
     if (result.isNull()) return result;
@@ -117,7 +118,7 @@ bool is_bmp_name(const QString& path) {
 }
 
 paint_depth save_panel_image(TConnectPanel& panel, const QString& path) {
-    const int w = panel.width(), h = panel.height();
+    const int w = panel.extent().width(), h = panel.extent().height();
     if (w < 1 || h < 1)
         throw image_export_error("Cannot write " + path.toStdString() + ": the diagram is empty");
     const paint_depth depth = paint_depth_for(w, h);

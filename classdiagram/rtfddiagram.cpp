@@ -2,6 +2,7 @@
 
 #include "boxview/imageexport.h"
 #include "classdiagram/panellayout.h"
+#include "classmodel/packageuses.h"
 #include "classmodel/trace.h"
 #include "diagramlayout/diagramlayout.h"
 #include "text/inifile.h"
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace quill::uml {
 
@@ -67,10 +70,19 @@ void TRtfdDiagram::listen_to(TAbstractPackage* package) {
 }
 
 void TRtfdDiagram::show_package(TAbstractPackage* package) {
-    if (package_ != nullptr && on_panel_) store_if_changed();
+    if (package_ != nullptr && on_panel_) {
+        // An overview left for a package comes back as it was (see go_up).
+        const bool overview_left =
+            package != package_ && dynamic_cast<TLogicPackage*>(package_) != nullptr;
+        if (overview_left) remember_view();
+        // Places written now are no change any more when the overview comes back.
+        if (store_if_changed() && overview_left) memos_[package_].changed = false;
+    }
     package_ = package;
+    package_chosen_ = true;
     listen_to(package_);
     scroll_x_ = scroll_y_ = 0;
+    if (panel_ && on_panel_) panel_->set_zoom(1.0);
     if (panel_ && panel_->scroll_box()) {
         panel_->scroll_box()->horizontalScrollBar()->setValue(0);
         panel_->scroll_box()->verticalScrollBar()->setValue(0);
@@ -79,6 +91,7 @@ void TRtfdDiagram::show_package(TAbstractPackage* package) {
 
 void TRtfdDiagram::BeforeChange(TObjectModel&) {
     if (package_ != nullptr && on_panel_) store_if_changed();
+    memos_.clear();
     listen_to(nullptr);
     package_ = nullptr;
     if (on_panel_) clear_panel();
@@ -191,11 +204,17 @@ void TRtfdDiagram::add_connections(TRtfdBox* box) {
     } else if (auto* i = dynamic_cast<TInterface*>(&e)) {
         line(i->ancestor(), TConnectPanel::thick_line, TConnectPanel::closed_arrow);
     } else if (auto* u = dynamic_cast<TUnitPackage*>(&e)) {
+        // One arrow per package used: a declared dependency, or a class of
+        // this package that uses a class of the other.
+        std::set<const TModelEntity*> drawn;
         for (TModelIterator d = u->unit_dependencies(); d.has_next();) {
             auto& dependency = d.next_as<TUnitDependency>();
-            if (dependency.visibility() == viPublic)
+            if (dependency.visibility() == viPublic && drawn.insert(&dependency.package()).second)
                 line(&dependency.package(), TConnectPanel::dashed_line, TConnectPanel::open_arrow);
         }
+        for (TUnitPackage* used : used_packages(*u, model_))
+            if (drawn.insert(used).second)
+                line(used, TConnectPanel::dashed_line, TConnectPanel::open_arrow);
     }
 }
 
@@ -206,9 +225,16 @@ void TRtfdDiagram::rebuild() {
     // Positions of boxes on the panel now (a rebuild for other associations
     // keeps them).
     std::map<std::string, QRect> kept;
-    if (on_panel_)
+    if (on_panel_ && !package_chosen_)
         for (const auto& [name, box] : boxes_)
             kept.emplace(name, box->geometry());
+    package_chosen_ = false;
+    // A rebuild of the same diagram (other associations) keeps its zoom and
+    // scroll position.
+    const double zoom = on_panel_ ? panel_->zoom() : 1.0;
+    std::optional<QPoint> scrolled;
+    if (QScrollArea* area = panel_->scroll_box(); area != nullptr && !kept.empty())
+        scrolled = QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
     if (package_ == nullptr) {
         package_ = &model_.root();
         TModelIterator packages = model_.root().packages();
@@ -218,6 +244,14 @@ void TRtfdDiagram::rebuild() {
                 if (&p != &model_.unknown()) package_ = &p;
             }
         listen_to(package_);
+    }
+
+    // An overview left for a package comes back as it was left.
+    std::optional<view_memo> memo;
+    if (const auto m = memos_.find(package_); kept.empty() && m != memos_.end()) {
+        memo = std::move(m->second);
+        memos_.erase(m);
+        kept = memo->places;
     }
 
     clear_panel();
@@ -238,6 +272,12 @@ void TRtfdDiagram::rebuild() {
 
     bool from_file = false;
     const bool needs_layout = read_positions(kept, from_file);
+    if (memo)
+        for (const std::string& name : memo->hidden)
+            if (const auto b = boxes_.find(name); b != boxes_.end()) {
+                b->second->set_hidden(true);
+                has_hidden_ = true;
+            }
     for (const auto& [name, box] : boxes_)
         add_connections(box);
     if (needs_layout) {
@@ -248,10 +288,45 @@ void TRtfdDiagram::rebuild() {
     }
     panel_->recompute_size();
     panel_->set_modified(false);
-    layout_changed_ = !kept.empty();
-    apply_scroll();
+    layout_changed_ = memo ? memo->changed : !kept.empty();
+    if (memo) {
+        restore_view(*memo);
+    } else if (scrolled) {
+        panel_->set_zoom(zoom);
+        panel_->scroll_box()->horizontalScrollBar()->setValue(scrolled->x());
+        panel_->scroll_box()->verticalScrollBar()->setValue(scrolled->y());
+    } else {
+        apply_scroll();
+    }
     panel_->update();
     emit rebuilt();
+}
+
+void TRtfdDiagram::remember_view() {
+    view_memo memo;
+    for (const auto& [name, box] : boxes_) {
+        memo.places.emplace(name, box->geometry());
+        if (box->is_hidden()) memo.hidden.insert(name);
+        if (panel_->is_selected(box)) memo.selected.insert(name);
+    }
+    memo.zoom = panel_->zoom();
+    if (QScrollArea* area = panel_->scroll_box()) {
+        memo.scroll_x = area->horizontalScrollBar()->value();
+        memo.scroll_y = area->verticalScrollBar()->value();
+    }
+    memo.changed = layout_changed();
+    memos_[package_] = std::move(memo);
+}
+
+void TRtfdDiagram::restore_view(const view_memo& memo) {
+    panel_->set_zoom(memo.zoom);
+    if (QScrollArea* area = panel_->scroll_box()) {
+        area->horizontalScrollBar()->setValue(memo.scroll_x);
+        area->verticalScrollBar()->setValue(memo.scroll_y);
+    }
+    for (const std::string& name : memo.selected)
+        if (const auto b = boxes_.find(name); b != boxes_.end())
+            panel_->set_selected(b->second, true);
 }
 
 void TRtfdDiagram::read_diagram_settings() {
@@ -395,6 +470,80 @@ bool TRtfdDiagram::open_selected_package() {
     return false;
 }
 
+TAbstractPackage* TRtfdDiagram::overview() const {
+    return package_ != nullptr ? dynamic_cast<TAbstractPackage*>(package_->owner()) : nullptr;
+}
+
+bool TRtfdDiagram::go_up() {
+    TAbstractPackage* up = overview();
+    if (up == nullptr || !panel_) return false;
+    TAbstractPackage* from = package_;
+    const bool remembered = memos_.count(up) > 0;
+    show_package(up);
+    rebuild();
+    if (!remembered)
+        if (TRtfdBox* box = box_of(*from)) {
+            panel_->select_only(box);
+            reveal(box);
+        }
+    return true;
+}
+
+TRtfdBox* TRtfdDiagram::find_box(const QString& text) const {
+    if (!on_panel_ || text.isEmpty()) return nullptr;
+    std::vector<TRtfdBox*> order;
+    for (const auto& [name, box] : boxes_)
+        if (!box->is_hidden()) order.push_back(box);
+    std::sort(order.begin(), order.end(), [](const TRtfdBox* a, const TRtfdBox* b) {
+        if (a->y() != b->y()) return a->y() < b->y();
+        if (a->x() != b->x()) return a->x() < b->x();
+        return a->entity().full_name() < b->entity().full_name();
+    });
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (panel_->is_selected(order[i])) {
+            start = i + 1;
+            break;
+        }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        TRtfdBox* box = order[(start + k) % order.size()];
+        if (QString::fromStdString(box->entity().name()).contains(text, Qt::CaseInsensitive))
+            return box;
+    }
+    return nullptr;
+}
+
+bool TRtfdDiagram::find_next(const QString& text, int top_room) {
+    TRtfdBox* box = find_box(text);
+    if (box == nullptr) {
+        if (show_status) show_status(QString::fromLatin1(class_not_found) + text);
+        return false;
+    }
+    panel_->select_only(box);
+    reveal(box, top_room);
+    return true;
+}
+
+void TRtfdDiagram::reveal(const TConnectItem* item, int top_room) {
+    QScrollArea* area = panel_ ? panel_->scroll_box() : nullptr;
+    if (area == nullptr || item == nullptr) return;
+    constexpr int pad = 10;
+    const QRect r = panel_->to_widget(item->geometry());
+    const QSize view = area->viewport()->size();
+    // `before` pixels are kept free before the item, `pad` after it.
+    auto scroll_to_show = [](QScrollBar* bar, int low, int high, int seen, int before) {
+        int value = bar->value();
+        if (high - low + before + pad > seen || low - before < value)
+            value = low - before;
+        else if (high + pad > value + seen)
+            value = high + pad - seen;
+        bar->setValue(value);
+    };
+    scroll_to_show(area->horizontalScrollBar(), r.left(), r.right() + 1, view.width(), pad);
+    scroll_to_show(area->verticalScrollBar(), r.top(), r.bottom() + 1, view.height(),
+                   std::max(pad, top_room));
+}
+
 std::vector<box_bounds> TRtfdDiagram::bounds() const {
     std::vector<box_bounds> out;
     for (const auto& [name, box] : boxes_)
@@ -498,20 +647,23 @@ std::string TRtfdDiagram::diagram_section() const {
     return "Diagram: " + (package_ != nullptr ? package_->full_name() : std::string());
 }
 
-void TRtfdDiagram::store_if_changed() {
-    if (!on_panel_ || !panel_ || !layout_changed()) return;
+bool TRtfdDiagram::store_if_changed() {
+    if (!on_panel_ || !panel_ || !layout_changed()) return false;
+    bool stored = false;
     switch (config_->layout_save_rule()) {
     case save_rule::save:
-        store_layout();
+        stored = store_layout();
         break;
     case save_rule::ask:
-        if (ask_yes_no && ask_yes_no(QString::fromLatin1(save_layout_question))) store_layout();
+        if (ask_yes_no && ask_yes_no(QString::fromLatin1(save_layout_question)))
+            stored = store_layout();
         break;
     case save_rule::discard:
         break;
     }
     layout_changed_ = false;
     if (panel_) panel_->set_modified(false);
+    return stored;
 }
 
 bool TRtfdDiagram::store_layout() {
@@ -529,8 +681,11 @@ bool TRtfdDiagram::store_layout() {
     ini.erase_section(section);
     int horizontal = scroll_x_, vertical = scroll_y_;
     if (QScrollArea* area = panel_->scroll_box()) {
-        horizontal = area->horizontalScrollBar()->value();
-        vertical = area->verticalScrollBar()->value();
+        // Kept as at 100 %: a diagram opens at that zoom.
+        horizontal =
+            static_cast<int>(std::lround(area->horizontalScrollBar()->value() / panel_->zoom()));
+        vertical =
+            static_cast<int>(std::lround(area->verticalScrollBar()->value() / panel_->zoom()));
     }
     ini.write_int(section, "OffsetX", vertical);
     ini.write_int(section, "OffsetY", horizontal);

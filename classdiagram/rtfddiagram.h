@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ inline constexpr const char* save_layout_question = "Save changed layout?";
 inline constexpr const char* layout_read_message =
     "Diagram layout and settings was read from file: ";
 inline constexpr const char* layout_write_failed = "Could not write layout to disk";
+inline constexpr const char* class_not_found = "class not found: ";
 
 // A box's place for pictures and image maps.
 struct box_bounds {
@@ -72,6 +74,24 @@ public:
     bool has_hidden_boxes() const { return has_hidden_; }
     // Shows the package of the selected package box; false when none is selected.
     bool open_selected_package();
+    // The package overview above the package shown, or nullptr at the top.
+    TAbstractPackage* overview() const;
+    // Shows the overview above the package shown as it was left (box places,
+    // selection, zoom and scroll position), or with the package's box
+    // selected and in view when it was not shown before; false at the top.
+    bool go_up();
+
+    // The next visible box after the selected one, in reading order (top to
+    // bottom, left to right, round at the end), whose entity's name holds
+    // `text` in any letter case; nullptr when none does.
+    TRtfdBox* find_box(const QString& text) const;
+    // Selects that box and scrolls it into view; false (and "class not
+    // found: " and the text in the status bar) when there is none.
+    // `top_room`: viewport pixels at the top that something covers.
+    bool find_next(const QString& text, int top_room = 0);
+    // Scrolls as little as needed to show the item (its top-left part when
+    // it is larger than the view), below `top_room` viewport pixels.
+    void reveal(const TConnectItem* item, int top_room = 0);
 
     // Boxes by the full name of their entity.
     const std::map<std::string, TRtfdBox*>& boxes() const { return boxes_; }
@@ -94,8 +114,9 @@ public:
     // program's path with the extension ".kexPlan".
     QString layout_file() const;
     bool layout_changed() const { return layout_changed_ || (on_panel_ && panel_->modified()); }
-    // Stores the layout by the save rule when it changed.
-    void store_if_changed();
+    // Stores the layout by the save rule when it changed; true when it was
+    // written.
+    bool store_if_changed();
     // Writes the sections of every box and of the diagram; false (and a
     // trace line) when the file could not be written.
     bool store_layout();
@@ -132,6 +153,16 @@ private:
     // marks or background.
     void paint_for_export(QPainter& p, const QRect& area) const;
     void apply_scroll();
+    // What the overview looked like when it was left for a package.
+    struct view_memo {
+        std::map<std::string, QRect> places;
+        std::set<std::string> hidden, selected;
+        int scroll_x = 0, scroll_y = 0;
+        double zoom = 1.0;
+        bool changed = false; // moved boxes not stored
+    };
+    void remember_view();
+    void restore_view(const view_memo& memo);
 
     TObjectModel& model_;
     QPointer<TConnectPanel> panel_;
@@ -148,6 +179,10 @@ private:
     bool on_panel_ = false;
     bool clearing_ = false;
     int scroll_x_ = 0, scroll_y_ = 0; // stored scroll positions to apply
+    // A package was chosen since the last rebuild: the boxes on the panel
+    // are another diagram's and keep no places.
+    bool package_chosen_ = false;
+    std::map<const TAbstractPackage*, view_memo> memos_;
 };
 
 } // namespace quill::uml

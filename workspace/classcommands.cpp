@@ -2,6 +2,7 @@
 
 #include "boxview/flowchartpage.h"
 #include "boxview/imageexport.h"
+#include "classdiagram/diagramnavigator.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/importhooks.h"
 #include "classdiagram/mainmodule.h"
@@ -61,6 +62,7 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     connect(module_.get(), &uml::TMainModule::model_imported, this,
             &TClassCommands::ShowClassDiagram);
     connect(&diagram, &uml::TRtfdDiagram::rebuilt, this, [this] { shown_ = true; });
+    navigator_ = new uml::TDiagramNavigator(diagram, main_->box_page(), this);
     connect(panel, &TConnectPanel::object_double_clicked, this, [this](TConnectItem* item) {
         auto* box = dynamic_cast<uml::TRtfdBox*>(item);
         if (!shown_ || box == nullptr) return;
@@ -103,6 +105,34 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     QAction* open = menu_->addAction(QStringLiteral("Open package"));
     connect(open, &QAction::triggered, this,
             [this] { module_->diagram().open_selected_package(); });
+    // The keys are the diagram's own (TDiagramNavigator): the entries only
+    // name them, so that they never take a key from the editor.
+    view_menu_ = menu_->addMenu(QStringLiteral("View"));
+    const struct {
+        const char* caption;
+        QKeySequence keys;
+        void (uml::TDiagramNavigator::*command)();
+    } views[] = {
+        {"Up to package overview", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr},
+        {"Find class...", QKeySequence(Qt::CTRL | Qt::Key_F),
+         &uml::TDiagramNavigator::show_find_box},
+        {"Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &uml::TDiagramNavigator::zoom_in},
+        {"Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &uml::TDiagramNavigator::zoom_out},
+        {"Zoom 100%", QKeySequence(Qt::CTRL | Qt::Key_0), &uml::TDiagramNavigator::zoom_reset},
+        {"Fit to window", QKeySequence(), &uml::TDiagramNavigator::fit_to_window},
+    };
+    for (const auto& v : views) {
+        QAction* a = view_menu_->addAction(QString::fromLatin1(v.caption));
+        a->setShortcut(v.keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        const auto command = v.command;
+        connect(a, &QAction::triggered, this, [this, command] {
+            if (command == nullptr)
+                navigator_->go_up();
+            else
+                (navigator_->*command)();
+        });
+    }
     QAction* copy = menu_->addAction(QStringLiteral("Copy diagram"));
     connect(copy, &QAction::triggered, this, [this] { module_->diagram().copy_to_clipboard(); });
     add("Save diagram as picture...", &TClassCommands::SaveDiagramPicture);
@@ -118,7 +148,10 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     update_states();
 }
 
-TClassCommands::~TClassCommands() = default;
+TClassCommands::~TClassCommands() {
+    // The navigator watches the diagram's panel: it goes before the diagram does.
+    delete navigator_;
+}
 
 QAction* TClassCommands::add(const char* caption, void (TClassCommands::*slot)()) {
     QAction* a = menu_->addAction(QString::fromLatin1(caption));
@@ -127,7 +160,7 @@ QAction* TClassCommands::add(const char* caption, void (TClassCommands::*slot)()
 }
 
 QAction* TClassCommands::entry(const QString& caption) const {
-    for (QMenu* m : {menu_, filter_menu_})
+    for (QMenu* m : {menu_, filter_menu_, view_menu_})
         for (QAction* a : m->actions())
             if (QString(a->text()).remove(QLatin1Char('&')) == caption) return a;
     return nullptr;
@@ -142,6 +175,9 @@ void TClassCommands::update_states() {
                                 "Copy diagram", "Save diagram as picture...", "Save diagram as SVG..."})
         entry(QString::fromLatin1(caption))->setEnabled(on_panel);
     filter_menu_->setEnabled(on_panel);
+    view_menu_->setEnabled(on_panel);
+    entry(QStringLiteral("Up to package overview"))
+        ->setEnabled(on_panel && module_->diagram().overview() != nullptr);
     associations_->setEnabled(on_panel);
     associations_->setChecked(module_->diagram().show_associations());
     const int filter = module_->diagram().member_filter();

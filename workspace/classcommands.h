@@ -22,6 +22,7 @@ namespace quill {
 class TMainform;
 namespace uml {
 class TMainModule;
+class TDiagramNavigator;
 }
 
 class TClassCommands : public QObject {
@@ -33,6 +34,8 @@ public:
     ~TClassCommands() override;
 
     uml::TMainModule& module() const { return *module_; }
+    // Zoom, find and Up on the diagram's page.
+    uml::TDiagramNavigator& navigator() const { return *navigator_; }
     QMenu* menu() const { return menu_; }
     // The class diagram holds the "Flowchart -1" page (the flowchart's
     // box diagram does not draw there meanwhile).
@@ -77,8 +80,10 @@ private:
 
     TMainform* main_;
     std::unique_ptr<uml::TMainModule> module_;
+    uml::TDiagramNavigator* navigator_ = nullptr;
     QMenu* menu_ = nullptr;
     QMenu* filter_menu_ = nullptr;
+    QMenu* view_menu_ = nullptr;
     QMenu* recent_menu_ = nullptr;
     QActionGroup* filters_ = nullptr;
     QAction* associations_ = nullptr;

@@ -1,5 +1,6 @@
 #include "boxview/connectpanel.h"
 
+#include "boxview/imageexport.h"
 #include "tests/boxview/filled_item.h"
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -289,4 +293,59 @@ TEST(ConnectPanel, PaintsOnlyWhatIsInTheArea) {
     items[1000]->move(500, 100050);
     EXPECT_EQ(panel.managed_at(QPoint(105, 100005)), nullptr);
     EXPECT_EQ(panel.managed_at(QPoint(505, 100055)), items[1000]);
+}
+
+// Zoom scales what the panel shows, not the items: their places stay, the
+// widget grows with the zoom, paints them scaled, and mouse points map back
+// (clicks, drags, rubber band); pictures are painted at 100 %.
+TEST(ConnectPanel, ZoomScalesTheViewNotTheItems) {
+    scrolled_panel s;
+    s.area.resize(300, 200);
+    s.area.show();
+    TConnectItem* a =
+        s.panel->add_managed_object(new fixtures::filled_item(QRect(40, 30, 50, 20), Qt::blue));
+    TConnectItem* b = s.panel->add_managed_object(white_box(200, 100, 50, 20));
+    s.panel->recompute_size();
+    const QSize extent = s.panel->extent();
+    ASSERT_EQ(extent, s.panel->size());
+
+    s.panel->set_zoom(2.0, QPoint(0, 0));
+    EXPECT_EQ(s.panel->size(), extent * 2);
+    EXPECT_EQ(s.panel->extent(), extent);
+    EXPECT_EQ(a->geometry(), QRect(40, 30, 50, 20));
+    const QImage shown = rendered(*s.panel);
+    EXPECT_EQ(shown.pixelColor(2 * 40 + 3, 2 * 30 + 3), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(2 * 89 - 3, 2 * 49 - 3), QColor(Qt::blue));
+    EXPECT_NE(shown.pixelColor(2 * 89 + 6, 2 * 30 + 3), QColor(Qt::blue));
+
+    // A drag of 20 x 10 screen pixels moves by 10 x 5 panel points.
+    drag(s.panel, {2 * 45, 2 * 35}, {{20, 10}});
+    EXPECT_EQ(a->pos(), QPoint(50, 35));
+    EXPECT_TRUE(s.panel->is_selected(a));
+    // A band from screen point (300, 150) to (520, 260) holds b (200..249, 100..119).
+    s.panel->deselect_all();
+    drag(s.panel, {300, 150}, {{110, 55}, {110, 55}});
+    EXPECT_EQ(s.panel->selected_objects(), std::vector<TConnectItem*>{b});
+    EXPECT_EQ(s.panel->managed_at(s.panel->to_panel(QPointF(2 * 210, 2 * 110))), b);
+
+    // Limits, and the point under the anchor stays put.
+    s.panel->set_zoom(100.0);
+    EXPECT_DOUBLE_EQ(s.panel->zoom(), TConnectPanel::max_zoom);
+    s.panel->set_zoom(0.0);
+    EXPECT_DOUBLE_EQ(s.panel->zoom(), TConnectPanel::min_zoom);
+    s.panel->set_zoom(1.0);
+    s.area.resize(180, 200);
+    s.area.horizontalScrollBar()->setValue(40);
+    ASSERT_EQ(s.area.horizontalScrollBar()->value(), 40);
+    s.panel->set_zoom(1.5, QPoint(100, 50));
+    EXPECT_EQ(s.area.horizontalScrollBar()->value(),
+              static_cast<int>(std::lround(140 * 1.5 - 100)));
+
+    // A saved picture is the whole panel at 100 %; clearing ends the zoom.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zoomed.png"));
+    save_panel_image(*s.panel, file);
+    EXPECT_EQ(QImage(file).size(), extent);
+    s.panel->clear();
+    EXPECT_DOUBLE_EQ(s.panel->zoom(), 1.0);
 }

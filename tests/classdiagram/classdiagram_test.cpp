@@ -1,12 +1,13 @@
 // The class diagram on a real connect panel (offscreen): boxes and their
 // sizes, the stored layout and its 2-box rule, scroll positions, the module's
 // command line, and the off-screen picture for the documentation.
+#include "boxview/imageexport.h"
 #include "classdiagram/commandline.h"
 #include "classdiagram/diagrampicture.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfddiagram.h"
-#include "boxview/imageexport.h"
+#include "tests/classdiagram/diagramchecks.h"
 #include "text/inifile.h"
 
 #include <QApplication>
@@ -70,13 +71,6 @@ struct shapes_model {
         other->add_class("Elsewhere");
     }
 };
-
-bool overlaps(const std::vector<box_bounds>& boxes) {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes[i].rect.intersects(boxes[j].rect)) return true;
-    return false;
-}
 
 QRect rect_of(const TRtfdDiagram& d, const TModelEntity& e) {
     const TRtfdBox* box = d.box_of(e);

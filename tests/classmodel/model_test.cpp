@@ -2,7 +2,9 @@
 // documentation and the ancestor listener's trace lines.
 #include "classmodel/iterators.h"
 #include "classmodel/model.h"
+#include "classmodel/packageuses.h"
 #include "classmodel/trace.h"
+#include "tests/classmodel/usesmodel.h"
 
 #include <gtest/gtest.h>
 
@@ -419,4 +421,22 @@ TEST(ClassModel, TraceSwitch) {
         {{}, false}};
     for (const auto& [arguments, given] : cases)
         EXPECT_EQ(trace_switch_given(arguments), given) << ::testing::PrintToString(arguments);
+}
+
+// A package uses another through each of the four relations the model has:
+// inheritance, realization, association (attribute type) and dependency
+// (parameter or return type); never itself, the unknown package or a data type.
+TEST(ClassModel, UsedPackagesByEveryRelation) {
+    const quill::testing::uses_model m;
+    auto names = [&m](const TUnitPackage& p) {
+        std::vector<std::string> out;
+        for (const TUnitPackage* u : used_packages(p, m.model))
+            out.push_back(u->name());
+        return out;
+    };
+    EXPECT_EQ(names(m.app), (std::vector<std::string>{"api", "base", "data", "util"}));
+    EXPECT_EQ(names(m.data), std::vector<std::string>{"app"}); // a return type
+    EXPECT_EQ(names(m.util), std::vector<std::string>{"base"});
+    EXPECT_TRUE(names(m.base).empty());
+    EXPECT_TRUE(names(m.idle).empty());
 }

@@ -4,20 +4,45 @@
 // diagram as a picture; prints the boxes, overlapping pairs and heavy lines
 // that do not run up from descendant to ancestor.
 //   xvfb-run -s "-screen 0 1600x1000x24" classdiagram_shot OUT_PREFIX FILES...
+// With QUILL_SHOT_OPEN=PACKAGE the overview opens that package first; with
+// QUILL_SHOT_FIND=TEXT the find box looks for TEXT. Then screenshots follow
+// of "fit to window" (-fit), the find (-find), Ctrl++ twice around the found
+// box (-zoom) and Up to the overview with its package arrows (-overview).
 #include "boxview/connectpanel.h"
+#include "classdiagram/diagramnavigator.h"
 #include "classdiagram/diagrampicture.h"
 #include "classdiagram/mainmodule.h"
+#include "classdiagram/rtfdbox.h"
 #include "workspace/application.h"
 #include "workspace/classcommands.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/datamod.h"
 #include "workspace/umainform.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// Lets the window paint what changed.
+void settle() {
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void grab(const QString& file) {
+    settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     quill::TApplication app(argc, argv);
@@ -38,6 +63,15 @@ int main(int argc, char** argv) {
     QTimer::singleShot(4000, [&] {
         quill::uml::TMainModule& module = main->class_commands()->module();
         quill::uml::TRtfdDiagram& diagram = module.diagram();
+        const QString open = qEnvironmentVariable("QUILL_SHOT_OPEN");
+        if (!open.isEmpty())
+            for (const auto& [name, box] : diagram.boxes())
+                if (box->is_package() && QString::fromStdString(box->entity().name()) == open) {
+                    diagram.panel()->select_only(box);
+                    diagram.open_selected_package();
+                    break;
+                }
+        settle();
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         shot.save(prefix + QStringLiteral("-window.png"));
         const auto picture = quill::uml::draw_diagram_picture(module.model(), diagram.package());
@@ -62,6 +96,28 @@ int main(int argc, char** argv) {
                     diagram.panel()->connections().size(), overlapping, upward, other,
                     picture.image.width(), picture.image.height());
         status = overlapping == 0 && other == 0 ? 0 : 1;
+
+        quill::uml::TDiagramNavigator& nav = main->class_commands()->navigator();
+        nav.fit_to_window();
+        grab(prefix + QStringLiteral("-fit.png"));
+        if (const QString text = qEnvironmentVariable("QUILL_SHOT_FIND"); !text.isEmpty()) {
+            nav.zoom_reset();
+            diagram.panel()->setFocus();
+            nav.show_find_box();
+            nav.find_box()->setText(text);
+            emit nav.find_box()->returnPressed();
+            grab(prefix + QStringLiteral("-find.png"));
+            nav.zoom_in();
+            nav.zoom_in();
+            grab(prefix + QStringLiteral("-zoom.png"));
+        }
+        if (nav.go_up()) grab(prefix + QStringLiteral("-overview.png"));
+        const QRect shown = diagram.panel()->visible_part();
+        std::printf("after Up: %s, %zu boxes, %zu arrows, zoom %.2f, view %d,%d %dx%d of %dx%d\n",
+                    diagram.package() ? diagram.package()->full_name().c_str() : "-",
+                    diagram.bounds().size(), diagram.panel()->connections().size(),
+                    diagram.panel()->zoom(), shown.x(), shown.y(), shown.width(), shown.height(),
+                    diagram.panel()->extent().width(), diagram.panel()->extent().height());
         app.exit(status);
     });
     const int rc = app.exec();

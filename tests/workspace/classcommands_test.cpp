@@ -4,6 +4,7 @@
 // leaving that page alone until "Show flowchart", and the way back.
 #include "boxview/connectpanel.h"
 #include "boxview/flowchartpage.h"
+#include "classdiagram/diagramnavigator.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "classdiagram/rtfdbox.h"
@@ -15,16 +16,36 @@
 #include "workspace/umainform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 using namespace quill;
+
+namespace {
+
+// The main window with its data module and prompts answered from lists, shown.
+std::pair<TMainform*, scripted_prompts*> open_window() {
+    auto* main = new TMainform;
+    auto owned = std::make_unique<scripted_prompts>();
+    scripted_prompts* prompts = owned.get();
+    main->set_prompts(std::move(owned));
+    new TeditorDataModule(main);
+    main->resize(1200, 800);
+    main->show();
+    return {main, prompts};
+}
+
+} // namespace
 
 TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     QTemporaryDir dir;
@@ -33,13 +54,7 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     std::ofstream(dir.filePath(QStringLiteral("Cow.java")).toStdString())
         << "package farm;\npublic class Cow extends Base { public void moo() {} }\n";
 
-    auto* main = new TMainform;
-    auto owned = std::make_unique<scripted_prompts>();
-    scripted_prompts* prompts = owned.get();
-    main->set_prompts(std::move(owned));
-    new TeditorDataModule(main);
-    main->resize(1200, 800);
-    main->show();
+    auto [main, prompts] = open_window();
     TClassCommands* classes = main->class_commands();
     ASSERT_NE(classes, nullptr);
 
@@ -120,5 +135,69 @@ TEST(ClassCommands, MenuImportAndTheWayBackToTheFlowchart) {
     EXPECT_TRUE(diagram.on_panel());
     EXPECT_EQ(diagram.boxes().size(), 2u);
     EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('\n').toStdString();
+    delete main;
+}
+
+// The diagram's view entries in the Classes menu, and its keys on the
+// "Flowchart -1" page: Ctrl+F opens the diagram's find box instead of the
+// editor's Find dialog, Ctrl++ zooms, Backspace goes up to the overview.
+TEST(ClassCommands, DiagramViewEntriesAndKeys) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("farm")));
+    QDir().mkpath(dir.filePath(QStringLiteral("zoo")));
+    std::ofstream(dir.filePath(QStringLiteral("zoo/Animal.java")).toStdString())
+        << "package zoo;\npublic class Animal { }\n";
+    std::ofstream(dir.filePath(QStringLiteral("farm/Cow.java")).toStdString())
+        << "package farm;\npublic class Cow extends zoo.Animal { }\n";
+
+    auto [main, prompts] = open_window();
+    QApplication::setActiveWindow(main);
+    TClassCommands* classes = main->class_commands();
+    for (const char* caption : {"Up to package overview", "Find class...", "Zoom in", "Zoom out",
+                                "Zoom 100%", "Fit to window"})
+        EXPECT_NE(classes->entry(QString::fromLatin1(caption)), nullptr) << caption;
+    EXPECT_EQ(classes->entry(QStringLiteral("Zoom in"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Plus));
+
+    ASSERT_TRUE(classes->ImportFiles({dir.path()}));
+    uml::TRtfdDiagram& diagram = classes->module().diagram();
+    ASSERT_EQ(diagram.package(), &classes->module().model().root());
+    classes->update_states();
+    EXPECT_FALSE(classes->entry(QStringLiteral("Up to package overview"))->isEnabled());
+    TConnectPanel* panel = main->box_page()->panel();
+    for (const auto& [name, box] : diagram.boxes())
+        if (box->entity().name() == "farm") panel->select_only(box);
+    ASSERT_TRUE(diagram.open_selected_package());
+    classes->update_states();
+    EXPECT_TRUE(classes->entry(QStringLiteral("Up to package overview"))->isEnabled());
+
+    // With a document open the editor's Find is there, and keeps away.
+    main->NewEditor();
+    int dialogs = 0;
+    prompts->dialog_answer = [&dialogs](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    };
+    QTest::qWait(50);
+    ASSERT_TRUE(main->data()->action(QStringLiteral("EditFind"))->isEnabled());
+    panel->setFocus();
+    ASSERT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(classes->navigator().find_box()->isVisible());
+    EXPECT_EQ(dialogs, 0);
+    QTest::keyClicks(classes->navigator().find_box(), QStringLiteral("cow"));
+    QTest::keyClick(classes->navigator().find_box(), Qt::Key_Return);
+    ASSERT_EQ(panel->selected_objects().size(), 1u);
+    EXPECT_EQ(static_cast<uml::TRtfdBox*>(panel->selected_objects().front())->entity().name(),
+              "Cow");
+    QTest::keyClick(classes->navigator().find_box(), Qt::Key_Escape);
+    ASSERT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(panel->zoom(), 1.25);
+    classes->entry(QStringLiteral("Zoom 100%"))->trigger();
+    EXPECT_DOUBLE_EQ(panel->zoom(), 1.0);
+    QTest::keyClick(panel, Qt::Key_Backspace);
+    EXPECT_EQ(diagram.package(), &classes->module().model().root());
+    EXPECT_EQ(main->EditorCount(), 1);
     delete main;
 }
