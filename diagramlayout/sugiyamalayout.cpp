@@ -106,6 +106,7 @@ void TSugiyamaLayout::execute() {
     if (options_.refine) {
         refineCrossings();
         restartCrossings();
+        bestCrossings_ = polishCrossings(bestCrossings_);
     }
     placeVertically();
     if (options_.refine) packHorizontally();
@@ -518,7 +519,7 @@ void TSugiyamaLayout::lowerLayers() {
     }
 }
 
-void TSugiyamaLayout::refineCrossings(int quitRounds, bool polish) {
+void TSugiyamaLayout::refineCrossings(int quitRounds) {
     // Rounds of median sweeps, each layer followed by transposition of
     // neighbours, alternately downward and upward. The order of a round is
     // remembered only when the crossing count fell below the best; after
@@ -562,11 +563,12 @@ void TSugiyamaLayout::refineCrossings(int quitRounds, bool polish) {
     for (auto& layer : layers_)
         std::sort(layer.begin(), layer.end(),
                   [](const TNode* a, const TNode* b) { return a->order < b->order; });
-    bestCrossings_ = polish ? polishCrossings(best) : best;
+    bestCrossings_ = best;
 }
 
 long long TSugiyamaLayout::polishCrossings(long long count) {
-    // Neighbour swaps over all layers until a sweep gains nothing.
+    // Neighbour swaps over all layers until a sweep gains nothing, then one
+    // sifting sweep down and up. Neither ever raises the count.
     for (int again = 0; again < kPolishRounds && count > 0; ++again) {
         for (std::size_t l = 0; l < layers_.size(); ++l)
             transposeLayer(l);
@@ -574,7 +576,12 @@ long long TSugiyamaLayout::polishCrossings(long long count) {
         if (now >= count) break;
         count = now;
     }
-    return count;
+    if (count == 0) return count;
+    for (std::size_t l = 0; l < layers_.size(); ++l)
+        siftLayer(l);
+    for (std::size_t l = layers_.size(); l-- > 0;)
+        siftLayer(l);
+    return countAllCrossings();
 }
 
 void TSugiyamaLayout::orderDepthFirst() {
@@ -631,7 +638,7 @@ void TSugiyamaLayout::restartCrossings() {
             for (std::size_t i = layer.size(); i > 1; --i)
                 std::swap(layer[i - 1], layer[next() % i]);
         reduceCrossings(kTryPasses);
-        refineCrossings(kTryQuitRounds, false);
+        refineCrossings(kTryQuitRounds);
         if (bestCrossings_ < best) {
             best = bestCrossings_;
             remember();
@@ -642,7 +649,7 @@ void TSugiyamaLayout::restartCrossings() {
     for (auto& layer : layers_)
         std::sort(layer.begin(), layer.end(),
                   [](const TNode* a, const TNode* b) { return a->order < b->order; });
-    bestCrossings_ = polishCrossings(best);
+    bestCrossings_ = best;
 }
 
 void TSugiyamaLayout::medianLayer(std::size_t index, bool byInEdges) {
@@ -747,6 +754,47 @@ void TSugiyamaLayout::applyPlaces(std::size_t index) {
         layer[i] = s.old[s.place[i]];
         layer[i]->order = static_cast<int>(i);
     }
+}
+
+void TSugiyamaLayout::siftLayer(std::size_t index) {
+    // Each node in turn is taken out and put back where its lines to both
+    // neighbouring layers cross the fewest others; on a tie it stays.
+    const std::size_t n = layers_[index].size();
+    if (n < 2) return;
+    gatherNeighbours(index);
+    auto& s = transposeScratch_;
+    auto& place = s.place;
+    place.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        place[i] = i;
+    s.ownLeft.resize(n);
+    s.otherLeft.resize(n);
+    for (std::size_t v = 0; v < n; ++v) {
+        const auto from = std::find(place.begin(), place.end(), v) - place.begin();
+        place.erase(place.begin() + from);
+        // cost: v left of every other node; each step right passes one more.
+        long long cost = 0;
+        for (std::size_t q = 0; q + 1 < n; ++q) {
+            const auto [vFirst, otherFirst] = pairCrossings(v, place[q]);
+            s.ownLeft[q] = vFirst;
+            s.otherLeft[q] = otherFirst;
+            cost += vFirst;
+        }
+        long long best = LLONG_MAX;
+        std::ptrdiff_t at = from;
+        for (std::size_t p = 0; p < n; ++p) {
+            const auto here = static_cast<std::ptrdiff_t>(p);
+            if (cost < best) {
+                best = cost;
+                at = here;
+            } else if (cost == best && here == from) {
+                at = from;
+            }
+            if (p + 1 < n) cost += s.otherLeft[p] - s.ownLeft[p];
+        }
+        place.insert(place.begin() + at, v);
+    }
+    applyPlaces(index);
 }
 
 void TSugiyamaLayout::transposeLayer(std::size_t index) {

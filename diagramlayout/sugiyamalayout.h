@@ -116,12 +116,13 @@ private:
 
     // Refinement after the plain passes.
     void lowerLayers();
-    void refineCrossings(int quitRounds = kRefineQuitRounds, bool polish = true);
+    void refineCrossings(int quitRounds = kRefineQuitRounds);
     long long polishCrossings(long long count);
     void restartCrossings();
     void orderDepthFirst();
     void medianLayer(std::size_t layer, bool byInEdges);
     void transposeLayer(std::size_t layer);
+    void siftLayer(std::size_t layer);
     void gatherNeighbours(std::size_t layer);
     std::pair<long long, long long> pairCrossings(std::size_t a, std::size_t b) const;
     void applyPlaces(std::size_t layer);
@@ -141,6 +142,7 @@ private:
         std::vector<std::size_t> aboveStart, belowStart, place;
         std::vector<TNode*> old;
         std::vector<int> touched;
+        std::vector<long long> ownLeft, otherLeft;
     } transposeScratch_;
     int horizontalPasses_ = 0;
 };
