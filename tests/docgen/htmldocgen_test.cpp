@@ -186,7 +186,10 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
     Shop s;
     TBoxPicturer picturer;
     const fs::path png = dir_ / "shop.png";
-    const std::vector<TDiagramArea> areas = picturer.draw(s.shop, png.string());
+    const TDiagramPicture picture = picturer.draw(s.shop, dir_.string() + "/", "shop", {});
+    EXPECT_EQ(picture.file, "shop.png");
+    EXPECT_FALSE(picture.drawing);
+    const std::vector<TDiagramArea>& areas = picture.boxes;
     ASSERT_EQ(areas.size(), 7u); // six of the package's classifiers and String
     const std::string bytes = ReadFile(png);
     ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
@@ -196,6 +199,8 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
                (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint8_t(bytes[at + 3]);
     };
     const int width = static_cast<int>(u32(16)), height = static_cast<int>(u32(20));
+    EXPECT_EQ(width, picture.width);
+    EXPECT_EQ(height, picture.height);
     for (const TDiagramArea& a : areas) {
         EXPECT_GE(a.left, 0);
         EXPECT_GE(a.top, 0);

@@ -57,8 +57,9 @@ TEST(HtmlDocs, SiteWithTheClassDiagramsPictures) {
 
     // The identifiers as the XMI gives them; a second run over the same model.
     struct none : TDiagramPicturer {
-        std::vector<TDiagramArea> draw(const TAbstractPackage&, const std::string&) override {
-            return {};
+        TDiagramPicture draw(const TAbstractPackage&, const std::string&, const std::string& base,
+                             const TBoxLink&, int) override {
+            return {base + ".png"};
         }
     } no_pictures;
     THtmlDocGen g(s.model, no_pictures);
