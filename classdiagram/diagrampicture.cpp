@@ -64,6 +64,9 @@ QByteArray offscreen_diagram::svg() const {
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
+    // At the browser's 96 dots per inch, a pixel of the picture is a pixel
+    // of the page.
+    svg.setResolution(96);
     svg.setSize(area_.size());
     svg.setViewBox(QRect(QPoint(0, 0), area_.size()));
     {

@@ -211,6 +211,20 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
     }
 }
 
+TEST_F(DocGenTest, HeadlessDrawingsOfTooBigDiagramsLinkEveryBox) {
+    Forest f(200);
+    THtmlDocGen g(f.model, picturer_);
+    g.picture_side_limit = 2000;
+    ASSERT_TRUE(g.run(Site().string()));
+    EXPECT_EQ(check_site(Site()), std::vector<std::string>{});
+    const std::string big = "p_" + g.id_of(f.big);
+    EXPECT_FALSE(fs::exists(Site(big + ".png")));
+    const site_page drawing = read_drawing(Site(big + ".svg"));
+    EXPECT_EQ(drawing.errors, std::vector<std::string>{});
+    EXPECT_EQ(drawing.links.size(), f.classes.size());
+    EXPECT_TRUE(fs::exists(Site("p_" + g.id_of(f.small) + ".png")));
+}
+
 TEST(DocFolder, FolderEndingRules) {
     const std::pair<const char*, const char*> cases[] = {
         {"/tmp/site", "/tmp/site/"},
