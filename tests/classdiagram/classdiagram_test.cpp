@@ -338,6 +338,14 @@ TEST_F(ClassDiagram, SavedPictureKeepsTheNamesColours) {
                   pixels_of(painted, green, base.translated(-offset)).size()) << name;
     }
 
+    // Also beyond 16,000 pixels, where the flowchart pictures turn black and white.
+    panel->resize(panel->width(), 17000);
+    const QString tall = dir.filePath(QStringLiteral("tall.png"));
+    d.save_as_picture(tall);
+    const QImage tall_saved(tall);
+    ASSERT_EQ(tall_saved.height(), 17000);
+    EXPECT_EQ(tall_saved.copy(d.boxes_rect()), painted.convertToFormat(tall_saved.format()));
+
     // Black and white when the settings ask for it: the grey and green names
     // stay black, where they were.
     config.DiMonochromePictures = true;
