@@ -69,8 +69,9 @@ std::unique_ptr<TObjectModel> MakeModel() {
 }
 
 struct no_pictures : TDiagramPicturer {
-    std::vector<TDiagramArea> draw(const TAbstractPackage&, const std::string&) override {
-        return {};
+    TDiagramPicture draw(const TAbstractPackage&, const std::string&, const std::string& base,
+                         const TBoxLink&, int) override {
+        return {base + ".png"};
     }
 };
 

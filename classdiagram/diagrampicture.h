@@ -1,18 +1,27 @@
 // A class diagram drawn off screen, for the HTML documentation: the same
 // boxes, lines and layout as the view shows (stored positions where the
 // model's layout file has them, the automatic layout otherwise), as a picture
-// with the place of every box in it.
+// or an SVG drawing, with the place of every box in it.
 #pragma once
 
 #include "classmodel/model.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+namespace quill {
+class TConnectPanel;
+}
+
 namespace quill::uml {
+
+class TConfig;
+class TRtfdDiagram;
 
 struct diagram_picture_box {
     // A class or interface (a package's diagram) or a package (the overview).
@@ -34,9 +43,41 @@ struct diagram_picture_options {
     int margin = 10;
 };
 
-// Draws the diagram of `package` (nullptr: the overview of all packages)
-// off screen. Needs a QGuiApplication (the offscreen platform serves); the
-// model is only read, and the layout file is not written.
+// The diagram of a package laid out off screen, ready to be drawn. Needs a
+// QGuiApplication (the offscreen platform serves); the model is only read,
+// and the layout file is not written.
+class offscreen_diagram {
+public:
+    // `package` nullptr: the overview of all packages.
+    offscreen_diagram(TObjectModel& model, TAbstractPackage* package,
+                      const diagram_picture_options& options = {});
+    ~offscreen_diagram();
+    offscreen_diagram(const offscreen_diagram&) = delete;
+    offscreen_diagram& operator=(const offscreen_diagram&) = delete;
+
+    // No visible box: nothing to draw.
+    bool empty() const { return area_.isEmpty(); }
+    // The picture's size: the boxes with the margin around them.
+    QSize size() const { return area_.size(); }
+    // The boxes in the diagram's box order, in picture pixels.
+    const std::vector<diagram_picture_box>& boxes() const { return boxes_; }
+
+    // The whole picture in memory (null when empty).
+    QImage image() const;
+    // The picture as a PNG file, painted band by band; throws image_export_error.
+    void write_png(const QString& path) const;
+    // The picture as an SVG drawing.
+    QByteArray svg() const;
+
+private:
+    std::unique_ptr<TConfig> config_;
+    std::unique_ptr<TConnectPanel> panel_;
+    std::unique_ptr<TRtfdDiagram> diagram_;
+    QRect area_; // on the panel
+    std::vector<diagram_picture_box> boxes_;
+};
+
+// The picture of `package`'s diagram in memory (see offscreen_diagram).
 diagram_picture draw_diagram_picture(TObjectModel& model, TAbstractPackage* package,
                                      const diagram_picture_options& options = {});
 

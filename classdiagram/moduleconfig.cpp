@@ -25,6 +25,7 @@ void TConfig::load(const QString& file) {
     DiShowAssoc = s->value(QStringLiteral("DiShowAssoc"), 0).toInt() != 0;
     DiVisibilityFilter = s->value(QStringLiteral("DiVisibilityFilter"), 0).toInt();
     DiRefineLayout = s->value(QStringLiteral("DiRefineLayout"), 1).toInt() != 0;
+    DiMonochromePictures = s->value(QStringLiteral("DiMonochromePictures"), 0).toInt() != 0;
     // An unquoted comma-separated value comes back as a list of strings.
     const QString recent =
         s->value(QStringLiteral("RecentFiles")).toStringList().join(QLatin1Char(','));
@@ -38,6 +39,7 @@ void TConfig::save() const {
     s->setValue(QStringLiteral("DiShowAssoc"), DiShowAssoc ? 1 : 0);
     s->setValue(QStringLiteral("DiVisibilityFilter"), DiVisibilityFilter);
     s->setValue(QStringLiteral("DiRefineLayout"), DiRefineLayout ? 1 : 0);
+    s->setValue(QStringLiteral("DiMonochromePictures"), DiMonochromePictures ? 1 : 0);
     s->setValue(QStringLiteral("RecentFiles"), RecentFiles.join(QLatin1Char(',')));
     s->sync();
 }

@@ -22,6 +22,8 @@ public:
     // The automatic layout refines its result (fewer crossings, packed
     // layers, interfaces above their implementors); off: the plain passes.
     bool DiRefineLayout = true;
+    // Saved diagram pictures are black and white (every name stays black).
+    bool DiMonochromePictures = false;
     QStringList RecentFiles; // newest first
     // True when the screen shows 256 colours or fewer.
     bool low_colour = false;

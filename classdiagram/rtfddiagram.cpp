@@ -1,6 +1,7 @@
 #include "classdiagram/rtfddiagram.h"
 
 #include "boxview/imageexport.h"
+#include "boxview/picturewriter.h"
 #include "classdiagram/panellayout.h"
 #include "classmodel/packageuses.h"
 #include "classmodel/trace.h"
@@ -601,8 +602,33 @@ void TRtfdDiagram::copy_to_clipboard() const {
     if (!image.isNull()) QApplication::clipboard()->setImage(image);
 }
 
-void TRtfdDiagram::save_as_picture(const QString& path) {
-    save_panel_image(*panel_, path);
+void TRtfdDiagram::save_as_picture(const QString& path,
+                                   const std::function<void(int, int)>& progress) {
+    // Pictures are written at 100 %, whatever the zoom on screen.
+    if (!panel_ || panel_->extent().width() < 1 || panel_->extent().height() < 1)
+        throw image_export_error("Cannot write " + path.toStdString() + ": the diagram is empty");
+    // The picture shows no selection; the boxes lose theirs, as on saving a flowchart.
+    panel_->deselect_all();
+    QPointer<TConnectPanel> panel = panel_;
+    struct background_back {
+        QPointer<TConnectPanel>& panel;
+        ~background_back() {
+            if (panel) panel->set_background_shown(true);
+        }
+    } restore{panel};
+    panel->set_background_shown(false);
+    const picture_colours colours =
+        config_->DiMonochromePictures ? picture_colours::monochrome : picture_colours::full;
+    write_picture(
+        path, panel->extent(),
+        [&panel, &path](QPainter& p, const QRect& area) {
+            // Events run between the bands: the panel may have gone.
+            if (!panel)
+                throw image_export_error("Cannot write " + path.toStdString() +
+                                         ": the diagram was closed");
+            panel->paint_area(p, area, false);
+        },
+        colours, progress);
 }
 
 void TRtfdDiagram::save_as_svg(const QString& path) {

@@ -105,8 +105,13 @@ public:
     QImage picture() const;
     // The picture on the clipboard (as an image: there are no metafiles here).
     void copy_to_clipboard() const;
-    // The whole panel as a PNG or BMP file; throws image_export_error.
-    void save_as_picture(const QString& path);
+    // The whole panel as a PNG or BMP file in its colours (black and white
+    // with the "DiMonochromePictures" setting), painted band by band; after
+    // each band `progress` gets the rows done and all rows (it may let events
+    // run, or throw to stop: no file is written then). Throws
+    // image_export_error, also for a picture beyond what the format holds.
+    void save_as_picture(const QString& path,
+                         const std::function<void(int rows_done, int rows)>& progress = {});
     // The diagram's boxes and lines as an SVG drawing; throws image_export_error.
     void save_as_svg(const QString& path);
 

@@ -3,10 +3,12 @@
 #include "diagramlayout/diagramlayout.h"
 #include "diagramlayout/layoutgraph.h"
 #include "docgen/docfolder.h"
+#include "docgen/imagemap.h"
 #include "docgen/raster.h"
 #include "text/textfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 namespace quill {
@@ -27,6 +29,49 @@ constexpr TRgb black{0, 0, 0};
 constexpr TRgb silver{192, 192, 192};
 constexpr TRgb band{248, 244, 234};
 constexpr TRgb background{236, 240, 244};
+
+struct picture_size {
+    int width = 0;
+    int height = 0;
+};
+
+// The raster's drawing operations as SVG elements, pixel for pixel.
+class svg_canvas {
+public:
+    svg_canvas(int width, int height, TRgb background) {
+        text_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+                "\" shape-rendering=\"crispEdges\">\n";
+        fill(0, 0, width - 1, height - 1, background);
+    }
+    void fill(int left, int top, int right, int bottom, TRgb colour) {
+        text_ += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) +
+                 "\" width=\"" + std::to_string(right - left + 1) + "\" height=\"" +
+                 std::to_string(bottom - top + 1) + "\" fill=\"" + colour_text(colour) + "\"/>\n";
+    }
+    void frame(int left, int top, int right, int bottom, TRgb colour) {
+        text_ += "<rect x=\"" + half(left) + "\" y=\"" + half(top) + "\" width=\"" +
+                 std::to_string(right - left) + "\" height=\"" + std::to_string(bottom - top) +
+                 "\" fill=\"none\" stroke=\"" + colour_text(colour) + "\"/>\n";
+    }
+    void line(int x0, int y0, int x1, int y1, TRgb colour, bool dashed = false) {
+        text_ += "<line x1=\"" + half(x0) + "\" y1=\"" + half(y0) + "\" x2=\"" + half(x1) +
+                 "\" y2=\"" + half(y1) + "\" stroke=\"" + colour_text(colour) + "\"" +
+                 (dashed ? " stroke-dasharray=\"4 4\"" : "") + "/>\n";
+    }
+    std::string text() const { return text_ + "</svg>\n"; }
+
+private:
+    static std::string half(int v) { return std::to_string(v) + ".5"; }
+    static std::string colour_text(TRgb c) {
+        char out[8];
+        std::snprintf(out, sizeof out, "#%02x%02x%02x", c.r, c.g, c.b);
+        return out;
+    }
+    std::string text_;
+};
 
 struct box {
     const TModelEntity* entity;
@@ -118,13 +163,18 @@ public:
             }
     }
 
-    std::string paint() const {
+    picture_size size() const {
         int width = 2 * margin, height = 2 * margin;
         for (const auto& b : graph_.boxes) {
             width = std::max(width, b.left + b.width + margin);
             height = std::max(height, b.top + b.height + margin);
         }
-        TRaster raster(width, height, background);
+        return {width, height};
+    }
+
+    // Lines first, then the boxes over them, on a raster or an SVG canvas.
+    template <class Canvas>
+    void paint(Canvas& canvas) const {
         for (std::size_t i = 0; i < graph_.connections.size(); ++i) {
             const auto& c = graph_.connections[i];
             const auto& from = graph_.boxes[c.from];
@@ -137,12 +187,11 @@ public:
                 points.insert(points.end(), graph_.routes[i].begin(), graph_.routes[i].end());
             points.push_back({to.left + to.width / 2, down ? to.top : to.top + to.height - 1});
             for (std::size_t k = 0; k + 1 < points.size(); ++k)
-                raster.line(points[k].x, points[k].y, points[k + 1].x, points[k + 1].y, black,
+                canvas.line(points[k].x, points[k].y, points[k + 1].x, points[k + 1].y, black,
                             c.style == diagramlayout::kDashedLine);
         }
         for (std::size_t i = 0; i < boxes_.size(); ++i)
-            paint_box(raster, boxes_[i], graph_.boxes[i]);
-        return raster.png();
+            paint_box(canvas, boxes_[i], graph_.boxes[i]);
     }
 
     std::vector<TDiagramArea> areas() const {
@@ -188,7 +237,8 @@ private:
         if (it != index_.end() && it->second != from) graph_.connect(from, it->second, style, arrow);
     }
 
-    static void paint_box(TRaster& raster, const box& b, const diagramlayout::TLayoutBox& at) {
+    template <class Canvas>
+    static void paint_box(Canvas& raster, const box& b, const diagramlayout::TLayoutBox& at) {
         const int right = at.left + at.width - 1, bottom = at.top + at.height - 1;
         raster.fill(at.left + 3, at.top + 3, right + 3, bottom + 3, silver);
         raster.fill(at.left, at.top, right, bottom, white);
@@ -227,17 +277,35 @@ const TUnitPackage* unknown_package_of(const TAbstractPackage& package) {
 
 } // namespace
 
-std::vector<TDiagramArea> TBoxPicturer::draw(const TAbstractPackage& package,
-                                             const std::string& png_path) {
+TDiagramPicture TBoxPicturer::draw(const TAbstractPackage& package, const std::string& folder,
+                                   const std::string& base, const TBoxLink& link,
+                                   int max_side) {
     diagram d(package);
     if (auto* logic = dynamic_cast<const TLogicPackage*>(&package))
         d.add_packages(*logic, unknown_package_of(package));
     else if (auto* unit = dynamic_cast<const TUnitPackage*>(&package))
         d.add_classifiers(*unit);
     d.lay_out();
-    const file_status status = save_file(png_path, d.paint(), false);
+    TDiagramPicture out;
+    out.boxes = d.areas();
+    const picture_size size = d.size();
+    out.width = size.width;
+    out.height = size.height;
+    out.drawing = std::max(size.width, size.height) > max_side;
+    out.file = base + (out.drawing ? ".svg" : ".png");
+    std::string bytes;
+    if (out.drawing) {
+        svg_canvas canvas(size.width, size.height, background);
+        d.paint(canvas);
+        bytes = with_svg_links(canvas.text(), out.boxes, link);
+    } else {
+        TRaster raster(size.width, size.height, background);
+        d.paint(raster);
+        bytes = raster.png();
+    }
+    const file_status status = save_file(folder + out.file, bytes, false);
     if (!status.ok) throw docgen_error(status.error);
-    return d.areas();
+    return out;
 }
 
 } // namespace quill

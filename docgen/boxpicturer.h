@@ -3,7 +3,8 @@
 // diagram its classes and interfaces, with the ancestors and interfaces they
 // use from other packages), sized by their members, laid out automatically,
 // and drawn as framed boxes with their header band, separators and relation
-// lines into a PNG. Names are not drawn.
+// lines into a PNG (an SVG drawing with links when too big). Names are not
+// drawn.
 #pragma once
 
 #include "docgen/diagrampicture.h"
@@ -12,8 +13,9 @@ namespace quill {
 
 class TBoxPicturer : public TDiagramPicturer {
 public:
-    std::vector<TDiagramArea> draw(const TAbstractPackage& package,
-                                   const std::string& png_path) override;
+    TDiagramPicture draw(const TAbstractPackage& package, const std::string& folder,
+                         const std::string& base, const TBoxLink& link,
+                         int max_side = max_picture_side) override;
 };
 
 } // namespace quill

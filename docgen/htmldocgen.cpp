@@ -63,17 +63,14 @@ std::string THtmlDocGen::area_href(const TAbstractPackage& diagram,
 void THtmlDocGen::write_diagram_files(const TAbstractPackage& package) {
     const std::string base =
         &package == &model().root() ? std::string(overview_base) : "p_" + id_of(package);
-    const std::string picture = base + ".png";
-    const std::vector<TDiagramArea> boxes = picturer_.draw(package, output_folder() + picture);
-    std::vector<TMapArea> areas;
-    areas.reserve(boxes.size());
-    for (const TDiagramArea& box : boxes) {
-        if (box.entity == nullptr) continue;
-        std::string href = area_href(package, *box.entity);
-        if (href.empty()) continue;
-        areas.push_back({box.left, box.top, box.right, box.bottom, std::move(href)});
-    }
-    write_file(base + "_diagram.html", image_map_page(picture, areas));
+    const TBoxLink link = [this, &package](const TModelEntity& entity) {
+        return area_href(package, entity);
+    };
+    const TDiagramPicture picture =
+        picturer_.draw(package, output_folder(), base, link, picture_side_limit);
+    write_file(base + "_diagram.html",
+               picture.drawing ? drawing_page(picture.file, picture.width, picture.height)
+                               : image_map_page(picture.file, linked_areas(picture.boxes, link)));
 }
 
 } // namespace quill

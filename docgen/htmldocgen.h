@@ -1,6 +1,7 @@
 // The HTML documentation site: a style sheet, an overview page, a page per
 // unit package, and for the overview and every unit package a diagram
-// picture with its image map. The pages come from the stored XSLT
+// picture with its image map (an SVG drawing whose boxes link, where the
+// picture would be too big for browsers). The pages come from the stored XSLT
 // stylesheets applied to the documentation XMI of the model.
 #pragma once
 
@@ -25,6 +26,9 @@ public:
     THtmlDocGen(const TObjectModel& model, TDiagramPicturer& picturer, doc_hooks hooks = {});
     ~THtmlDocGen() override;
 
+    // Diagrams with a longer side are written as SVG drawings.
+    int picture_side_limit = max_picture_side;
+
     // The identifier of a package or classifier in the XMI (after initialise).
     const std::string& id_of(const TModelEntity& entity) const { return ids_->of(entity); }
 
@@ -35,7 +39,8 @@ protected:
     void finish() override;
 
 private:
-    // The picture and the image map of the root package or of a unit package.
+    // The picture and the image map (or the drawing and its page) of the
+    // root package or of a unit package.
     void write_diagram_files(const TAbstractPackage& package);
     // Where an area of the package's diagram links to; "" for a box whose
     // entity has no page or no place on one.

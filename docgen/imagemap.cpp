@@ -39,4 +39,43 @@ std::string image_map_page(const std::string& picture, const std::vector<TMapAre
     return page;
 }
 
+std::string drawing_page(const std::string& drawing, const int width, const int height) {
+    const std::string file = attribute_text(drawing);
+    return "<html> <body>\r\n<object data=\"" + file + "\" type=\"image/svg+xml\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"><a href=\"" +
+           file + "\">" + file + "</a></object>\r\n</body> </html>\r\n";
+}
+
+std::vector<TMapArea> linked_areas(const std::vector<TDiagramArea>& boxes, const TBoxLink& link) {
+    std::vector<TMapArea> areas;
+    areas.reserve(boxes.size());
+    for (const TDiagramArea& box : boxes) {
+        if (box.entity == nullptr || !link) continue;
+        std::string href = link(*box.entity);
+        if (href.empty()) continue;
+        areas.push_back({box.left, box.top, box.right, box.bottom, std::move(href)});
+    }
+    return areas;
+}
+
+std::string with_svg_links(std::string svg, const std::vector<TDiagramArea>& boxes,
+                           const TBoxLink& link) {
+    std::string layer = "<g xmlns:xlink=\"http://www.w3.org/1999/xlink\" class=\"links\">\n";
+    for (const TDiagramArea& box : boxes) {
+        if (box.entity == nullptr || !link) continue;
+        const std::string href = attribute_text(link(*box.entity));
+        if (href.empty()) continue;
+        layer += "<a href=\"" + href + "\" xlink:href=\"" + href + "\" target=\"_top\"><title>" +
+                 attribute_text(box.entity->name()) + "</title><rect x=\"" +
+                 std::to_string(box.left) + "\" y=\"" + std::to_string(box.top) + "\" width=\"" +
+                 std::to_string(box.right - box.left + 1) + "\" height=\"" +
+                 std::to_string(box.bottom - box.top + 1) +
+                 "\" fill=\"#ffffff\" fill-opacity=\"0\" stroke=\"none\"/></a>\n";
+    }
+    layer += "</g>\n";
+    const auto end = svg.rfind("</svg>");
+    svg.insert(end == std::string::npos ? svg.size() : end, layer);
+    return svg;
+}
+
 } // namespace quill

@@ -2,21 +2,25 @@
 
 #include "boxview/flowchartpage.h"
 #include "boxview/imageexport.h"
+#include "boxview/picturewriter.h"
 #include "classdiagram/diagramnavigator.h"
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/importhooks.h"
 #include "classdiagram/mainmodule.h"
+#include "classdiagram/progresswindow.h"
 #include "editor/mysynedit.h"
 #include "workspace/collapsepanel.h"
 #include "workspace/flowdriver.h"
 #include "workspace/umainform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTabWidget>
 
 namespace quill {
@@ -24,6 +28,7 @@ namespace quill {
 namespace {
 
 constexpr int box_page_index = 0;
+constexpr const char* saving_picture_caption = "Saving picture...";
 
 struct filter_entry {
     const char* caption;
@@ -328,9 +333,28 @@ void TClassCommands::PreviewReport() {
 void TClassCommands::SaveDiagramPicture() {
     const QString path = main_->ask_picture_file(QStringLiteral("classdiagram.png"), "classdiagram");
     if (path.isEmpty()) return;
+    // A big picture is painted band by band under a progress bar; the window
+    // keeps repainting in between, and the bar's window can stop the saving.
+    const QSize size = module_->diagram().panel()->extent();
+    std::unique_ptr<TProgressWindow> progress;
+    if (size.height() > band_rows(size.width())) {
+        progress = std::make_unique<TProgressWindow>(main_, QString::fromLatin1(saving_picture_caption),
+                                                     size.height());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->show();
+    }
+    const auto step = [&progress](int rows_done, int) {
+        if (!progress) return;
+        progress->bar()->setValue(rows_done);
+        QApplication::processEvents();
+        if (progress->cancelled()) throw import_aborted();
+    };
     try {
-        module_->diagram().save_as_picture(path);
+        module_->diagram().save_as_picture(path, step);
+    } catch (const import_aborted&) {
+        main_->ShowStatusMessage(QStringLiteral("Saving the picture was stopped; nothing was written."));
     } catch (const image_export_error& e) {
+        progress.reset();
         main_->prompts().message(main_, QString::fromUtf8(e.what()));
     }
 }

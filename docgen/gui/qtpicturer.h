@@ -1,6 +1,6 @@
 // Diagram pictures of the documentation as the class-diagram view draws them:
-// the view built off screen over the package, saved as PNG, with the place of
-// every box.
+// the view built off screen over the package, saved as PNG band by band (or
+// as SVG with its links, when too big), with the place of every box.
 #pragma once
 
 #include "docgen/diagrampicture.h"
@@ -11,8 +11,9 @@ class TQtDiagramPicturer : public TDiagramPicturer {
 public:
     // The model is only read.
     explicit TQtDiagramPicturer(const TObjectModel& model) : model_(model) {}
-    std::vector<TDiagramArea> draw(const TAbstractPackage& package,
-                                   const std::string& png_path) override;
+    TDiagramPicture draw(const TAbstractPackage& package, const std::string& folder,
+                         const std::string& base, const TBoxLink& link,
+                         int max_side = max_picture_side) override;
 
 private:
     const TObjectModel& model_;

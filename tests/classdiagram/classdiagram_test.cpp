@@ -294,6 +294,76 @@ TEST_F(ClassDiagram, OverviewAndOpeningAPackageBox) {
     EXPECT_EQ(copied.size(), d.boxes_rect().size());
 }
 
+namespace {
+
+// The pixels of exactly that colour inside `within`.
+std::vector<QPoint> pixels_of(const QImage& image, QRgb colour, const QRect& within) {
+    std::vector<QPoint> out;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.pixel(x, y) == colour) out.push_back({x, y});
+    return out;
+}
+
+} // namespace
+
+TEST_F(ClassDiagram, SavedPictureKeepsTheNamesColours) {
+    shapes_model m(dir.path());
+    TRtfdDiagram d(m.model, panel, &config);
+    d.show_package(m.shapes);
+    d.rebuild();
+    const QRect base = rect_of(d, *m.base), circle = rect_of(d, *m.circle);
+    panel->select_only(d.box_of(*m.base));
+    const QImage painted = d.picture(); // the boxes as the panel paints them
+    const QPoint offset = d.boxes_rect().topLeft();
+    const QRgb green = qRgb(0, 128, 0), grey = qRgb(128, 128, 128);
+    // The constructor's name is green, the function's grey.
+    ASSERT_FALSE(pixels_of(painted, green, base.translated(-offset)).empty());
+    ASSERT_FALSE(pixels_of(painted, grey, circle.translated(-offset)).empty());
+
+    for (const char* name : {"colours.png", "colours.bmp"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        d.save_as_picture(path);
+        EXPECT_FALSE(panel->is_selected(d.box_of(*m.base))) << name;
+        const QImage saved(path);
+        ASSERT_EQ(saved.size(), panel->size()) << name;
+        EXPECT_EQ(saved.copy(d.boxes_rect()), painted.convertToFormat(saved.format())) << name;
+        EXPECT_EQ(pixels_of(saved, green, base).size(),
+                  pixels_of(painted, green, base.translated(-offset)).size()) << name;
+    }
+
+    // Also beyond 16,000 pixels, where the flowchart pictures turn black and white.
+    panel->resize(panel->width(), 17000);
+    const QString tall = dir.filePath(QStringLiteral("tall.png"));
+    d.save_as_picture(tall);
+    const QImage tall_saved(tall);
+    ASSERT_EQ(tall_saved.height(), 17000);
+    EXPECT_EQ(tall_saved.copy(d.boxes_rect()), painted.convertToFormat(tall_saved.format()));
+
+    // Black and white when the settings ask for it: the grey and green names
+    // stay black, where they were.
+    config.DiMonochromePictures = true;
+    const QString mono = dir.filePath(QStringLiteral("mono.png"));
+    d.save_as_picture(mono);
+    const QImage saved(mono);
+    for (int y = 0; y < saved.height(); y += 3)
+        for (int x = 0; x < saved.width(); x += 3)
+            ASSERT_TRUE(saved.pixel(x, y) == qRgb(0, 0, 0) || saved.pixel(x, y) == qRgb(255, 255, 255))
+                << x << "," << y;
+    for (const auto& [colour, box] : {std::pair{green, base}, std::pair{grey, circle}}) {
+        QRect text;
+        for (const QPoint& p : pixels_of(painted, colour, box.translated(-offset)))
+            text |= QRect(p + offset, QSize(1, 1));
+        EXPECT_FALSE(pixels_of(saved, qRgb(0, 0, 0), text.adjusted(-1, -1, 1, 1)).empty());
+    }
+
+    // A picture beyond what a BMP file holds is not written.
+    panel->resize(40000, 40000);
+    const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+    EXPECT_THROW(d.save_as_picture(huge), image_export_error);
+    EXPECT_FALSE(QFile::exists(huge));
+}
+
 TEST_F(ClassDiagram, TheFlowchartTakingThePanelLeavesTheDiagram) {
     shapes_model m(dir.path());
     TRtfdDiagram d(m.model, panel, &config);

@@ -186,7 +186,10 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
     Shop s;
     TBoxPicturer picturer;
     const fs::path png = dir_ / "shop.png";
-    const std::vector<TDiagramArea> areas = picturer.draw(s.shop, png.string());
+    const TDiagramPicture picture = picturer.draw(s.shop, dir_.string() + "/", "shop", {});
+    EXPECT_EQ(picture.file, "shop.png");
+    EXPECT_FALSE(picture.drawing);
+    const std::vector<TDiagramArea>& areas = picture.boxes;
     ASSERT_EQ(areas.size(), 7u); // six of the package's classifiers and String
     const std::string bytes = ReadFile(png);
     ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
@@ -196,6 +199,8 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
                (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint8_t(bytes[at + 3]);
     };
     const int width = static_cast<int>(u32(16)), height = static_cast<int>(u32(20));
+    EXPECT_EQ(width, picture.width);
+    EXPECT_EQ(height, picture.height);
     for (const TDiagramArea& a : areas) {
         EXPECT_GE(a.left, 0);
         EXPECT_GE(a.top, 0);
@@ -204,6 +209,20 @@ TEST_F(DocGenTest, AreasLieOnTheirBoxesInThePicture) {
         EXPECT_GE(a.right - a.left + 1, 185);
         EXPECT_GE(a.bottom - a.top + 1, 41);
     }
+}
+
+TEST_F(DocGenTest, HeadlessDrawingsOfTooBigDiagramsLinkEveryBox) {
+    Forest f(200);
+    THtmlDocGen g(f.model, picturer_);
+    g.picture_side_limit = 2000;
+    ASSERT_TRUE(g.run(Site().string()));
+    EXPECT_EQ(check_site(Site()), std::vector<std::string>{});
+    const std::string big = "p_" + g.id_of(f.big);
+    EXPECT_FALSE(fs::exists(Site(big + ".png")));
+    const site_page drawing = read_drawing(Site(big + ".svg"));
+    EXPECT_EQ(drawing.errors, std::vector<std::string>{});
+    EXPECT_EQ(drawing.links.size(), f.classes.size());
+    EXPECT_TRUE(fs::exists(Site("p_" + g.id_of(f.small) + ".png")));
 }
 
 TEST(DocFolder, FolderEndingRules) {

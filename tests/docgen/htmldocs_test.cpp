@@ -2,6 +2,7 @@
 #include "classdiagram/docgenerator.h"
 #include "classdiagram/mainmodule.h"
 #include "docgen/gui/htmldocs.h"
+#include "docgen/gui/qtpicturer.h"
 #include "docgen/htmldocgen.h"
 #include "tests/docgen/shopmodel.h"
 #include "tests/docgen/sitecheck.h"
@@ -11,8 +12,10 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -57,8 +60,9 @@ TEST(HtmlDocs, SiteWithTheClassDiagramsPictures) {
 
     // The identifiers as the XMI gives them; a second run over the same model.
     struct none : TDiagramPicturer {
-        std::vector<TDiagramArea> draw(const TAbstractPackage&, const std::string&) override {
-            return {};
+        TDiagramPicture draw(const TAbstractPackage&, const std::string&, const std::string& base,
+                             const TBoxLink&, int) override {
+            return {base + ".png"};
         }
     } no_pictures;
     THtmlDocGen g(s.model, no_pictures);
@@ -92,6 +96,40 @@ TEST(HtmlDocs, SiteWithTheClassDiagramsPictures) {
                                                                 &s.invoice, &s.odd, &s.amount})
         expected.insert(Href(g, *c));
     EXPECT_EQ(hrefs, expected);
+}
+
+TEST(HtmlDocs, DiagramsTooBigForAPictureBecomeDrawingsWithALinkPerBox) {
+    QTemporaryDir dir;
+    Forest f(300);
+    TQtDiagramPicturer picturer(f.model);
+    THtmlDocGen g(f.model, picturer);
+    g.picture_side_limit = 3000;
+    const fs::path site = dir.filePath(QStringLiteral("site")).toStdString();
+    ASSERT_TRUE(g.run(site.string()));
+    EXPECT_EQ(check_site(site), std::vector<std::string>{});
+
+    const std::string big = "p_" + g.id_of(f.big), small = "p_" + g.id_of(f.small);
+    const std::set<std::string> files = files_in(site);
+    EXPECT_TRUE(files.count(big + ".svg"));
+    EXPECT_FALSE(files.count(big + ".png"));
+    EXPECT_TRUE(files.count(small + ".png"));
+    for (const std::string& name : files) {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+        const QImage png(QString::fromStdString((site / name).string()));
+        EXPECT_LE(std::max(png.width(), png.height()), 3000) << name;
+    }
+    // The drawing's page shows it; each box links to its class's place.
+    EXPECT_EQ(read_page(site / (big + "_diagram.html")).links,
+              (std::vector<std::string>{big + ".svg", big + ".svg"}));
+    const site_page drawing = read_drawing(site / (big + ".svg"));
+    EXPECT_EQ(drawing.errors, std::vector<std::string>{});
+    std::multiset<std::string> expected;
+    for (const TClass* c : f.classes)
+        expected.insert(big + ".html#" + g.id_of(*c));
+    EXPECT_EQ(std::multiset<std::string>(drawing.links.begin(), drawing.links.end()), expected);
+    QSvgRenderer renderer(QString::fromStdString((site / (big + ".svg")).string()));
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_GT(std::max(renderer.viewBox().width(), renderer.viewBox().height()), 3000);
 }
 
 TEST(HtmlDocs, PreviewWritesIntoAFreshTemporaryFolder) {

@@ -3,6 +3,9 @@
 
 #include "classmodel/model.h"
 
+#include <string>
+#include <vector>
+
 namespace quill::testing {
 
 // A shop of three packages: "shop" uses "money" and types that no source
@@ -40,6 +43,25 @@ struct Shop {
         price.add_parameter("count").set_type(&integer);
         price.add_parameter("in").set_type(&currency);
         priced.add_operation("price").set_visibility(viPublic);
+    }
+};
+
+// A package of `classes` classes in an inheritance forest (ten children
+// each), far wider than a picture of a low side limit, and a small one.
+struct Forest {
+    TObjectModel model;
+    TUnitPackage& big = model.root().add_unit_package("big");
+    TUnitPackage& small = model.root().add_unit_package("small");
+    std::vector<TClass*> classes;
+
+    explicit Forest(int count) {
+        for (int i = 0; i < count; ++i) {
+            TClass& c = big.add_class("C" + std::to_string(i));
+            if (i > 0) c.set_ancestor(classes[static_cast<std::size_t>((i - 1) / 10)]);
+            c.add_operation("run").set_visibility(viPublic);
+            classes.push_back(&c);
+        }
+        small.add_class("Alone").set_ancestor(classes.front());
     }
 };
 

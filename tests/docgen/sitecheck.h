@@ -20,9 +20,15 @@ struct site_page {
 
 // Parses one page.
 site_page read_page(const std::filesystem::path& path);
+// Parses an SVG drawing as XML: its links are those of its "a" elements.
+site_page read_drawing(const std::filesystem::path& path);
 
-// Every problem of the site in the folder: parse errors per page, links to
-// missing files or anchors, pictures that are no PNG files.
+// Pictures with a longer side are not shown by browsers.
+inline constexpr int browser_picture_side = 16000;
+
+// Every problem of the site in the folder: parse errors per page or drawing,
+// links to missing files or anchors (also from the drawings' boxes), pictures
+// that are no PNG files or too big for browsers.
 std::vector<std::string> check_site(const std::filesystem::path& folder);
 
 // The names of the files directly in the folder.

@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -199,5 +201,65 @@ TEST(ClassCommands, DiagramViewEntriesAndKeys) {
     QTest::keyClick(panel, Qt::Key_Backspace);
     EXPECT_EQ(diagram.package(), &classes->module().model().root());
     EXPECT_EQ(main->EditorCount(), 1);
+    delete main;
+}
+
+namespace {
+
+// Prompts that name the picture file too.
+struct picture_prompts : scripted_prompts {
+    QString picture;
+    QString image_file(QWidget*, const QString&) override { return picture; }
+};
+
+} // namespace
+
+TEST(ClassCommands, SavingABigPictureKeepsTheWindowResponding) {
+    QTemporaryDir dir;
+    std::ofstream(dir.filePath(QStringLiteral("Hen.java")).toStdString())
+        << "package farm;\npublic class Hen { public Hen() {} public int eggs() { return 1; } }\n";
+    auto* main = new TMainform;
+    auto owned = std::make_unique<picture_prompts>();
+    picture_prompts* prompts = owned.get();
+    main->set_prompts(std::move(owned));
+    new TeditorDataModule(main);
+    main->resize(1000, 700);
+    main->show();
+    TClassCommands* classes = main->class_commands();
+    prompts->open_names = {dir.filePath(QStringLiteral("Hen.java"))};
+    classes->entry(QStringLiteral("Open Java files..."))->trigger();
+    ASSERT_TRUE(classes->module().diagram().on_panel());
+    classes->update_states();
+    ASSERT_TRUE(classes->entry(QStringLiteral("Save diagram as picture..."))->isEnabled());
+
+    // A tall panel is painted in a dozen bands; between them the progress
+    // window shows how far it got and the event loop runs.
+    TConnectPanel* panel = classes->module().diagram().panel();
+    panel->resize(1500, 6000);
+    int ticks = 0;
+    QString progress_caption;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            progress_caption = modal->windowTitle();
+    });
+    timer.start(0);
+    prompts->picture = dir.filePath(QStringLiteral("farm.png"));
+    classes->entry(QStringLiteral("Save diagram as picture..."))->trigger();
+    timer.stop();
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(progress_caption, QStringLiteral("Saving picture..."));
+    const QImage saved(prompts->picture);
+    EXPECT_EQ(saved.size(), QSize(1500, 6000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A BMP beyond 4 GB is refused with a message, and nothing is written.
+    panel->resize(40000, 40000);
+    prompts->picture = dir.filePath(QStringLiteral("farm.bmp"));
+    classes->entry(QStringLiteral("Save diagram as picture..."))->trigger();
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages.front().contains(QStringLiteral("more than a BMP file holds")));
+    EXPECT_FALSE(QFile::exists(prompts->picture));
     delete main;
 }
