@@ -94,6 +94,10 @@ Tjavascriptparser::Tjavascriptparser(dialect d)
       ts_(d == typescript) {
     case_sensitive = true;
     set_keywords(js_keywords, std::size(js_keywords));
+    // A token depends on the text alone: what read_token looks at before a
+    // position (previous_code) is read the same in the comment split, where
+    // the comments before it are already blanked, as afterwards.
+    reuse_tokens = true;
 }
 
 int Tjavascriptparser::word_len(int pos) const {

@@ -55,6 +55,7 @@ constexpr std::string_view wildcard = "_";
 Tpythonparser::Tpythonparser() {
     case_sensitive = true;
     set_keywords(python_keywords, std::size(python_keywords));
+    reuse_tokens = true; // a token depends on the text alone
 }
 
 int Tpythonparser::blanks_len(int pos) const {
