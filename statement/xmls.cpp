@@ -391,6 +391,7 @@ int tsparser::skip_to(int mode) {
 }
 
 void tsparser::split_comments() {
+    ++text_pass_;
     code_text.reserve(source.size());
     advise_huge_pages(code_text);
     code_text = source;
@@ -416,7 +417,8 @@ void tsparser::split_comments() {
         // A token is kept when reading it moved nothing but its own fields and
         // any error it recorded sits at its end, as replaying puts it.
         if (keeping_ && token_pos == pos && token_kind != tkEof &&
-            (error_code == no_error || error_pos == pos + token_len))
+            (error_code == no_error || error_pos == pos + token_len) &&
+            token_keepable(pos, token_len))
             kept_.push_back({pos, token_len, token_kind, error_code});
         if (token_kind == tkComment) {
             const int first = std::max(token_pos, 1);
@@ -475,6 +477,7 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     advise_huge_pages(xml);
     nesting = 0;
     set_error(errNone);
+    ++text_pass_;
     token_pos = 1;
     token_len = 1;
     read_next_token();

@@ -242,6 +242,18 @@ protected:
     // keeps the tokens the comment split reads, and next_token hands them out
     // again instead of reading the text a second time.
     bool reuse_tokens = false;
+    // Whether the token just read at pos (len characters) may be kept: a reader
+    // whose token depends on the comment-blanked code text past the token's
+    // end says no, since the split blanks the comments there only later.
+    virtual bool token_keepable(int pos, int len) const {
+        (void)pos;
+        (void)len;
+        return true;
+    }
+    // Changes whenever the code text may change under the reader: at the
+    // start of the comment split and of the parse. Readers that remember
+    // measures between tokens forget those of another pass.
+    std::uint32_t text_pass() const { return text_pass_; }
 
     // Counts one level of nesting for the lifetime of a parse_block call.
     class nesting_scope {
@@ -284,6 +296,7 @@ private:
     size_t kept_next_ = 0; // where the search for the next position starts
     bool keeping_ = false; // the comment split of run() keeps its tokens
     bool replaying_ = false; // next_token takes kept tokens
+    std::uint32_t text_pass_ = 0;
     bool lookup_keyword(bool upper);
     // Keyword indexes bucketed by a hash of length, first and last character,
     // each bucket in table order so that the first entry of a word wins. The

@@ -1,8 +1,10 @@
 // The JavaScript, TypeScript and Python readers hand the tokens read while
-// splitting the comments to the parser again instead of reading them twice.
-// Against the same readers reading every token afresh, every output field must
-// be the same: on the test data and samples, on windows of their lines (regions
-// that start and end anywhere) and on mutated copies.
+// splitting the comments to the parser again instead of reading them twice,
+// and the JavaScript reader answers measures from failed scans it remembers.
+// Against the same readers reading every token afresh and scanning every
+// measure, every output field must be the same: on the test data and samples,
+// on windows of their lines (regions that start and end anywhere) and on
+// mutated copies.
 #include "converters/javascript2xmls.h"
 #include "converters/python2xmls.h"
 #include "tests/converters/mutation.h"
@@ -19,7 +21,10 @@ using namespace quill;
 namespace {
 
 struct fresh_javascript : Tjavascriptparser {
-    explicit fresh_javascript(dialect d) : Tjavascriptparser(d) { reuse_tokens = false; }
+    explicit fresh_javascript(dialect d) : Tjavascriptparser(d) {
+        reuse_tokens = false;
+        remember_failed_scans = false;
+    }
 };
 struct fresh_python : Tpythonparser {
     fresh_python() { reuse_tokens = false; }
@@ -31,18 +36,37 @@ struct reader_case {
     std::unique_ptr<tsparser> (*fresh)();
     const char* data_folders;
     const char* samples;
+    bool braces; // the JavaScript reader: also the cases below
+};
+
+// Where a measure looks past its own token at text the split blanks only
+// later: a comment inside braces that are no object literal at first (the
+// regular expression after it reads as one once the comment is blank), in
+// an element too; runs of unclosed brackets, whose measures share one scan.
+const char* const brace_cases[] = {
+    "x = { /* c */ /{/ }\nf();\n",
+    "x = { // c\n/{/ }\ny = 1;\n",
+    "x = <a>{ /* c */ /}/ }\ny = 1\n",
+    "x = <a>{ /* c */ /{/ }</a>\ny = 1\n",
+    "const a = <Foo>value\ntotal = total + a.count\nconst b = <Bar>other /* c */ / 2\n",
+    "x = {\nx = {\n// c\nx = { /{/ }\ny = {}\n",
+    "x = <a>\nx = <b>\n// c\nx = <c/>\ny = <d></d>\n",
+    "f(a, { b: /}/ }, /* { */ c)\nx = `${ { /* } */ } }`\n",
+    "x = {\nf = () => {\n  g()\n",
+    "x = { a: /r/,\nf = () => {\n  g()\n",
+    "x = <a>\n<b>{ f = () => { g() }</b>\ny = <c><d>\n",
 };
 
 const reader_case reader_cases[] = {
     {"JavaScript", [] { return std::unique_ptr<tsparser>(new Tjavascriptparser); },
      [] { return std::unique_ptr<tsparser>(new fresh_javascript(Tjavascriptparser::javascript)); },
-     "javascript;", "js.js;"},
+     "javascript;", "js.js;", true},
     {"TypeScript",
      [] { return std::unique_ptr<tsparser>(new Tjavascriptparser(Tjavascriptparser::typescript)); },
      [] { return std::unique_ptr<tsparser>(new fresh_javascript(Tjavascriptparser::typescript)); },
-     "typescript;javascript;", "typescript.ts;js.js;"},
+     "typescript;javascript;", "typescript.ts;js.js;", true},
     {"Python", [] { return std::unique_ptr<tsparser>(new Tpythonparser); },
-     [] { return std::unique_ptr<tsparser>(new fresh_python); }, "python;", "python.py;"},
+     [] { return std::unique_ptr<tsparser>(new fresh_python); }, "python;", "python.py;", false},
 };
 
 [[maybe_unused]] void PrintTo(const reader_case& c, std::ostream* out) { *out << c.name; }
@@ -72,6 +96,7 @@ TEST_P(KeptTokens, SameOutputAsReadingAfresh) {
         fuzzing::read_seeds(QUILL_TEST_DATA, c.data_folders, QUILL_SAMPLES, c.samples);
     ASSERT_FALSE(seeds.empty());
     std::vector<std::string> inputs;
+    if (c.braces) inputs.assign(std::begin(brace_cases), std::end(brace_cases));
     std::mt19937 rng(20261213u);
     for (const std::string& seed : seeds) {
         inputs.push_back(seed);
