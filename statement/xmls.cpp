@@ -401,9 +401,10 @@ void tsparser::split_comments() {
     // Written through plain pointers so that the compiler can vectorise it.
     const char* from = source.data();
     char* to = comment_text.data();
-    for (size_t i = 0, n = source.size(); i < n; ++i) {
+    // (GCC 12 vectorises it with an int index, not with size_t.)
+    for (int i = 0, n = static_cast<int>(source.size()); i < n; ++i) {
         const char c = from[i];
-        to[i] = (c == end_marker) | (c == '\n') | (c == '\r') ? c : ' ';
+        to[i] = (c == end_marker || c == '\n' || c == '\r') ? c : ' ';
     }
     token_pos = 0;
     token_len = 1;
@@ -423,9 +424,11 @@ void tsparser::split_comments() {
         if (token_kind == tkComment) {
             const int first = std::max(token_pos, 1);
             const int last = std::min(token_pos + token_len - 1, source_len);
-            for (int p = first; p <= last; ++p) {
-                comment_text[p - 1] = source[p - 1];
-                code_text[p - 1] = ' ';
+            if (last >= first) {
+                const auto at = static_cast<size_t>(first) - 1;
+                const auto n = static_cast<size_t>(last - first + 1);
+                comment_text.replace(at, n, source, at, n);
+                code_text.replace(at, n, n, ' ');
             }
         }
     } while (token_kind != tkEof);
