@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -132,6 +133,31 @@ std::string typescript_body(size_t bytes) {
     return out;
 }
 
+// The same body with its assignments written without semicolons, each with a
+// type assertion ("<number>compute(...)") where an operand is expected: each
+// "<" there is measured as a possible element up to the next ";", which must
+// not cost a scan to the end of the text each.
+std::string typescript_body_without_semicolons(size_t bytes) {
+    const std::string body = typescript_body(bytes);
+    constexpr std::string_view from = "total = compute<number>(";
+    constexpr std::string_view to = "total = <number>compute(";
+    constexpr std::string_view end = "offset * 2;";
+    std::string out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body.compare(i, from.size(), from) == 0) {
+            out += to;
+            i += from.size() - 1;
+        } else if (body.compare(i, end.size(), end) == 0) {
+            out += end.substr(0, end.size() - 1);
+            i += end.size() - 1;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
 std::string repeated(const std::string& one, int64_t times) {
     std::string out;
     out.reserve(one.size() * static_cast<size_t>(times));
@@ -149,7 +175,14 @@ void BM_ConvertTypeScript(benchmark::State& state) {
                                      repeated(typescript_body(1 << 20), state.range(0)));
 }
 
+void BM_ConvertTypeScriptWithoutSemicolons(benchmark::State& state) {
+    quill::bench::measure_conversion(
+        state, typescript_code,
+        repeated(typescript_body_without_semicolons(1 << 20), state.range(0)));
+}
+
 BENCHMARK(BM_ConvertPython)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertTypeScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertTypeScriptWithoutSemicolons)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "statement/xmls.h"
 
+#include <vector>
+
 namespace quill {
 
 class brace_converter : public tsparser {
@@ -62,18 +64,23 @@ protected:
     int space_len(int pos) const;
     // A "{" at pos through its matching "}", passing over what `skip(p)`
     // measures at p (the language's strings and comments: a length, negative
-    // when unterminated, 0 when none starts there).
-    template <class Skip> int braced_len(int pos, Skip skip) const {
+    // when unterminated, 0 when none starts there). With `unclosed`, a scan
+    // that fails leaves there the positions of the "{" it left open, in order.
+    template <class Skip>
+    int braced_len(int pos, Skip skip, std::vector<int>* unclosed = nullptr) const {
         int depth = 0;
         int p = pos;
+        if (unclosed) unclosed->clear();
         for (;;) {
             const char c = ch(p);
             if (c == end_marker) return -(p - pos);
             if (c == '{') {
                 ++depth;
+                if (unclosed) unclosed->push_back(p);
                 ++p;
             } else if (c == '}') {
                 ++p;
+                if (unclosed && !unclosed->empty()) unclosed->pop_back();
                 if (--depth == 0) return p - pos;
             } else {
                 const int len = skip(p);

@@ -2,6 +2,8 @@
 
 #include "converters/char_classes.h"
 
+#include <algorithm>
+
 namespace quill {
 
 namespace {
@@ -94,6 +96,10 @@ Tjavascriptparser::Tjavascriptparser(dialect d)
       ts_(d == typescript) {
     case_sensitive = true;
     set_keywords(js_keywords, std::size(js_keywords));
+    // A token depends on the text alone: what read_token looks at before a
+    // position (previous_code) is read the same in the comment split, where
+    // the comments before it are already blanked, as afterwards.
+    reuse_tokens = true;
 }
 
 int Tjavascriptparser::word_len(int pos) const {
@@ -239,6 +245,7 @@ int Tjavascriptparser::previous_code(int pos, bool& line_start) const {
     line_start = false;
     // The comments read so far are blanked in the code text.
     const bool blanked = code_text.size() == source.size();
+    if (blanked) code_text_reach_ = std::max(code_text_reach_, pos - 1);
     int p = pos - 1;
     for (; p >= 1; --p) {
         const char c = blanked ? code_text[static_cast<size_t>(p) - 1] : ch(p);
@@ -381,8 +388,34 @@ int Tjavascriptparser::template_len(int pos) const {
     }
 }
 
+void Tjavascriptparser::forget_other_passes() const {
+    if (failed_.pass == text_pass()) return;
+    failed_.pass = text_pass();
+    failed_.braces[0].clear();
+    failed_.braces[1].clear();
+    failed_.elements.clear();
+}
+
 int Tjavascriptparser::braced_len(int pos) const {
-    return brace_converter::braced_len(pos, [this](int p) { return literal_or_comment_len(p); });
+    const auto skip = [this](int p) { return literal_or_comment_len(p); };
+    if (!remember_failed_scans) return brace_converter::braced_len(pos, skip);
+    forget_other_passes();
+    auto& failed = failed_.braces[in_jsx_ ? 1 : 0];
+    if (!failed.empty()) {
+        if (const auto known = failed.find(pos); known != failed.end()) {
+            code_text_reach_ = std::max(code_text_reach_, known->second);
+            return -(known->second - pos);
+        }
+    }
+    // Scans inside this one (in elements within it) leave no record.
+    if (measuring_braces_) return brace_converter::braced_len(pos, skip);
+    measuring_braces_ = true;
+    const int len = brace_converter::braced_len(pos, skip, &unclosed_);
+    measuring_braces_ = false;
+    if (len < 0)
+        for (const int open : unclosed_)
+            failed.emplace(open, pos - len);
+    return len;
 }
 
 int Tjavascriptparser::literal_or_comment_len(int pos) const {
@@ -522,9 +555,17 @@ int Tjavascriptparser::jsx_len(int pos) const {
     // Elements inside an element's expressions are read as plain text, so
     // that one measure never starts another (no recursion, no repeated scans).
     if (in_jsx_ || !operand_expected(pos, true)) return 0;
+    forget_other_passes();
+    if (remember_failed_scans && failed_.elements.count(pos) > 0) {
+        code_text_reach_ = source_len;
+        return 0;
+    }
     in_jsx_ = true;
+    element_open_.clear();
     const int len = element_len(pos);
     in_jsx_ = false;
+    if (len == 0 && remember_failed_scans)
+        failed_.elements.insert(element_open_.begin(), element_open_.end());
     return len;
 }
 
@@ -534,16 +575,18 @@ int Tjavascriptparser::element_len(int pos) const {
     const auto is_tag_char = [](char c) {
         return has_class(c, ccName) || c == '.' || c == ':' || c == '-';
     };
-    int depth = 0;
+    int depth = 0; // the elements open, element_open_ their positions
     int p = pos;
     for (;;) {
         // At a "<".
+        const int tag = p;
         if (ch(p + 1) == '/') {
             p += 2;
             while (is_tag_char(ch(p)) || has_class(ch(p), ccSpace))
                 ++p;
             if (ch(p) != '>') return 0;
             ++p;
+            if (!element_open_.empty()) element_open_.pop_back();
             if (--depth == 0) return p - pos;
         } else {
             ++p;
@@ -587,6 +630,7 @@ int Tjavascriptparser::element_len(int pos) const {
                 if (depth == 0) return p - pos;
             } else {
                 ++depth;
+                element_open_.push_back(tag);
             }
         }
         for (;;) { // children
@@ -604,8 +648,13 @@ int Tjavascriptparser::element_len(int pos) const {
     }
 }
 
+bool Tjavascriptparser::token_keepable(int pos, int len) const {
+    return code_text_reach_ < pos + len;
+}
+
 void Tjavascriptparser::read_token() {
     tsparser::read_token();
+    code_text_reach_ = 0;
     const int pos = token_pos;
     const char c = ch(pos);
     const auto set = [this](std::uint8_t kind, int len) {

@@ -4,6 +4,8 @@
 
 #include "converters/brace_converter.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quill {
@@ -16,6 +18,10 @@ public:
     void read_token() override;
 
 protected:
+    // Whether failed measures are remembered (see failed_scans); off only to
+    // compare with reading without them.
+    bool remember_failed_scans = true;
+
     // Plain statements and jumps also end at a line break where the code
     // before it can end a statement and the code after it cannot go on with
     // it (automatic semicolons); the line break then reads as ";".
@@ -80,6 +86,30 @@ private:
     int element_len(int pos) const;
     bool ts_ = false;
     mutable bool in_jsx_ = false;
+
+    // Measures that failed ("{" without its "}", an element without its
+    // closing tag) leave the brackets they left open. A measure from one of
+    // those later is the same scan with less depth, so it fails at the same
+    // place: it is answered from here, and a run of unclosed brackets costs
+    // one scan instead of one to the end of the text per bracket. A "<" inside
+    // braces reads differently within elements (in_jsx_), so the braces keep
+    // one table for each; the code text changes between passes, so the tables
+    // hold for one pass only.
+    struct failed_scans {
+        std::uint32_t pass = 0;
+        std::unordered_map<int, int> braces[2]; // "{" position -> where its scan failed
+        std::unordered_set<int> elements;       // "<" positions
+    };
+    void forget_other_passes() const;
+    mutable failed_scans failed_;
+    mutable std::vector<int> unclosed_;     // "{" left open by the braced scan in progress
+    mutable std::vector<int> element_open_; // elements left open by the element scan
+    mutable bool measuring_braces_ = false; // an outer braced_len is scanning
+
+    // The furthest position of the code text that reading the current token
+    // looked at (previous_code reads it, with the comments read so far blank).
+    mutable int code_text_reach_ = 0;
+    bool token_keepable(int pos, int len) const override;
 };
 
 } // namespace quill

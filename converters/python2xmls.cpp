@@ -55,6 +55,7 @@ constexpr std::string_view wildcard = "_";
 Tpythonparser::Tpythonparser() {
     case_sensitive = true;
     set_keywords(python_keywords, std::size(python_keywords));
+    reuse_tokens = true; // a token depends on the text alone
 }
 
 int Tpythonparser::blanks_len(int pos) const {
@@ -208,10 +209,17 @@ bool Tpythonparser::lone_string(int pos, int len) const {
 }
 
 int Tpythonparser::column_of(int pos) const {
+    if (pos == column_pos_ && column_pass_ == text_pass()) return column_;
+    column_pass_ = text_pass();
+    column_pos_ = pos;
     int start = pos;
-    while (start > 1 && has_class(ch(start - 1), ccBlank))
+    bool plain = true; // blanks only: the column is their count
+    while (start > 1 && has_class(ch(start - 1), ccBlank)) {
+        plain = plain && ch(start - 1) == ' ';
         --start;
-    if (start > 1 && !is_line_end(ch(start - 1))) return -1;
+    }
+    if (start > 1 && !is_line_end(ch(start - 1))) return column_ = -1;
+    if (plain) return column_ = pos - start;
     int col = 0;
     for (int p = start; p < pos; ++p) {
         const char c = ch(p);
@@ -222,7 +230,7 @@ int Tpythonparser::column_of(int pos) const {
         else
             ++col;
     }
-    return col;
+    return column_ = col;
 }
 
 void Tpythonparser::read_token() {

@@ -37,6 +37,11 @@ private:
 
     // The column of the token at pos when it is the first on its line, or -1.
     int column_of(int pos) const;
+    // Its last answer: a line's first token is asked for several times (by the
+    // list, then by each clause keyword that may follow a block).
+    mutable std::uint32_t column_pass_ = 0;
+    mutable int column_pos_ = 0;
+    mutable int column_ = -1;
 
     // Token steps: to the next token that is not blank or comment (line ends
     // are tokens), remembering the last significant token passed.

@@ -101,12 +101,22 @@ size_t tsparser::bucket_of(std::string_view word) {
 void tsparser::set_keywords(const keyword_entry* table, size_t count) {
     keywords.assign(table, table + count);
     keyword_high = static_cast<int>(count) - 1;
-    buckets_.assign(bucket_count, {});
     keyword_lengths_ = 0;
+    const auto listed = [](std::string_view word) {
+        return !word.empty() && word.size() <= max_keyword_len;
+    };
+    // Counting sort by bucket, stable, so that each bucket keeps table order.
+    bucket_starts_.assign(bucket_count + 1, 0);
+    for (const keyword_entry& k : keywords)
+        if (listed(k.word)) ++bucket_starts_[bucket_of(k.word) + 1];
+    for (size_t b = 0; b < bucket_count; ++b)
+        bucket_starts_[b + 1] = static_cast<std::uint16_t>(bucket_starts_[b + 1] + bucket_starts_[b]);
+    bucket_entries_.assign(bucket_starts_[bucket_count], 0);
+    std::vector<std::uint16_t> fill(bucket_starts_.begin(), bucket_starts_.end() - 1);
     for (size_t i = 0; i < keywords.size(); ++i) {
         const std::string_view word = keywords[i].word;
-        if (word.empty() || word.size() > max_keyword_len) continue;
-        buckets_[bucket_of(word)].push_back(static_cast<std::uint16_t>(i));
+        if (!listed(word)) continue;
+        bucket_entries_[fill[bucket_of(word)]++] = static_cast<std::uint16_t>(i);
         keyword_lengths_ |= 1u << word.size();
     }
 }
@@ -127,7 +137,9 @@ bool tsparser::lookup_keyword(bool to_upper) {
             buf[i] = upper(text[i]);
         text = std::string_view(buf, text.size());
     }
-    for (const std::uint16_t i : buckets_[bucket_of(text)]) {
+    const size_t bucket = bucket_of(text);
+    for (size_t e = bucket_starts_[bucket], end = bucket_starts_[bucket + 1]; e < end; ++e) {
+        const std::uint16_t i = bucket_entries_[e];
         if (keywords[i].word == text) {
             token_kind = keywords[i].kind;
             return true;
@@ -144,17 +156,45 @@ bool tsparser::find_keyword_upper() {
     return lookup_keyword(true);
 }
 
-void tsparser::read_token() {
-    if (token_pos < 1 || token_pos > source_len) {
-        token_pos = source_len;
-        token_kind = tkEof;
-        token_len = 1;
-        set_error(errUnexpectedEof);
-    }
+void tsparser::read_past_end() {
+    token_pos = source_len;
+    token_kind = tkEof;
+    token_len = 1;
+    set_error(errUnexpectedEof);
 }
 
 bool tsparser::parse_block(bool) {
     return false;
+}
+
+// The parser mostly asks for the kept tokens in order; after a look-ahead it
+// steps back, and after a token it measured differently (a line break read as
+// ";") it asks for a position inside a kept token, which is read afresh.
+bool tsparser::take_kept_token() {
+    const int pos = token_pos;
+    size_t i = kept_next_;
+    if (i >= kept_.size() || kept_[i].pos > pos) i = 0;
+    // A few steps forward, then a search.
+    for (int steps = 0; i < kept_.size() && kept_[i].pos < pos && steps < 8; ++steps)
+        ++i;
+    if (i < kept_.size() && kept_[i].pos < pos)
+        i = static_cast<size_t>(
+            std::lower_bound(kept_.begin() + static_cast<std::ptrdiff_t>(i), kept_.end(), pos,
+                             [](const kept_token& t, int p) { return t.pos < p; }) -
+            kept_.begin());
+    kept_next_ = i;
+    if (i >= kept_.size() || kept_[i].pos != pos) return false;
+    const kept_token& t = kept_[i];
+    token_len = t.len;
+    token_kind = t.kind;
+    if (t.error != no_error) set_error(t.error);
+    kept_next_ = i + 1;
+    return true;
+}
+
+void tsparser::read_next_token() {
+    if (replaying_ && take_kept_token()) return;
+    read_token();
 }
 
 // Both advance by at least one character, so that a reader that measured an
@@ -162,21 +202,21 @@ bool tsparser::parse_block(bool) {
 void tsparser::next_token() {
     do {
         token_pos += std::max(token_len, 1);
-        read_token();
+        read_next_token();
     } while (token_kind == tkSpace || token_kind == tkComment || token_kind == tkDirective);
 }
 
 void tsparser::next_token_with_comments() {
     do {
         token_pos += std::max(token_len, 1);
-        read_token();
+        read_next_token();
     } while (token_kind == tkSpace || token_kind == tkDirective);
 }
 
 void tsparser::append_number(int value) {
     char buf[16];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    xml.append(buf, ptr);
+    xml.append(buf, static_cast<size_t>(ptr - buf));
 }
 
 void tsparser::open_item(std::string_view tag) {
@@ -351,6 +391,7 @@ int tsparser::skip_to(int mode) {
 }
 
 void tsparser::split_comments() {
+    ++text_pass_;
     code_text.reserve(source.size());
     advise_huge_pages(code_text);
     code_text = source;
@@ -360,21 +401,34 @@ void tsparser::split_comments() {
     // Written through plain pointers so that the compiler can vectorise it.
     const char* from = source.data();
     char* to = comment_text.data();
-    for (size_t i = 0, n = source.size(); i < n; ++i) {
+    // (GCC 12 vectorises it with an int index, not with size_t.)
+    for (int i = 0, n = static_cast<int>(source.size()); i < n; ++i) {
         const char c = from[i];
-        to[i] = (c == end_marker) | (c == '\n') | (c == '\r') ? c : ' ';
+        to[i] = (c == end_marker || c == '\n' || c == '\r') ? c : ' ';
     }
     token_pos = 0;
     token_len = 1;
+    kept_.clear();
+    kept_next_ = 0;
     do {
         token_pos += std::max(token_len, 1);
+        const int pos = token_pos;
+        if (keeping_) error_code = no_error;
         read_token();
+        // A token is kept when reading it moved nothing but its own fields and
+        // any error it recorded sits at its end, as replaying puts it.
+        if (keeping_ && token_pos == pos && token_kind != tkEof &&
+            (error_code == no_error || error_pos == pos + token_len) &&
+            token_keepable(pos, token_len))
+            kept_.push_back({pos, token_len, token_kind, error_code});
         if (token_kind == tkComment) {
             const int first = std::max(token_pos, 1);
             const int last = std::min(token_pos + token_len - 1, source_len);
-            for (int p = first; p <= last; ++p) {
-                comment_text[p - 1] = source[p - 1];
-                code_text[p - 1] = ' ';
+            if (last >= first) {
+                const auto at = static_cast<size_t>(first) - 1;
+                const auto n = static_cast<size_t>(last - first + 1);
+                comment_text.replace(at, n, source, at, n);
+                code_text.replace(at, n, n, ' ');
             }
         }
     } while (token_kind != tkEof);
@@ -417,17 +471,23 @@ bool tsparser::run(parser_result& result, std::string_view code) {
     }
     source += end_marker;
     source_len = static_cast<int>(source.size());
+    keeping_ = reuse_tokens;
     split_comments();
+    keeping_ = false;
+    replaying_ = reuse_tokens;
     xml.clear();
     xml.reserve(source.size());
     advise_huge_pages(xml);
     nesting = 0;
     set_error(errNone);
+    ++text_pass_;
     token_pos = 1;
     token_len = 1;
-    read_token();
+    read_next_token();
     result.chart_end = 0;
-    if (parse_block(true)) {
+    const bool parsed = parse_block(true);
+    replaying_ = false;
+    if (parsed) {
         set_error(errNone);
         result.ok = true;
         result.chart_end = first_code_from(token_pos);

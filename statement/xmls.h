@@ -179,8 +179,12 @@ public:
     // working text `source` and the cursor and error state stay until the next run.
     bool run(parser_result& result, std::string_view code);
 
-    // Reads the token at token_pos and sets token_kind and token_len.
-    virtual void read_token();
+    // Reads the token at token_pos and sets token_kind and token_len. This base
+    // only turns a position outside the text into the end of file; readers
+    // call it first (inline: it runs once per token).
+    virtual void read_token() {
+        if (token_pos < 1 || token_pos > source_len) read_past_end();
+    }
     // Parses one statement list at the current token and appends its XML.
     virtual bool parse_block(bool top_level);
 
@@ -233,6 +237,24 @@ public:
     int nesting = 0;
 
 protected:
+    // Set by converters whose read_token gives the same token at a position
+    // whatever was read before it (a function of the text alone): run() then
+    // keeps the tokens the comment split reads, and next_token hands them out
+    // again instead of reading the text a second time.
+    bool reuse_tokens = false;
+    // Whether the token just read at pos (len characters) may be kept: a reader
+    // whose token depends on the comment-blanked code text past the token's
+    // end says no, since the split blanks the comments there only later.
+    virtual bool token_keepable(int pos, int len) const {
+        (void)pos;
+        (void)len;
+        return true;
+    }
+    // Changes whenever the code text may change under the reader: at the
+    // start of the comment split and of the parse. Readers that remember
+    // measures between tokens forget those of another pass.
+    std::uint32_t text_pass() const { return text_pass_; }
+
     // Counts one level of nesting for the lifetime of a parse_block call.
     class nesting_scope {
     public:
@@ -256,12 +278,34 @@ protected:
     void set_keywords(const keyword_entry* table, size_t count);
 
 private:
+    void read_past_end();
+    // read_token, or the token kept at token_pos while the comments were split.
+    void read_next_token();
+    bool take_kept_token();
+
+    // A token read while splitting the comments, with the error its reading
+    // recorded (no_error when none).
+    struct kept_token {
+        int pos;
+        int len;
+        std::uint8_t kind;
+        std::uint8_t error;
+    };
+    static constexpr std::uint8_t no_error = 0xFF;
+    std::vector<kept_token> kept_;
+    size_t kept_next_ = 0; // where the search for the next position starts
+    bool keeping_ = false; // the comment split of run() keeps its tokens
+    bool replaying_ = false; // next_token takes kept tokens
+    std::uint32_t text_pass_ = 0;
     bool lookup_keyword(bool upper);
     // Keyword indexes bucketed by a hash of length, first and last character,
-    // each bucket in table order so that the first entry of a word wins.
+    // each bucket in table order so that the first entry of a word wins. The
+    // buckets lie one after another in bucket_entries_: bucket b holds the
+    // entries from bucket_starts_[b] to bucket_starts_[b + 1].
     static constexpr size_t bucket_count = 256;
     static size_t bucket_of(std::string_view word);
-    std::vector<std::vector<std::uint16_t>> buckets_;
+    std::vector<std::uint16_t> bucket_starts_;
+    std::vector<std::uint16_t> bucket_entries_;
     std::uint32_t keyword_lengths_ = 0; // bit n set when some keyword has n characters
 };
 
