@@ -26,6 +26,11 @@ struct read_shape {
     std::string text;                           // lines joined by "\n"
     double font_size = 0;                       // points; the largest of its runs
     std::string font = "Arial";
+    double line_spacing = 1; // the distance of two lines, in the font's line heights
+    // Visio: the outline (empty: the box) and whether the text is left aligned;
+    // the text, centred up and down in its frame, must stand inside it.
+    std::vector<office::vpoint> outline;
+    bool left_aligned = false;
 };
 struct read_connector {
     std::string id, from, to; // the shapes it is glued to
@@ -166,11 +171,52 @@ inline xmlNodePtr section(xmlNodePtr shape, std::string_view name) {
     return nullptr;
 }
 
+// The outline of a shape's first geometry on the page: its lines, and its
+// arcs (bulge A from the chord's middle) in eight straight steps.
+inline std::vector<office::vpoint> outline_of(xmlNodePtr shape, office::vpoint origin) {
+    std::vector<office::vpoint> out;
+    xmlNodePtr g = section(shape, "Geometry");
+    if (g == nullptr) return out;
+    for (xmlNodePtr row : office::children(g, "Row")) {
+        const std::string type = office::attribute(row, "T");
+        const office::vpoint p{origin.x + cell(row, "X", 0) * 72, origin.y + cell(row, "Y", 0) * 72};
+        if (type == "ArcTo" && !out.empty()) {
+            const office::vpoint a = out.back();
+            const double bulge = cell(row, "A", 0) * 72;
+            const double dx = p.x - a.x, dy = p.y - a.y, len = std::hypot(dx, dy);
+            // A positive bulge turns counter-clockwise (y up): it stands right
+            // of the way from a to p.
+            const office::vpoint normal =
+                len > 0 ? office::vpoint{dy / len, -dx / len} : office::vpoint{0, 0};
+            for (int i = 1; i < 8; ++i) {
+                const double t = i / 8.0, b = bulge * 4 * t * (1 - t);
+                out.push_back({a.x + dx * t + normal.x * b, a.y + dy * t + normal.y * b});
+            }
+        }
+        if (type == "MoveTo" || type == "LineTo" || type == "ArcTo") out.push_back(p);
+    }
+    return out;
+}
+
+// Whether a point lies inside a polygon, or within `e` of its edges.
+inline bool inside_outline(const std::vector<office::vpoint>& poly, office::vpoint p, double e) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const office::vpoint a = poly[i], b = poly[j];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+        if (std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy) <= e) return true;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * dx / dy) in = !in;
+    }
+    return in;
+}
+
 inline void read_visio(const office::package& pkg, read_drawing& out) {
     // The masters' fonts and margins, by master id.
     struct look {
         std::string font = "Arial";
         double size = 8, margin = 0;
+        bool left_aligned = false;
     };
     std::map<std::string, look> looks;
     const std::string masters = "visio/masters/masters.xml";
@@ -200,6 +246,9 @@ inline void read_visio(const office::package& pkg, read_drawing& out) {
                         }
                     for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
                         l.margin = std::max(l.margin, cell(shape, side, 0) * 72);
+                    if (xmlNodePtr para = section(shape, "Paragraph"))
+                        if (xmlNodePtr row = office::first_child(para, "Row"))
+                            l.left_aligned = cell(row, "HorzAlign", 1) == 0;
                 }
                 looks[office::attribute(m, "ID")] = l;
             }
@@ -255,6 +304,9 @@ inline void read_visio(const office::package& pkg, read_drawing& out) {
         if (xmlNodePtr text = office::first_child(n, "Text")) s.text = office::text_of(text);
         s.font = l.font;
         s.font_size = l.size;
+        s.line_spacing = office::visio_line_spacing;
+        s.left_aligned = l.left_aligned;
+        s.outline = outline_of(n, {ox, oy});
         out.shapes.push_back(std::move(s));
     }
 }
@@ -332,10 +384,29 @@ inline std::vector<std::string> drawing_faults(const read_drawing& d) {
         }
     for (const read_shape& s : d.shapes) {
         if (s.text.empty()) continue;
-        const office::text_extent x =
+        office::text_extent x =
             office::measure_text(s.text, s.font_size, office::face_of(s.font, false));
+        x.height *= s.line_spacing;
         const double room_w = s.frame.right - s.frame.left, room_h = s.frame.bottom - s.frame.top;
-        if (x.width > room_w + e || x.height > room_h + e)
+        // Where the text stands: centred up and down, left aligned or centred.
+        bool outside = false;
+        if (s.outline.size() >= 3) {
+            const double left = s.left_aligned ? s.frame.left
+                                               : (s.frame.left + s.frame.right - x.width) / 2;
+            const double top = (s.frame.top + s.frame.bottom - x.height) / 2;
+            for (int i = 0; i <= 8 && !outside; ++i)
+                for (const double y : {top, top + x.height})
+                    outside |= !drawing_check_detail::inside_outline(
+                        s.outline, {left + x.width * i / 8, y}, e);
+            for (int i = 0; i <= 8 && !outside; ++i)
+                for (const double xx : {left, left + x.width})
+                    outside |= !drawing_check_detail::inside_outline(
+                        s.outline, {xx, top + x.height * i / 8}, e);
+        }
+        if (outside)
+            faults.push_back("the text of shape " + s.id + " (" + s.text.substr(0, 40) +
+                             ") runs out of its outline");
+        else if (x.width > room_w + e || x.height > room_h + e)
             faults.push_back("the text of shape " + s.id + " (" + s.text.substr(0, 40) +
                              ") needs " + std::to_string(x.width) + " x " + std::to_string(x.height) +
                              " pt, its shape holds " + std::to_string(room_w) + " x " +
