@@ -225,7 +225,9 @@ int next_drawing_id(const package& pkg) {
     return static_cast<int>(std::min<long long>(highest, 1 << 30)) + 1;
 }
 
-void insert_body_drawing(package& pkg, std::string_view drawing) {
+namespace {
+
+void put_drawing_paragraph(package& pkg, std::string_view drawing, bool new_page) {
     const xml_doc piece(drawing, "the drawing");
     edit_main(pkg, [&](xml_doc& doc, const std::string& main) {
         xmlNodePtr root = doc.root();
@@ -240,11 +242,15 @@ void insert_body_drawing(package& pkg, std::string_view drawing) {
         }
         xmlNodePtr paragraph =
             xmlNewDocNode(doc.get(), body->ns, xc("p"), nullptr);
-        if (body->children != nullptr)
+        xmlNodePtr section = first_child(body, "sectPr");
+        if (new_page && section != nullptr)
+            xmlAddPrevSibling(section, paragraph);
+        else if (!new_page && body->children != nullptr)
             xmlAddPrevSibling(body->children, paragraph);
         else
             xmlAddChild(body, paragraph);
         xmlNodePtr properties = add_child(paragraph, "pPr");
+        if (new_page) add_child(properties, "pageBreakBefore");
         xmlNodePtr spacing = add_child(properties, "spacing");
         set_w(spacing, "before", "0");
         set_w(spacing, "after", "0");
@@ -257,6 +263,16 @@ void insert_body_drawing(package& pkg, std::string_view drawing) {
         // libxml2's option to remove redundant ones).
         xmlDOMWrapReconcileNamespaces(nullptr, added, 1);
     });
+}
+
+} // namespace
+
+void insert_body_drawing(package& pkg, std::string_view drawing) {
+    put_drawing_paragraph(pkg, drawing, false);
+}
+
+void append_page_drawing(package& pkg, std::string_view drawing) {
+    put_drawing_paragraph(pkg, drawing, true);
 }
 
 } // namespace quill::office

@@ -53,5 +53,8 @@ int next_drawing_id(const package& pkg);
 // uses) into a paragraph of its own at the start of the body: left aligned,
 // one point high, so that the text after it does not move.
 void insert_body_drawing(package& pkg, std::string_view drawing);
+// Puts `drawing` into such a paragraph at the end of the body (before the
+// section properties) that starts a new page: a drawing's continuation page.
+void append_page_drawing(package& pkg, std::string_view drawing);
 
 } // namespace quill::office

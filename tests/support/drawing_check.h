@@ -1,8 +1,9 @@
 // Reads back the flowchart drawing of a file the Office exports wrote (our own
 // XML: shape rectangles, connector paths, text boxes) and lists what makes it
 // misleading: a connector segment through a shape that is not one of its
-// ends, two shapes that overlap, a text that does not fit its shape (measured
-// with the fonts LibreOffice sets). Lengths are points.
+// ends, two connectors along the same stretch of line unless they join, two
+// shapes that overlap, a text that does not fit its shape (measured with the
+// fonts LibreOffice sets). Lengths are points.
 #pragma once
 
 #include "office/drawingml.h"
@@ -311,6 +312,102 @@ inline void read_visio(const office::package& pkg, read_drawing& out) {
     }
 }
 
+// How far two paths that end at the same point run together back from
+// that end, along both.
+inline double common_tail(std::vector<office::vpoint> a, std::vector<office::vpoint> b, double e) {
+    std::reverse(a.begin(), a.end());
+    std::reverse(b.begin(), b.end());
+    if (a.size() < 2 || b.size() < 2 || std::hypot(a[0].x - b[0].x, a[0].y - b[0].y) > e) return 0;
+    office::vpoint p = a[0];
+    double run = 0;
+    std::size_t i = 1, j = 1;
+    while (i < a.size() && j < b.size()) {
+        const double la = std::hypot(a[i].x - p.x, a[i].y - p.y);
+        const double lb = std::hypot(b[j].x - p.x, b[j].y - p.y);
+        if (la <= e) { ++i; continue; }
+        if (lb <= e) { ++j; continue; }
+        const office::vpoint da{(a[i].x - p.x) / la, (a[i].y - p.y) / la};
+        const office::vpoint db{(b[j].x - p.x) / lb, (b[j].y - p.y) / lb};
+        if (std::abs(da.x - db.x) > 1e-6 || std::abs(da.y - db.y) > 1e-6) break;
+        const double step = std::min(la, lb);
+        p = {p.x + da.x * step, p.y + da.y * step};
+        run += step;
+    }
+    return run;
+}
+
+// How far along a path a point on it lies from the path's end; -1 off it.
+inline double to_end(const std::vector<office::vpoint>& path, office::vpoint q, double e) {
+    double after = 0;
+    for (std::size_t i = path.size(); i-- > 1;) {
+        const office::vpoint a = path[i - 1], b = path[i];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double t = len > 0 ? ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / (len * len) : 0;
+        const office::vpoint f{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        if (t >= -e / std::max(len, e) && t <= 1 + e / std::max(len, e) &&
+            std::hypot(q.x - f.x, q.y - f.y) <= e)
+            return after + len * (1 - t);
+        after += len;
+    }
+    return -1;
+}
+
+// Pairs of connectors that run along the same stretch of line, unless they
+// join: both end at the same shape, at the same point, and run together from
+// where they meet to that end.
+inline void shared_runs(const read_drawing& d, double e, std::vector<std::string>& faults) {
+    struct run {
+        int connector;
+        double from, to; // along the line
+    };
+    // Horizontal pieces by their y, vertical ones by their x.
+    std::map<long long, std::vector<run>> lines[2];
+    for (std::size_t k = 0; k < d.connectors.size(); ++k) {
+        const auto& path = d.connectors[k].path;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const office::vpoint a = path[i - 1], b = path[i];
+            const bool vertical = std::abs(a.x - b.x) <= 1e-6;
+            const bool horizontal = std::abs(a.y - b.y) <= 1e-6;
+            if (vertical == horizontal) continue; // a point, or a slant
+            const double at = vertical ? a.x : a.y;
+            const double p = vertical ? a.y : a.x, q = vertical ? b.y : b.x;
+            lines[vertical][std::llround(at * 10)].push_back(
+                {static_cast<int>(k), std::min(p, q), std::max(p, q)});
+        }
+    }
+    std::map<std::pair<int, int>, bool> told;
+    for (int vertical = 0; vertical < 2; ++vertical)
+        for (auto& [key, runs] : lines[vertical]) {
+            std::sort(runs.begin(), runs.end(), [](const run& x, const run& y) { return x.from < y.from; });
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                for (std::size_t j = i + 1; j < runs.size() && runs[j].from < runs[i].to - e; ++j) {
+                    const run& x = runs[i];
+                    const run& y = runs[j];
+                    if (x.connector == y.connector) continue;
+                    const double lo = std::max(x.from, y.from), hi = std::min(x.to, y.to);
+                    if (hi - lo <= e) continue;
+                    const read_connector& c1 = d.connectors[x.connector];
+                    const read_connector& c2 = d.connectors[y.connector];
+                    const double at = key / 10.0;
+                    const office::vpoint p = vertical ? office::vpoint{at, lo} : office::vpoint{lo, at};
+                    const office::vpoint q = vertical ? office::vpoint{at, hi} : office::vpoint{hi, at};
+                    bool joined = false;
+                    if (!c1.to.empty() && c1.to == c2.to && !c1.path.empty() && !c2.path.empty()) {
+                        const double tail = common_tail(c1.path, c2.path, e);
+                        const double p1 = to_end(c1.path, p, e), p2 = to_end(c2.path, p, e);
+                        const double q1 = to_end(c1.path, q, e), q2 = to_end(c2.path, q, e);
+                        joined = p1 >= 0 && q1 >= 0 && std::abs(p1 - p2) <= e &&
+                                 std::abs(q1 - q2) <= e && std::max(p1, q1) <= tail + e;
+                    }
+                    const auto pair = std::minmax(x.connector, y.connector);
+                    if (joined || !told.emplace(pair, true).second) continue;
+                    faults.push_back("connectors " + c1.id + " and " + c2.id +
+                                     " run along the same line for " + std::to_string(hi - lo) +
+                                     " pt");
+                }
+        }
+}
+
 } // namespace drawing_check_detail
 
 // The drawing of a written .vsdx, .docx, .xlsx or .pptx.
@@ -330,6 +427,8 @@ inline read_drawing read_office_drawing(const office::package& pkg) {
         }
         if (name == "word/document.xml") {
             const office::xml_doc doc(pkg.part(name), name);
+            // Each group (a page of the drawing) below the one before.
+            double below = 0;
             for (xmlNodePtr group : office::descendants(doc.root(), "wgp")) {
                 transform t;
                 xmlNodePtr xfrm = first_desc(first_desc(group, "grpSpPr"), "xfrm");
@@ -345,6 +444,8 @@ inline read_drawing read_office_drawing(const office::package& pkg) {
                         t.dx = -emu_attr(choff, "x") * t.sx;
                         t.dy = -emu_attr(choff, "y") * t.sy;
                     }
+                    t.dy += below;
+                    if (ext) below += emu_attr(ext, "cy") + 100;
                 }
                 read_dml(group, t, out);
             }
@@ -371,6 +472,7 @@ inline std::vector<std::string> drawing_faults(const read_drawing& d) {
                                      (s.text.empty() ? "" : " (" + s.text.substr(0, 40) + ")"));
             }
     }
+    drawing_check_detail::shared_runs(d, e, faults);
     std::vector<const read_shape*> by_x;
     for (const read_shape& s : d.shapes)
         by_x.push_back(&s);
