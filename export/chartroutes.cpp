@@ -141,6 +141,37 @@ bool route_planner::clear_path(const std::vector<vpoint>& path, const route_requ
     return last.x == -in.x && last.y == -in.y;
 }
 
+void route_planner::take(const std::vector<vpoint>& path, const route_request& r) {
+    taken_.push_back({path, r.from_box, r.to_box});
+}
+
+bool route_planner::shares_a_stretch(const std::vector<vpoint>& path, const route_request& r) const {
+    const auto overlap = [](vpoint a, vpoint b, vpoint c, vpoint d) {
+        const bool vertical = std::abs(a.x - b.x) <= tiny, horizontal = std::abs(a.y - b.y) <= tiny;
+        if (vertical == horizontal) return false;
+        if (vertical != (std::abs(c.x - d.x) <= tiny) || horizontal != (std::abs(c.y - d.y) <= tiny))
+            return false;
+        if (vertical ? std::abs(a.x - c.x) > tiny : std::abs(a.y - c.y) > tiny) return false;
+        const auto span = [&](vpoint p, vpoint q) {
+            return vertical ? std::pair(std::min(p.y, q.y), std::max(p.y, q.y))
+                            : std::pair(std::min(p.x, q.x), std::max(p.x, q.x));
+        };
+        const auto [lo1, hi1] = span(a, b);
+        const auto [lo2, hi2] = span(c, d);
+        return std::min(hi1, hi2) - std::max(lo1, lo2) > 0.01;
+    };
+    for (const taken_path& t : taken_) {
+        if (t.points.size() < 2) continue;
+        const bool join = t.to_box == r.to_box && same(t.points.back(), path.back());
+        const bool branch = t.from_box == r.from_box && same(t.points.front(), path.front());
+        if (join || branch) continue;
+        for (std::size_t i = 1; i < path.size(); ++i)
+            for (std::size_t j = 1; j < t.points.size(); ++j)
+                if (overlap(path[i - 1], path[i], t.points[j - 1], t.points[j])) return true;
+    }
+    return false;
+}
+
 std::vector<vpoint> route_planner::route(const route_request& r) const {
     const vpoint out = office::direction_of(r.from_side), in = office::direction_of(r.to_side);
     std::vector<std::vector<vpoint>> tries;
@@ -175,13 +206,18 @@ std::vector<vpoint> route_planner::route(const route_request& r) const {
         const vpoint m2 = vertical ? vpoint{q1.x, m1.y} : vpoint{m1.x, q1.y};
         tries.push_back({r.from, p1, m1, m2, q1, r.to});
     }
-    std::vector<vpoint> fallback;
+    // The first way that crosses no box and runs along no other line; else
+    // the first that crosses no box.
+    std::vector<vpoint> fallback, clear;
     for (const auto& t : tries) {
         std::vector<vpoint> path = simplified_path(t);
-        if (clear_path(path, r)) return path;
+        if (clear_path(path, r)) {
+            if (!shares_a_stretch(path, r)) return path;
+            if (clear.empty()) clear = path;
+        }
         if (fallback.empty()) fallback = std::move(path);
     }
-    return fallback;
+    return clear.empty() ? fallback : clear;
 }
 
 } // namespace quill

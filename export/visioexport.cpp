@@ -275,7 +275,7 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
         ++result.shapes;
     }
 
-    const route_planner planner(grid, boxes);
+    route_planner planner(grid, boxes);
     for (const layout_connector& x : connectors) {
         const auto from = shape_at.find({x.from_col - engine.col_offset, x.from_row});
         const auto to = shape_at.find({x.to_col - engine.col_offset, x.to_row});
@@ -296,8 +296,10 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
             const int kc = k.col - engine.col_offset;
             if (grid.contains(kc, k.row)) q.corner = vpoint{grid.col_centre[kc], grid.row_centre[k.row]};
         }
+        const std::vector<vpoint> planned = planner.route(q);
+        planner.take(planned, q);
         std::vector<vpoint> route;
-        for (const vpoint& p : planner.route(q))
+        for (const vpoint& p : planned)
             route.push_back(to_page(p));
         drawing.connect(master, from->second.first, q.from_side, to->second.first, q.to_side, route,
                         request.keywords[x.kind]);

@@ -363,6 +363,24 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
             pages.push_back({std::move(drawing), scale});
         }
         result.pages = static_cast<int>(pages.size());
+        // More pages: the page as wide as the drawing at its scale, marks
+        // included; the page height and the messages stay as fitted.
+        office::dml_bounds across = all;
+        if (pages.size() > 1) {
+            for (const drawing_page& p : pages) {
+                const office::dml_bounds b = p.drawing.bounds();
+                across.left = std::min(across.left, b.left);
+                across.right = std::max(across.right, b.right);
+            }
+            word_fit_request narrower = q;
+            narrower.drawing_width = across.width() * scale;
+            const word_fit refit = fit_word_page(narrower);
+            result.placed.page_width = refit.page_width;
+            result.placed.width = refit.width;
+            result.placed.left = refit.left;
+            result.placed.width_changed = refit.width_changed;
+            office::set_word_page_points(doc, result.placed.page_width, result.placed.page_height);
+        }
         result.text_scale = 1;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             drawing_page& p = pages[i];
@@ -380,7 +398,7 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
                 // the whole drawing's would be.
                 place.width = b.width() * p.scale;
                 place.height = b.height() * p.scale;
-                place.left += (b.left - all.left) * p.scale;
+                place.left += (b.left - across.left) * p.scale;
                 place.top = r.centre ? (result.placed.page_height - place.height) / 2
                                      : q.header + 2;
             }

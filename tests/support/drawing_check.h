@@ -1,7 +1,8 @@
 // Reads back the flowchart drawing of a file the Office exports wrote (our own
 // XML: shape rectangles, connector paths, text boxes) and lists what makes it
 // misleading: a connector segment through a shape that is not one of its
-// ends, two connectors along the same stretch of line unless they join, two
+// ends, two connectors along the same stretch of line unless they join (or
+// branch from one point of one shape), two
 // shapes that overlap, a text that does not fit its shape (measured with the
 // fonts LibreOffice sets). Lengths are points.
 #pragma once
@@ -391,13 +392,24 @@ inline void shared_runs(const read_drawing& d, double e, std::vector<std::string
                     const double at = key / 10.0;
                     const office::vpoint p = vertical ? office::vpoint{at, lo} : office::vpoint{lo, at};
                     const office::vpoint q = vertical ? office::vpoint{at, hi} : office::vpoint{hi, at};
+                    // Joined: both run on together to the same end; or both
+                    // leave the same point of one shape and run together until
+                    // they part (a Visio switch's lines to its cases, each
+                    // glued to the switch).
+                    const auto together = [&](const std::vector<office::vpoint>& a,
+                                              const std::vector<office::vpoint>& b) {
+                        const double tail = common_tail(a, b, e);
+                        const double p1 = to_end(a, p, e), p2 = to_end(b, p, e);
+                        const double q1 = to_end(a, q, e), q2 = to_end(b, q, e);
+                        return p1 >= 0 && q1 >= 0 && std::abs(p1 - p2) <= e &&
+                               std::abs(q1 - q2) <= e && std::max(p1, q1) <= tail + e;
+                    };
                     bool joined = false;
-                    if (!c1.to.empty() && c1.to == c2.to && !c1.path.empty() && !c2.path.empty()) {
-                        const double tail = common_tail(c1.path, c2.path, e);
-                        const double p1 = to_end(c1.path, p, e), p2 = to_end(c2.path, p, e);
-                        const double q1 = to_end(c1.path, q, e), q2 = to_end(c2.path, q, e);
-                        joined = p1 >= 0 && q1 >= 0 && std::abs(p1 - p2) <= e &&
-                                 std::abs(q1 - q2) <= e && std::max(p1, q1) <= tail + e;
+                    if (!c1.path.empty() && !c2.path.empty()) {
+                        if (!c1.to.empty() && c1.to == c2.to) joined = together(c1.path, c2.path);
+                        if (!joined && !c1.from.empty() && c1.from == c2.from)
+                            joined = together({c1.path.rbegin(), c1.path.rend()},
+                                              {c2.path.rbegin(), c2.path.rend()});
                     }
                     const auto pair = std::minmax(x.connector, y.connector);
                     if (joined || !told.emplace(pair, true).second) continue;
