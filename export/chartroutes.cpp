@@ -141,33 +141,48 @@ bool route_planner::clear_path(const std::vector<vpoint>& path, const route_requ
     return last.x == -in.x && last.y == -in.y;
 }
 
+namespace {
+
+// A stretch of an axis-parallel segment: whether it is vertical, the line it
+// runs on, and where it starts and ends along that line; nothing for a point
+// or a slant.
+struct stretch {
+    bool vertical = false;
+    long long line = 0;
+    double lo = 0, hi = 0;
+};
+std::optional<stretch> stretch_of(vpoint a, vpoint b) {
+    const bool vertical = std::abs(a.x - b.x) <= tiny, horizontal = std::abs(a.y - b.y) <= tiny;
+    if (vertical == horizontal) return std::nullopt;
+    const double p = vertical ? a.y : a.x, q = vertical ? b.y : b.x;
+    return stretch{vertical, std::llround((vertical ? a.x : a.y) * 1000), std::min(p, q),
+                   std::max(p, q)};
+}
+
+} // namespace
+
 void route_planner::take(const std::vector<vpoint>& path, const route_request& r) {
-    taken_.push_back({path, r.from_box, r.to_box});
+    if (path.size() < 2) return;
+    const int index = static_cast<int>(taken_.size());
+    taken_.push_back({path.front(), path.back(), r.from_box, r.to_box});
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (const auto s = stretch_of(path[i - 1], path[i]))
+            taken_lines_[s->vertical][s->line].push_back({s->lo, s->hi, index});
 }
 
 bool route_planner::shares_a_stretch(const std::vector<vpoint>& path, const route_request& r) const {
-    const auto overlap = [](vpoint a, vpoint b, vpoint c, vpoint d) {
-        const bool vertical = std::abs(a.x - b.x) <= tiny, horizontal = std::abs(a.y - b.y) <= tiny;
-        if (vertical == horizontal) return false;
-        if (vertical != (std::abs(c.x - d.x) <= tiny) || horizontal != (std::abs(c.y - d.y) <= tiny))
-            return false;
-        if (vertical ? std::abs(a.x - c.x) > tiny : std::abs(a.y - c.y) > tiny) return false;
-        const auto span = [&](vpoint p, vpoint q) {
-            return vertical ? std::pair(std::min(p.y, q.y), std::max(p.y, q.y))
-                            : std::pair(std::min(p.x, q.x), std::max(p.x, q.x));
-        };
-        const auto [lo1, hi1] = span(a, b);
-        const auto [lo2, hi2] = span(c, d);
-        return std::min(hi1, hi2) - std::max(lo1, lo2) > 0.01;
-    };
-    for (const taken_path& t : taken_) {
-        if (t.points.size() < 2) continue;
-        const bool join = t.to_box == r.to_box && same(t.points.back(), path.back());
-        const bool branch = t.from_box == r.from_box && same(t.points.front(), path.front());
-        if (join || branch) continue;
-        for (std::size_t i = 1; i < path.size(); ++i)
-            for (std::size_t j = 1; j < t.points.size(); ++j)
-                if (overlap(path[i - 1], path[i], t.points[j - 1], t.points[j])) return true;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const auto s = stretch_of(path[i - 1], path[i]);
+        if (!s) continue;
+        const auto line = taken_lines_[s->vertical].find(s->line);
+        if (line == taken_lines_[s->vertical].end()) continue;
+        for (const taken_stretch& t : line->second) {
+            if (std::min(s->hi, t.hi) - std::max(s->lo, t.lo) <= 0.01) continue;
+            const taken_path& other = taken_[t.path];
+            const bool join = other.to_box == r.to_box && same(other.end, path.back());
+            const bool branch = other.from_box == r.from_box && same(other.start, path.front());
+            if (!join && !branch) return true;
+        }
     }
     return false;
 }

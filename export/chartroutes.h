@@ -11,6 +11,7 @@
 #include "export/celltexts.h"
 #include "office/visio.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,10 +51,17 @@ private:
     bool clear_path(const std::vector<office::vpoint>& path, const route_request& r) const;
     bool shares_a_stretch(const std::vector<office::vpoint>& path, const route_request& r) const;
     struct taken_path {
-        std::vector<office::vpoint> points;
+        office::vpoint start, end;
         int from_box = -1, to_box = -1;
     };
+    struct taken_stretch {
+        double lo = 0, hi = 0; // along the line
+        int path = 0;
+    };
     std::vector<taken_path> taken_;
+    // The kept paths' stretches by the line they run on: vertical ones by x,
+    // horizontal ones by y.
+    std::map<long long, std::vector<taken_stretch>> taken_lines_[2];
     double stub(int box, office::glue_side side) const;
     const chart_grid& grid_;
     std::vector<route_box> boxes_;

@@ -111,14 +111,21 @@ std::vector<drawing_page> cut_into_pages(const office::dml_drawing& all, double 
     std::size_t next = 0;
     while (next < candidates.size()) {
         if (bounds.bottom - top + above <= budget) break;
+        // The last cut with room for one level of marks below it, then back
+        // to one whose marks fit; the first cut when one row fills the page.
+        std::size_t last = next;
+        while (last + 1 < candidates.size() &&
+               candidates[last + 1] - top + above + level_step + 1 <= budget)
+            ++last;
         std::optional<cut_marks> best;
-        for (std::size_t i = next; i < candidates.size(); ++i) {
+        for (std::size_t i = last + 1; i-- > next;) {
             cut_marks m = marks_at(candidates[i], all, mark);
-            const double below = m.levels * level_step + 1;
-            if (candidates[i] - top + above + below > budget && best) break;
-            best = std::move(m);
-            next = i + 1;
-            if (candidates[i] - top + above + below > budget) break; // one row taller than a page
+            const bool fits = candidates[i] - top + above + m.levels * level_step + 1 <= budget;
+            if (fits || i == next) {
+                best = std::move(m);
+                next = i + 1;
+                break;
+            }
         }
         top = best->at;
         above = best->levels * level_step + 1;
@@ -382,6 +389,7 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
             office::set_word_page_points(doc, result.placed.page_width, result.placed.page_height);
         }
         result.text_scale = 1;
+        std::vector<std::string> further; // the continuation pages' drawings
         for (std::size_t i = 0; i < pages.size(); ++i) {
             drawing_page& p = pages[i];
             if (p.scale < 1)
@@ -402,12 +410,13 @@ word_export_result export_word(const drawing_request& r, txml2script& engine, bo
                 place.top = r.centre ? (result.placed.page_height - place.height) / 2
                                      : q.header + 2;
             }
-            const std::string xml = office::word_group_drawing(p.drawing, place, next_id++);
+            std::string xml = office::word_group_drawing(p.drawing, place, next_id++);
             if (i == 0)
                 office::insert_body_drawing(doc, xml);
             else
-                office::append_page_drawing(doc, xml);
+                further.push_back(std::move(xml));
         }
+        if (!further.empty()) office::append_page_drawings(doc, further);
     } catch (const office::office_error& e) {
         result.error = std::string(cannot_open) + e.what();
         result.messages.clear();
