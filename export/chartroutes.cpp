@@ -141,6 +141,52 @@ bool route_planner::clear_path(const std::vector<vpoint>& path, const route_requ
     return last.x == -in.x && last.y == -in.y;
 }
 
+namespace {
+
+// A stretch of an axis-parallel segment: whether it is vertical, the line it
+// runs on, and where it starts and ends along that line; nothing for a point
+// or a slant.
+struct stretch {
+    bool vertical = false;
+    long long line = 0;
+    double lo = 0, hi = 0;
+};
+std::optional<stretch> stretch_of(vpoint a, vpoint b) {
+    const bool vertical = std::abs(a.x - b.x) <= tiny, horizontal = std::abs(a.y - b.y) <= tiny;
+    if (vertical == horizontal) return std::nullopt;
+    const double p = vertical ? a.y : a.x, q = vertical ? b.y : b.x;
+    return stretch{vertical, std::llround((vertical ? a.x : a.y) * 1000), std::min(p, q),
+                   std::max(p, q)};
+}
+
+} // namespace
+
+void route_planner::take(const std::vector<vpoint>& path, const route_request& r) {
+    if (path.size() < 2) return;
+    const int index = static_cast<int>(taken_.size());
+    taken_.push_back({path.front(), path.back(), r.from_box, r.to_box});
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (const auto s = stretch_of(path[i - 1], path[i]))
+            taken_lines_[s->vertical][s->line].push_back({s->lo, s->hi, index});
+}
+
+bool route_planner::shares_a_stretch(const std::vector<vpoint>& path, const route_request& r) const {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const auto s = stretch_of(path[i - 1], path[i]);
+        if (!s) continue;
+        const auto line = taken_lines_[s->vertical].find(s->line);
+        if (line == taken_lines_[s->vertical].end()) continue;
+        for (const taken_stretch& t : line->second) {
+            if (std::min(s->hi, t.hi) - std::max(s->lo, t.lo) <= 0.01) continue;
+            const taken_path& other = taken_[t.path];
+            const bool join = other.to_box == r.to_box && same(other.end, path.back());
+            const bool branch = other.from_box == r.from_box && same(other.start, path.front());
+            if (!join && !branch) return true;
+        }
+    }
+    return false;
+}
+
 std::vector<vpoint> route_planner::route(const route_request& r) const {
     const vpoint out = office::direction_of(r.from_side), in = office::direction_of(r.to_side);
     std::vector<std::vector<vpoint>> tries;
@@ -175,13 +221,18 @@ std::vector<vpoint> route_planner::route(const route_request& r) const {
         const vpoint m2 = vertical ? vpoint{q1.x, m1.y} : vpoint{m1.x, q1.y};
         tries.push_back({r.from, p1, m1, m2, q1, r.to});
     }
-    std::vector<vpoint> fallback;
+    // The first way that crosses no box and runs along no other line; else
+    // the first that crosses no box.
+    std::vector<vpoint> fallback, clear;
     for (const auto& t : tries) {
         std::vector<vpoint> path = simplified_path(t);
-        if (clear_path(path, r)) return path;
+        if (clear_path(path, r)) {
+            if (!shares_a_stretch(path, r)) return path;
+            if (clear.empty()) clear = path;
+        }
         if (fallback.empty()) fallback = std::move(path);
     }
-    return fallback;
+    return clear.empty() ? fallback : clear;
 }
 
 } // namespace quill

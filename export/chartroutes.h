@@ -11,6 +11,7 @@
 #include "export/celltexts.h"
 #include "office/visio.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,9 +42,26 @@ public:
     // Whether a segment passes through the inside of a box other than the
     // ones skipped.
     bool crosses_box(office::vpoint a, office::vpoint b, int skip1, int skip2) const;
+    // Keeps a routed path: later paths run along none of its stretches unless
+    // they join it (end at the same point of the same box) or branch from it
+    // (start at the same point of the same box), when another way exists.
+    void take(const std::vector<office::vpoint>& path, const route_request& r);
 
 private:
     bool clear_path(const std::vector<office::vpoint>& path, const route_request& r) const;
+    bool shares_a_stretch(const std::vector<office::vpoint>& path, const route_request& r) const;
+    struct taken_path {
+        office::vpoint start, end;
+        int from_box = -1, to_box = -1;
+    };
+    struct taken_stretch {
+        double lo = 0, hi = 0; // along the line
+        int path = 0;
+    };
+    std::vector<taken_path> taken_;
+    // The kept paths' stretches by the line they run on: vertical ones by x,
+    // horizontal ones by y.
+    std::map<long long, std::vector<taken_stretch>> taken_lines_[2];
     double stub(int box, office::glue_side side) const;
     const chart_grid& grid_;
     std::vector<route_box> boxes_;

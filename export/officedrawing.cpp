@@ -134,7 +134,7 @@ office::dml_drawing plan_office_drawing(const drawing_request& r, const txml2scr
     int next_id = first_id + static_cast<int>(drawing.shapes.size());
 
     // The paths, along the lanes.
-    const route_planner planner(grid, boxes);
+    route_planner planner(grid, boxes);
     struct path {
         int from = 0, to = 0; // plan indexes
         glue_side from_side = glue_side::bottom, to_side = glue_side::top;
@@ -164,7 +164,9 @@ office::dml_drawing plan_office_drawing(const drawing_request& r, const txml2scr
             const int kc = k.col - engine.col_offset;
             if (grid.contains(kc, k.row)) q.corner = vpoint{grid.col_centre[kc], grid.row_centre[k.row]};
         }
-        paths.push_back({q.from_box, q.to_box, q.from_side, q.to_side, x.kind, planner.route(q)});
+        std::vector<vpoint> route = planner.route(q);
+        planner.take(route, q);
+        paths.push_back({q.from_box, q.to_box, q.from_side, q.to_side, x.kind, std::move(route)});
     }
 
     // A dot at every bend; a path that runs through another's bend is cut

@@ -195,37 +195,47 @@ master_design box_master(int kind, bool with_code) {
     const char* margin = with_code ? "0" : "0.02777778"; // none, or 2 pt
     for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
         m.cells[side] = margin;
-    // Code is left aligned and the exporter sizes a shape to its text: the
-    // text block stands in from slanted and pointed sides and clears the
-    // arrowheads at the sides.
-    if (with_code && kind != skDot && kind != skSwitchEnd) {
-        std::pair<const char*, const char*> insets{"0.05", "0.05"};
+    // The exporter sizes a shape to its text: the text block stands in from
+    // slanted, curved and pointed sides (by the size those take at the
+    // shape's size), clears the arrowheads at the sides, and stands above a
+    // wavy or pointed bottom.
+    if (kind != skDot && kind != skSwitchEnd) {
+        std::string left = "0.05", right = "0.05";
+        std::string height = "Height", pin_y = "Height*0.5";
         switch (outline_of_kind(kind)) {
         case outline::hexagon:
         case outline::trapezoid:
-        case outline::pentagon:
-            insets = {"0.15", "0.15"};
+            left = right = "MIN(Width*0.2,Height*0.5)+0.03";
+            break;
+        case outline::pentagon: // the part below the side corners
+            left = right = "Width*0.2";
+            height = "Height*0.6";
+            pin_y = "Height*0.3";
             break;
         case outline::arrow_box:
-            insets = {"0.05", "0.15"};
+            right = "MIN(Width,Height)*0.5+0.03";
             break;
         case outline::stored_data:
-            insets = {"0.1", "0.1"};
+            left = right = "MIN(Width*0.15,Height*0.5)+0.03";
             break;
         case outline::rounded:
-            insets = {"0.06", "0.06"};
+            left = right = "MIN(Width,Height)*0.2+0.02";
+            break;
+        case outline::document:
+        case outline::off_page:
+            height = "Height*0.8";
+            pin_y = "Height*0.6";
             break;
         default:
             break;
         }
-        const std::string left = insets.first, right = insets.second;
-        const std::string text_width = "(Width-" + left + "-" + right + ")";
+        const std::string text_width = "(Width-(" + left + ")-(" + right + "))";
         m.formula_cells = {{"TxtWidth", text_width},
-                           {"TxtHeight", "Height"},
-                           {"TxtPinX", left + "+" + text_width + "*0.5"},
-                           {"TxtPinY", "Height*0.5"},
+                           {"TxtHeight", height},
+                           {"TxtPinX", "(" + left + ")+" + text_width + "*0.5"},
+                           {"TxtPinY", pin_y},
                            {"TxtLocPinX", text_width + "*0.5"},
-                           {"TxtLocPinY", "Height*0.5"}};
+                           {"TxtLocPinY", height + "*0.5"}};
     }
     m.character = {
         {"Font", with_code ? "Courier New" : "Arial"}, {"Size", text_size}, {"Color", "#000000"}};

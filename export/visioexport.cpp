@@ -223,8 +223,21 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
             const office::text_extent e = office::measure_text(
                 texts[i].text, look.size_pt, office::face_of(look.font, false));
             constexpr double pt = 1.0 / 72;
-            width = std::max(width, (e.width + 1) * pt + left + right + 2 * look.margin);
-            height = std::max(height, (e.height + 1) * pt + 2 * look.margin);
+            // Its lines as Visio spaces them, in the part of the height the
+            // text block takes.
+            const double text_height =
+                (e.height * office::visio_line_spacing + 1) * pt + 2 * look.margin;
+            height = std::max(height, text_height / drawing.master_text_height_share(master));
+            // As wide as the text and the text block's insets at that size,
+            // which grow with the shape where its sides slant or bend.
+            const double text_width = (e.width + 1) * pt + 2 * look.margin;
+            width = std::max(width, text_width + left + right);
+            for (int step = 0; step < 60; ++step) {
+                const auto [l, r] = drawing.master_text_insets(master, width, height);
+                const double need = text_width + l + r;
+                if (need <= width + 1e-6) break;
+                width = need;
+            }
         }
         sizes[i] = {width, height};
         hold_shape(grid, c, r, width, height);
@@ -262,7 +275,7 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
         ++result.shapes;
     }
 
-    const route_planner planner(grid, boxes);
+    route_planner planner(grid, boxes);
     for (const layout_connector& x : connectors) {
         const auto from = shape_at.find({x.from_col - engine.col_offset, x.from_row});
         const auto to = shape_at.find({x.to_col - engine.col_offset, x.to_row});
@@ -283,8 +296,10 @@ visio_export_result export_visio(const visio_export_request& request, txml2scrip
             const int kc = k.col - engine.col_offset;
             if (grid.contains(kc, k.row)) q.corner = vpoint{grid.col_centre[kc], grid.row_centre[k.row]};
         }
+        const std::vector<vpoint> planned = planner.route(q);
+        planner.take(planned, q);
         std::vector<vpoint> route;
-        for (const vpoint& p : planner.route(q))
+        for (const vpoint& p : planned)
             route.push_back(to_page(p));
         drawing.connect(master, from->second.first, q.from_side, to->second.first, q.to_side, route,
                         request.keywords[x.kind]);

@@ -20,6 +20,9 @@ inline constexpr double word_max_drawing_width = 1576;
 inline constexpr double word_max_drawing_height = 1580; // less the header area
 // The left page margin the export sets, in points.
 inline constexpr double word_left_margin = 14;
+// The smallest text size a drawing squeezed to Word's largest page keeps, in
+// points; a drawing that would need smaller text continues on further pages.
+inline constexpr double word_smallest_text = 6;
 
 namespace word_messages {
 inline constexpr std::string_view max_width = "the Maximal Page width is 55.87 cm ";
@@ -56,6 +59,8 @@ struct word_export_result {
     int placeholders = 0; // texts in which a placeholder was replaced
     word_fit placed;      // the page and the drawing on it
     double text_scale = 1; // below 1: the texts shrank with a squeezed drawing
+    int pages = 1;         // above 1: the drawing continues on further pages
+    int page_marks = 0;    // the connector marks where lines go on to the next page
 };
 
 // Draws and saves. The template is only read; the output is written

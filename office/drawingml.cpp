@@ -68,6 +68,7 @@ constexpr type_preset presets[] = {
     {67, "flowChartDocument"},
     {70, "flowChartPreparation"},
     {72, "flowChartManualOperation"},
+    {73, "flowChartConnector"},
     {74, "flowChartOffpageConnector"},
     {83, "flowChartOnlineStorage"},
 };
@@ -213,6 +214,8 @@ int site_index(std::string_view preset, int site) {
     // The regular pentagon has six sites; its sides' are the top vertex, the
     // left vertex, the middle of the base and the right vertex.
     if (preset == "pentagon") return std::array<int, 4>{0, 1, 3, 5}[side_index];
+    // The circle has eight: the sides' and the corners' between them.
+    if (preset == "flowChartConnector") return side_index * 2;
     return side_index;
 }
 
@@ -507,6 +510,8 @@ text_frame text_rect(std::string_view preset, double w, double h) {
     if (preset == "flowChartDocument") return {0, 0, w, h * 17322 / 21600};
     if (preset == "homePlate") return {0, 0, w - ss / 4, h};
     if (preset == "pentagon") return {w / 5, h * 7 / 20, w * 4 / 5, h};
+    if (preset == "flowChartConnector") // the square inside the circle
+        return {w * 0.1464, h * 0.1464, w * 0.8536, h * 0.8536};
     if (preset == "flowChartAlternateProcess")
         return {ss * 0.05, ss * 0.05, w - ss * 0.05, h - ss * 0.05};
     return {0, 0, w, h};

@@ -43,6 +43,8 @@ bool is_new_version(std::string_view version_text);
 // (27 to 29) give the connector type. -1 outside.
 int autoshape_type(int kind);
 inline constexpr int elbow_connector_type = 2;
+// The circle that marks where a line goes on elsewhere (a connector mark).
+inline constexpr int connector_mark_type = 73;
 // The preset outline of an AutoShape type ("rect", "flowChartDecision", ...);
 // "rect" for a type the table lacks.
 std::string_view preset_of_type(int type);

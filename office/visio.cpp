@@ -879,6 +879,30 @@ std::pair<double, double> visio_drawing::master_text_insets(int master) const {
     throw office_error("the drawing has no master " + std::to_string(master));
 }
 
+std::pair<double, double> visio_drawing::master_text_insets(int master, double width,
+                                                            double height) const {
+    for (const auto& m : master_records_) {
+        if (m.id != master) continue;
+        const auto at_size = [&](const char* name, double fallback) {
+            xmlNodePtr cell = find_cell(m.shape, name);
+            return cell != nullptr ? cell_for_size(cell, width, height, 1) : fallback;
+        };
+        const double text_width = at_size("TxtWidth", width);
+        const double left = at_size("TxtPinX", width / 2) - at_size("TxtLocPinX", text_width / 2);
+        return {left, width - left - text_width};
+    }
+    throw office_error("the drawing has no master " + std::to_string(master));
+}
+
+double visio_drawing::master_text_height_share(int master) const {
+    for (const auto& m : master_records_) {
+        if (m.id != master) continue;
+        if (m.height <= 0) return 1;
+        return std::clamp(cell_value(m.shape, "TxtHeight", m.height) / m.height, 0.05, 1.0);
+    }
+    throw office_error("the drawing has no master " + std::to_string(master));
+}
+
 visio_text_style visio_drawing::master_text_style(int master) const {
     for (const auto& m : master_records_) {
         if (m.id != master) continue;

@@ -70,6 +70,10 @@ struct master_design {
 
 enum class visio_kind { drawing, stencil };
 
+// Visio sets a paragraph's lines 120% of the font's line apart unless the
+// paragraph says otherwise, and LibreOffice keeps that spacing.
+inline constexpr double visio_line_spacing = 1.2;
+
 struct visio_text_style {
     std::string font = "Arial";
     double size_pt = 8;
@@ -136,6 +140,10 @@ public:
     // from its left and right sides.
     std::pair<double, double> master_size(int master) const;
     std::pair<double, double> master_text_insets(int master) const;
+    // The same for a shape of that size dropped from the master.
+    std::pair<double, double> master_text_insets(int master, double width, double height) const;
+    // The share of a master's height its text block takes (1: all of it).
+    double master_text_height_share(int master) const;
     // The font a master sets its text in and the margin around it.
     visio_text_style master_text_style(int master) const;
     // Sets a shape's text; line breaks ("\r\n", "\r", "\n") become Visio's.

@@ -225,38 +225,59 @@ int next_drawing_id(const package& pkg) {
     return static_cast<int>(std::min<long long>(highest, 1 << 30)) + 1;
 }
 
-void insert_body_drawing(package& pkg, std::string_view drawing) {
-    const xml_doc piece(drawing, "the drawing");
+namespace {
+
+// One edit of the document for all the drawings: each in a paragraph of its
+// own, at the body's start, or at its end each on a new page.
+void put_drawing_paragraphs(package& pkg, const std::vector<std::string>& drawings,
+                            bool new_page) {
     edit_main(pkg, [&](xml_doc& doc, const std::string& main) {
-        xmlNodePtr root = doc.root();
-        xmlNodePtr body = first_child(root, "body");
-        if (body == nullptr) throw office_error(main + " is damaged: its document has no body");
-        // The drawing's namespaces on the document element, where Word keeps
-        // them, unless the document uses a prefix otherwise.
-        for (xmlNsPtr ns = piece.root()->nsDef; ns != nullptr; ns = ns->next) {
-            if (ns->prefix == nullptr) continue;
-            if (xmlSearchNs(doc.get(), root, ns->prefix) == nullptr)
-                xmlNewNs(root, ns->href, ns->prefix);
+        for (const std::string& drawing : drawings) {
+            const xml_doc piece(drawing, "the drawing");
+            xmlNodePtr root = doc.root();
+            xmlNodePtr body = first_child(root, "body");
+            if (body == nullptr) throw office_error(main + " is damaged: its document has no body");
+            // The drawing's namespaces on the document element, where Word keeps
+            // them, unless the document uses a prefix otherwise.
+            for (xmlNsPtr ns = piece.root()->nsDef; ns != nullptr; ns = ns->next) {
+                if (ns->prefix == nullptr) continue;
+                if (xmlSearchNs(doc.get(), root, ns->prefix) == nullptr)
+                    xmlNewNs(root, ns->href, ns->prefix);
+            }
+            xmlNodePtr paragraph =
+                xmlNewDocNode(doc.get(), body->ns, xc("p"), nullptr);
+            xmlNodePtr section = first_child(body, "sectPr");
+            if (new_page && section != nullptr)
+                xmlAddPrevSibling(section, paragraph);
+            else if (!new_page && body->children != nullptr)
+                xmlAddPrevSibling(body->children, paragraph);
+            else
+                xmlAddChild(body, paragraph);
+            xmlNodePtr properties = add_child(paragraph, "pPr");
+            if (new_page) add_child(properties, "pageBreakBefore");
+            xmlNodePtr spacing = add_child(properties, "spacing");
+            set_w(spacing, "before", "0");
+            set_w(spacing, "after", "0");
+            set_w(spacing, "line", "20");
+            set_w(spacing, "lineRule", "exact");
+            set_w(add_child(properties, "jc"), "val", "left");
+            xmlNodePtr run = add_child(paragraph, "r");
+            xmlNodePtr added = copy_into(run, piece.root());
+            // Declarations the document element already makes are dropped (1:
+            // libxml2's option to remove redundant ones).
+            xmlDOMWrapReconcileNamespaces(nullptr, added, 1);
         }
-        xmlNodePtr paragraph =
-            xmlNewDocNode(doc.get(), body->ns, xc("p"), nullptr);
-        if (body->children != nullptr)
-            xmlAddPrevSibling(body->children, paragraph);
-        else
-            xmlAddChild(body, paragraph);
-        xmlNodePtr properties = add_child(paragraph, "pPr");
-        xmlNodePtr spacing = add_child(properties, "spacing");
-        set_w(spacing, "before", "0");
-        set_w(spacing, "after", "0");
-        set_w(spacing, "line", "20");
-        set_w(spacing, "lineRule", "exact");
-        set_w(add_child(properties, "jc"), "val", "left");
-        xmlNodePtr run = add_child(paragraph, "r");
-        xmlNodePtr added = copy_into(run, piece.root());
-        // Declarations the document element already makes are dropped (1:
-        // libxml2's option to remove redundant ones).
-        xmlDOMWrapReconcileNamespaces(nullptr, added, 1);
     });
+}
+
+} // namespace
+
+void insert_body_drawing(package& pkg, std::string_view drawing) {
+    put_drawing_paragraphs(pkg, {std::string(drawing)}, false);
+}
+
+void append_page_drawings(package& pkg, const std::vector<std::string>& drawings) {
+    put_drawing_paragraphs(pkg, drawings, true);
 }
 
 } // namespace quill::office

@@ -5,8 +5,10 @@
 
 #include "office/package.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quill::office {
 
@@ -53,5 +55,8 @@ int next_drawing_id(const package& pkg);
 // uses) into a paragraph of its own at the start of the body: left aligned,
 // one point high, so that the text after it does not move.
 void insert_body_drawing(package& pkg, std::string_view drawing);
+// Puts each drawing into such a paragraph at the end of the body (before the
+// section properties) that starts a new page: a drawing's continuation pages.
+void append_page_drawings(package& pkg, const std::vector<std::string>& drawings);
 
 } // namespace quill::office

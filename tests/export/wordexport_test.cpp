@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -197,19 +198,21 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
     fixtures::temp_folder out;
     txml2script engine;
     // The dialog's defaults on the whole routine, which is taller than Word's
-    // largest page; its code at two levels, centred on a page that fits it.
+    // largest page even at the smallest text: on two pages; its code at two
+    // levels, centred on a page that fits it.
     struct run {
         const char* file;
         bool keyword, lines, code, centre;
         int level;
         std::size_t cells, connectors;
         std::vector<std::string> messages;
+        int pages;
     };
     std::vector<fs::path> written;
     std::vector<std::vector<std::string>> also;
     for (const run& c : {run{"word-keywords.docx", true, true, false, false, 0, 56, 59,
-                             {"the Maximal Page height is 55.87 cm "}},
-                         run{"word-code.docx", false, false, true, true, 3, 13, 12, {}}}) {
+                             {"the Maximal Page height is 55.87 cm "}, 2},
+                         run{"word-code.docx", false, false, true, true, 3, 13, 12, {}, 1}}) {
         s.chart.chart_level = c.level;
         drawing_request r = request_for(s.chart, files.file(document_template_file),
                                         out.path / c.file);
@@ -221,6 +224,9 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
         ASSERT_TRUE(done.saved) << done.error;
         EXPECT_TRUE(done.chart_drawn);
         EXPECT_EQ(done.messages, c.messages);
+        EXPECT_EQ(done.pages, c.pages);
+        // Never below the smallest text size.
+        EXPECT_GE(done.text_scale * r.font_size, word_smallest_text - 1e-9);
         const std::size_t cells = engine.cells.size();
         ASSERT_EQ(cells, c.cells);
         ASSERT_EQ(engine.connectors.size(), c.connectors);
@@ -231,29 +237,43 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
         EXPECT_EQ(done.placeholders, 1);
 
         const fixtures::word_read d = fixtures::read_word(r.output_path);
-        ASSERT_EQ(d.groups, 1);
-        ASSERT_EQ(d.shapes.size(), static_cast<std::size_t>(done.shapes + done.connectors));
-        // Shapes in cell order, each with its kind's outline; the start shows
-        // the routine's name.
+        ASSERT_EQ(d.groups, c.pages);
+        // Each mark number: a mark on both pages and one more piece.
+        ASSERT_EQ(d.shapes.size(),
+                  static_cast<std::size_t>(done.shapes + done.connectors + 3 * done.page_marks));
+        // The cells' shapes (ids in cell order), each with its kind's outline;
+        // the start shows the routine's name.
         const std::string_view dot = office::preset_of_type(office::autoshape_type(skDot));
+        const std::string_view mark = office::preset_of_type(office::connector_mark_type);
+        int first_id = INT_MAX;
+        for (const fixtures::word_shape& x : d.shapes)
+            if (!x.connector) first_id = std::min(first_id, x.id);
         std::map<int, std::size_t> shape_of_id;
-        for (std::size_t i = 0; i < cells; ++i) {
-            EXPECT_FALSE(d.shapes[i].connector) << i;
-            EXPECT_EQ(d.shapes[i].preset,
-                      office::preset_of_type(office::autoshape_type(engine.cells[i].kind)))
+        for (const fixtures::word_shape& x : d.shapes) {
+            if (x.connector || x.id >= first_id + static_cast<int>(cells)) continue;
+            const std::size_t i = static_cast<std::size_t>(x.id - first_id);
+            EXPECT_EQ(x.preset, office::preset_of_type(office::autoshape_type(engine.cells[i].kind)))
                 << i;
-            shape_of_id[d.shapes[i].id] = i;
+            shape_of_id[x.id] = i;
         }
+        ASSERT_EQ(shape_of_id.size(), cells);
         EXPECT_EQ(d.shapes[0].text, c.code ? "{" : "process_orders\nLine 158-158");
-        // Past the cells: dots, and pieces glued at both ends to cells or dots.
+        // Past the cells: dots, the numbered marks where a line goes on to the
+        // next page (two of each number), and pieces glued at both ends to
+        // cells, dots or marks.
         int dots = 0, pieces = 0;
         std::set<int> bends;
-        for (std::size_t i = cells; i < d.shapes.size(); ++i) {
-            const fixtures::word_shape& x = d.shapes[i];
+        std::map<std::string, std::vector<int>> marks;
+        for (const fixtures::word_shape& x : d.shapes) {
+            if (!x.connector && shape_of_id.count(x.id)) continue;
             if (!x.connector) {
-                EXPECT_EQ(x.preset, dot) << i;
-                EXPECT_EQ(x.text, "") << i;
                 bends.insert(x.id);
+                if (x.preset == mark) {
+                    marks[x.text].push_back(x.id);
+                    continue;
+                }
+                EXPECT_EQ(x.preset, dot) << x.id;
+                EXPECT_EQ(x.text, "") << x.id;
                 ++dots;
                 continue;
             }
@@ -261,14 +281,22 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
             for (const int end : {x.glued_from, x.glued_to}) {
                 const auto s = std::find_if(d.shapes.begin(), d.shapes.end(),
                                             [&](const auto& y) { return y.id == end; });
-                ASSERT_NE(s, d.shapes.end()) << i;
-                EXPECT_FALSE(s->connector) << i;
+                ASSERT_NE(s, d.shapes.end()) << x.id;
+                EXPECT_FALSE(s->connector) << x.id;
             }
         }
+        EXPECT_EQ(static_cast<int>(marks.size()), done.page_marks);
+        std::map<int, int> partners;
+        for (const auto& [label, ids] : marks) {
+            ASSERT_EQ(ids.size(), 2u) << label;
+            partners[ids[0]] = ids[1];
+            partners[ids[1]] = ids[0];
+        }
+        EXPECT_EQ(c.pages > 1, !marks.empty());
         EXPECT_EQ(dots, done.shapes - static_cast<int>(cells));
-        EXPECT_EQ(pieces, done.connectors);
+        EXPECT_EQ(pieces, done.connectors + done.page_marks);
         // Each of the layout's connectors runs from its start cell's shape to
-        // its end cell's.
+        // its end cell's, across the pages through the marks.
         std::map<std::pair<int, int>, int> id_at;
         for (const auto& [id, i] : shape_of_id)
             id_at[{engine.cells[i].col, engine.cells[i].row}] = id;
@@ -277,24 +305,32 @@ TEST(WordExport, ProcessOrdersAsOneGroupOnTheTemplatePage) {
             ASSERT_TRUE(id_at.count({l.from_col, l.from_row}) && id_at.count({l.to_col, l.to_row}))
                 << i;
             EXPECT_TRUE(fixtures::joined_through_dots(d, id_at[{l.from_col, l.from_row}],
-                                                      id_at[{l.to_col, l.to_row}], bends))
+                                                      id_at[{l.to_col, l.to_row}], bends, partners))
                 << i;
         }
         // No line through a shape, no overlapping shapes, every text fits.
         EXPECT_EQ(fixtures::drawing_faults(fixtures::read_office_drawing(d.pkg)),
                   std::vector<std::string>{});
-        // The page: fitted to the drawing, which floats where the fit puts it.
+        // The page: fitted to the drawing, which floats where the fit puts it
+        // (on more pages: each page's rows at the drawing's scale).
         const word_fit& p = done.placed;
         EXPECT_EQ(d.page_w, std::lround(p.page_width * 20));
         EXPECT_EQ(d.page_h, std::lround(p.page_height * 20));
-        EXPECT_EQ(d.anchor_x, std::llround(p.left * emu_pt));
-        EXPECT_EQ(d.anchor_y, std::llround(p.top * emu_pt));
-        EXPECT_EQ(d.extent_cx, std::llround(p.width * emu_pt));
-        EXPECT_EQ(d.extent_cy, std::llround(p.height * emu_pt));
+        if (c.pages == 1) {
+            EXPECT_EQ(d.anchor_x, std::llround(p.left * emu_pt));
+            EXPECT_EQ(d.anchor_y, std::llround(p.top * emu_pt));
+            EXPECT_EQ(d.extent_cx, std::llround(p.width * emu_pt));
+            EXPECT_EQ(d.extent_cy, std::llround(p.height * emu_pt));
+            EXPECT_DOUBLE_EQ(p.top, c.centre ? (p.page_height - p.height) / 2 : 38);
+        } else {
+            EXPECT_EQ(d.anchor_y, 38 * std::llround(emu_pt));
+            EXPECT_LE(d.extent_cx, std::llround(p.width * emu_pt) + 1);
+            EXPECT_LE(d.extent_cy, std::llround(p.height * emu_pt) + 1);
+            EXPECT_GE(d.anchor_x, std::llround(p.left * emu_pt) - 1);
+        }
         EXPECT_DOUBLE_EQ(p.page_height, !p.height_changed  ? 792
                                         : c.messages.empty() ? p.height + 36 + 4
                                                              : 1584);
-        EXPECT_DOUBLE_EQ(p.top, c.centre ? (p.page_height - p.height) / 2 : 38);
         // Margins, spelling display.
         EXPECT_NE(d.document.find(R"(<w:pgMar w:top="0" w:right="0" w:bottom="0" w:left="280")"),
                   std::string::npos);
@@ -327,9 +363,9 @@ TEST(WordExport, PlaceholdersInBodyHeaderFooterAndTextBox) {
     for (const char* placeholder : {"#filename#", "#FileName#", "#functionname#",
                                     "#FUNCTIONNAME#", "#functionName#", "#file"})
         EXPECT_EQ(all.find(placeholder), std::string::npos) << placeholder;
-    // The template's own text box stays beside the group, with its id kept
-    // and the group's ids above it.
-    EXPECT_EQ(d.groups, 1);
+    // The template's own text box stays beside the groups (the drawing's
+    // pages), with its id kept and the groups' ids above it.
+    EXPECT_EQ(d.groups, done.pages);
     EXPECT_NE(d.document.find(R"(<wp:docPr id="7" name="Box"/>)"), std::string::npos);
     for (const auto& shape : d.shapes)
         EXPECT_GT(shape.id, 7);
@@ -502,4 +538,52 @@ TEST(WordExport, AChartBeyondWordsLargestPageIsSqueezedWithBothMessages) {
     EXPECT_EQ(d.anchor_x, 4 * 12700);
     EXPECT_EQ(d.anchor_y, 38 * 12700);
     fixtures::expect_documents_render({r.output_path});
+}
+
+// A routine too tall for Word's largest page even with its text at the
+// smallest size: the drawing goes on over further pages, cut between rows,
+// and LibreOffice shows every code line of it.
+TEST(WordExport, ALongRoutineGoesOnOverPagesWithEveryCodeLine) {
+    std::string code = "{\n";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back("if (value_" + n + " > " + n + ")");
+        lines.push_back("total_" + n + " += " + n + ";");
+        code += "    " + lines[lines.size() - 2] + " {\n        " + lines.back() + "\n    }\n";
+    }
+    code += "}\n";
+    document_chart_state chart = fixtures::converted_chart(code);
+    chart.chart_level = 0;
+    shipped files;
+    fixtures::temp_folder out;
+    txml2script engine;
+    drawing_request r = request_for(chart, files.file(document_template_file), out.path / "long.docx");
+    r.show_code = true;
+    const word_export_result done = export_word(r, engine);
+    ASSERT_TRUE(done.saved) << done.error;
+    // The limit message as ever; the text at the smallest size, not below.
+    EXPECT_EQ(done.messages, std::vector<std::string>{"the Maximal Page height is 55.87 cm "});
+    EXPECT_GE(done.pages, 3);
+    EXPECT_GE(done.page_marks, done.pages - 1);
+    EXPECT_NEAR(done.text_scale * r.font_size, word_smallest_text, 1e-9);
+    const fixtures::word_read d = fixtures::read_word(r.output_path);
+    EXPECT_EQ(d.groups, done.pages);
+    EXPECT_EQ(d.page_h, 1584 * 20);
+    // One paragraph per continuation page, each starting a new page.
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = d.document.find("<w:pageBreakBefore/>", at)) != std::string::npos; ++at)
+        ++breaks;
+    EXPECT_EQ(breaks, static_cast<std::size_t>(done.pages - 1));
+    EXPECT_EQ(fixtures::drawing_faults(fixtures::read_office_drawing(d.pkg)),
+              std::vector<std::string>{});
+    // Every code line, and every shape's text, on the pages LibreOffice prints.
+    std::string error;
+    const auto texts = fixtures::rendered_texts({r.output_path}, error);
+    ASSERT_TRUE(texts) << error;
+    const std::string seen = fixtures::squeezed(texts->front());
+    for (const std::string& line : lines)
+        EXPECT_NE(seen.find(fixtures::squeezed(line)), std::string::npos) << line;
+    for (const fixtures::word_shape& s : d.shapes)
+        EXPECT_NE(seen.find(fixtures::squeezed(s.text)), std::string::npos) << s.text;
 }

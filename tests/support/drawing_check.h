@@ -1,8 +1,10 @@
 // Reads back the flowchart drawing of a file the Office exports wrote (our own
 // XML: shape rectangles, connector paths, text boxes) and lists what makes it
 // misleading: a connector segment through a shape that is not one of its
-// ends, two shapes that overlap, a text that does not fit its shape (measured
-// with the fonts LibreOffice sets). Lengths are points.
+// ends, two connectors along the same stretch of line unless they join (or
+// branch from one point of one shape), two
+// shapes that overlap, a text that does not fit its shape (measured with the
+// fonts LibreOffice sets). Lengths are points.
 #pragma once
 
 #include "office/drawingml.h"
@@ -26,6 +28,11 @@ struct read_shape {
     std::string text;                           // lines joined by "\n"
     double font_size = 0;                       // points; the largest of its runs
     std::string font = "Arial";
+    double line_spacing = 1; // the distance of two lines, in the font's line heights
+    // Visio: the outline (empty: the box) and whether the text is left aligned;
+    // the text, centred up and down in its frame, must stand inside it.
+    std::vector<office::vpoint> outline;
+    bool left_aligned = false;
 };
 struct read_connector {
     std::string id, from, to; // the shapes it is glued to
@@ -166,11 +173,52 @@ inline xmlNodePtr section(xmlNodePtr shape, std::string_view name) {
     return nullptr;
 }
 
+// The outline of a shape's first geometry on the page: its lines, and its
+// arcs (bulge A from the chord's middle) in eight straight steps.
+inline std::vector<office::vpoint> outline_of(xmlNodePtr shape, office::vpoint origin) {
+    std::vector<office::vpoint> out;
+    xmlNodePtr g = section(shape, "Geometry");
+    if (g == nullptr) return out;
+    for (xmlNodePtr row : office::children(g, "Row")) {
+        const std::string type = office::attribute(row, "T");
+        const office::vpoint p{origin.x + cell(row, "X", 0) * 72, origin.y + cell(row, "Y", 0) * 72};
+        if (type == "ArcTo" && !out.empty()) {
+            const office::vpoint a = out.back();
+            const double bulge = cell(row, "A", 0) * 72;
+            const double dx = p.x - a.x, dy = p.y - a.y, len = std::hypot(dx, dy);
+            // A positive bulge turns counter-clockwise (y up): it stands right
+            // of the way from a to p.
+            const office::vpoint normal =
+                len > 0 ? office::vpoint{dy / len, -dx / len} : office::vpoint{0, 0};
+            for (int i = 1; i < 8; ++i) {
+                const double t = i / 8.0, b = bulge * 4 * t * (1 - t);
+                out.push_back({a.x + dx * t + normal.x * b, a.y + dy * t + normal.y * b});
+            }
+        }
+        if (type == "MoveTo" || type == "LineTo" || type == "ArcTo") out.push_back(p);
+    }
+    return out;
+}
+
+// Whether a point lies inside a polygon, or within `e` of its edges.
+inline bool inside_outline(const std::vector<office::vpoint>& poly, office::vpoint p, double e) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const office::vpoint a = poly[i], b = poly[j];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+        if (std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy) <= e) return true;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * dx / dy) in = !in;
+    }
+    return in;
+}
+
 inline void read_visio(const office::package& pkg, read_drawing& out) {
     // The masters' fonts and margins, by master id.
     struct look {
         std::string font = "Arial";
         double size = 8, margin = 0;
+        bool left_aligned = false;
     };
     std::map<std::string, look> looks;
     const std::string masters = "visio/masters/masters.xml";
@@ -200,6 +248,9 @@ inline void read_visio(const office::package& pkg, read_drawing& out) {
                         }
                     for (const char* side : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
                         l.margin = std::max(l.margin, cell(shape, side, 0) * 72);
+                    if (xmlNodePtr para = section(shape, "Paragraph"))
+                        if (xmlNodePtr row = office::first_child(para, "Row"))
+                            l.left_aligned = cell(row, "HorzAlign", 1) == 0;
                 }
                 looks[office::attribute(m, "ID")] = l;
             }
@@ -255,8 +306,118 @@ inline void read_visio(const office::package& pkg, read_drawing& out) {
         if (xmlNodePtr text = office::first_child(n, "Text")) s.text = office::text_of(text);
         s.font = l.font;
         s.font_size = l.size;
+        s.line_spacing = office::visio_line_spacing;
+        s.left_aligned = l.left_aligned;
+        s.outline = outline_of(n, {ox, oy});
         out.shapes.push_back(std::move(s));
     }
+}
+
+// How far two paths that end at the same point run together back from
+// that end, along both.
+inline double common_tail(std::vector<office::vpoint> a, std::vector<office::vpoint> b, double e) {
+    std::reverse(a.begin(), a.end());
+    std::reverse(b.begin(), b.end());
+    if (a.size() < 2 || b.size() < 2 || std::hypot(a[0].x - b[0].x, a[0].y - b[0].y) > e) return 0;
+    office::vpoint p = a[0];
+    double run = 0;
+    std::size_t i = 1, j = 1;
+    while (i < a.size() && j < b.size()) {
+        const double la = std::hypot(a[i].x - p.x, a[i].y - p.y);
+        const double lb = std::hypot(b[j].x - p.x, b[j].y - p.y);
+        if (la <= e) { ++i; continue; }
+        if (lb <= e) { ++j; continue; }
+        const office::vpoint da{(a[i].x - p.x) / la, (a[i].y - p.y) / la};
+        const office::vpoint db{(b[j].x - p.x) / lb, (b[j].y - p.y) / lb};
+        if (std::abs(da.x - db.x) > 1e-6 || std::abs(da.y - db.y) > 1e-6) break;
+        const double step = std::min(la, lb);
+        p = {p.x + da.x * step, p.y + da.y * step};
+        run += step;
+    }
+    return run;
+}
+
+// How far along a path a point on it lies from the path's end; -1 off it.
+inline double to_end(const std::vector<office::vpoint>& path, office::vpoint q, double e) {
+    double after = 0;
+    for (std::size_t i = path.size(); i-- > 1;) {
+        const office::vpoint a = path[i - 1], b = path[i];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double t = len > 0 ? ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / (len * len) : 0;
+        const office::vpoint f{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        if (t >= -e / std::max(len, e) && t <= 1 + e / std::max(len, e) &&
+            std::hypot(q.x - f.x, q.y - f.y) <= e)
+            return after + len * (1 - t);
+        after += len;
+    }
+    return -1;
+}
+
+// Pairs of connectors that run along the same stretch of line, unless they
+// join: both end at the same shape, at the same point, and run together from
+// where they meet to that end.
+inline void shared_runs(const read_drawing& d, double e, std::vector<std::string>& faults) {
+    struct run {
+        int connector;
+        double from, to; // along the line
+    };
+    // Horizontal pieces by their y, vertical ones by their x.
+    std::map<long long, std::vector<run>> lines[2];
+    for (std::size_t k = 0; k < d.connectors.size(); ++k) {
+        const auto& path = d.connectors[k].path;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const office::vpoint a = path[i - 1], b = path[i];
+            const bool vertical = std::abs(a.x - b.x) <= 1e-6;
+            const bool horizontal = std::abs(a.y - b.y) <= 1e-6;
+            if (vertical == horizontal) continue; // a point, or a slant
+            const double at = vertical ? a.x : a.y;
+            const double p = vertical ? a.y : a.x, q = vertical ? b.y : b.x;
+            lines[vertical][std::llround(at * 10)].push_back(
+                {static_cast<int>(k), std::min(p, q), std::max(p, q)});
+        }
+    }
+    std::map<std::pair<int, int>, bool> told;
+    for (int vertical = 0; vertical < 2; ++vertical)
+        for (auto& [key, runs] : lines[vertical]) {
+            std::sort(runs.begin(), runs.end(), [](const run& x, const run& y) { return x.from < y.from; });
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                for (std::size_t j = i + 1; j < runs.size() && runs[j].from < runs[i].to - e; ++j) {
+                    const run& x = runs[i];
+                    const run& y = runs[j];
+                    if (x.connector == y.connector) continue;
+                    const double lo = std::max(x.from, y.from), hi = std::min(x.to, y.to);
+                    if (hi - lo <= e) continue;
+                    const read_connector& c1 = d.connectors[x.connector];
+                    const read_connector& c2 = d.connectors[y.connector];
+                    const double at = key / 10.0;
+                    const office::vpoint p = vertical ? office::vpoint{at, lo} : office::vpoint{lo, at};
+                    const office::vpoint q = vertical ? office::vpoint{at, hi} : office::vpoint{hi, at};
+                    // Joined: both run on together to the same end; or both
+                    // leave the same point of one shape and run together until
+                    // they part (a Visio switch's lines to its cases, each
+                    // glued to the switch).
+                    const auto together = [&](const std::vector<office::vpoint>& a,
+                                              const std::vector<office::vpoint>& b) {
+                        const double tail = common_tail(a, b, e);
+                        const double p1 = to_end(a, p, e), p2 = to_end(b, p, e);
+                        const double q1 = to_end(a, q, e), q2 = to_end(b, q, e);
+                        return p1 >= 0 && q1 >= 0 && std::abs(p1 - p2) <= e &&
+                               std::abs(q1 - q2) <= e && std::max(p1, q1) <= tail + e;
+                    };
+                    bool joined = false;
+                    if (!c1.path.empty() && !c2.path.empty()) {
+                        if (!c1.to.empty() && c1.to == c2.to) joined = together(c1.path, c2.path);
+                        if (!joined && !c1.from.empty() && c1.from == c2.from)
+                            joined = together({c1.path.rbegin(), c1.path.rend()},
+                                              {c2.path.rbegin(), c2.path.rend()});
+                    }
+                    const auto pair = std::minmax(x.connector, y.connector);
+                    if (joined || !told.emplace(pair, true).second) continue;
+                    faults.push_back("connectors " + c1.id + " and " + c2.id +
+                                     " run along the same line for " + std::to_string(hi - lo) +
+                                     " pt");
+                }
+        }
 }
 
 } // namespace drawing_check_detail
@@ -278,6 +439,8 @@ inline read_drawing read_office_drawing(const office::package& pkg) {
         }
         if (name == "word/document.xml") {
             const office::xml_doc doc(pkg.part(name), name);
+            // Each group (a page of the drawing) below the one before.
+            double below = 0;
             for (xmlNodePtr group : office::descendants(doc.root(), "wgp")) {
                 transform t;
                 xmlNodePtr xfrm = first_desc(first_desc(group, "grpSpPr"), "xfrm");
@@ -293,6 +456,8 @@ inline read_drawing read_office_drawing(const office::package& pkg) {
                         t.dx = -emu_attr(choff, "x") * t.sx;
                         t.dy = -emu_attr(choff, "y") * t.sy;
                     }
+                    t.dy += below;
+                    if (ext) below += emu_attr(ext, "cy") + 100;
                 }
                 read_dml(group, t, out);
             }
@@ -319,6 +484,7 @@ inline std::vector<std::string> drawing_faults(const read_drawing& d) {
                                      (s.text.empty() ? "" : " (" + s.text.substr(0, 40) + ")"));
             }
     }
+    drawing_check_detail::shared_runs(d, e, faults);
     std::vector<const read_shape*> by_x;
     for (const read_shape& s : d.shapes)
         by_x.push_back(&s);
@@ -332,10 +498,29 @@ inline std::vector<std::string> drawing_faults(const read_drawing& d) {
         }
     for (const read_shape& s : d.shapes) {
         if (s.text.empty()) continue;
-        const office::text_extent x =
+        office::text_extent x =
             office::measure_text(s.text, s.font_size, office::face_of(s.font, false));
+        x.height *= s.line_spacing;
         const double room_w = s.frame.right - s.frame.left, room_h = s.frame.bottom - s.frame.top;
-        if (x.width > room_w + e || x.height > room_h + e)
+        // Where the text stands: centred up and down, left aligned or centred.
+        bool outside = false;
+        if (s.outline.size() >= 3) {
+            const double left = s.left_aligned ? s.frame.left
+                                               : (s.frame.left + s.frame.right - x.width) / 2;
+            const double top = (s.frame.top + s.frame.bottom - x.height) / 2;
+            for (int i = 0; i <= 8 && !outside; ++i)
+                for (const double y : {top, top + x.height})
+                    outside |= !drawing_check_detail::inside_outline(
+                        s.outline, {left + x.width * i / 8, y}, e);
+            for (int i = 0; i <= 8 && !outside; ++i)
+                for (const double xx : {left, left + x.width})
+                    outside |= !drawing_check_detail::inside_outline(
+                        s.outline, {xx, top + x.height * i / 8}, e);
+        }
+        if (outside)
+            faults.push_back("the text of shape " + s.id + " (" + s.text.substr(0, 40) +
+                             ") runs out of its outline");
+        else if (x.width > room_w + e || x.height > room_h + e)
             faults.push_back("the text of shape " + s.id + " (" + s.text.substr(0, 40) +
                              ") needs " + std::to_string(x.width) + " x " + std::to_string(x.height) +
                              " pt, its shape holds " + std::to_string(room_w) + " x " +

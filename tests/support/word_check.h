@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,8 +114,11 @@ inline void expect_documents_render(const std::vector<std::filesystem::path>& fi
 }
 
 // Whether a line runs from shape `from` to shape `to`: a chain of connector
-// pieces, each glued at both ends, that meet only at the bend dots `bends`.
-inline bool joined_through_dots(const word_read& d, int from, int to, const std::set<int>& bends) {
+// pieces, each glued at both ends, that meet only at the bend dots `bends`,
+// and go on from a mark in `bends` at its partner in `partners` (the mark of
+// the same number on the next page).
+inline bool joined_through_dots(const word_read& d, int from, int to, const std::set<int>& bends,
+                                const std::map<int, int>& partners = {}) {
     std::vector<int> todo{from};
     std::set<int> seen{from};
     while (!todo.empty()) {
@@ -125,6 +129,9 @@ inline bool joined_through_dots(const word_read& d, int from, int to, const std:
             if (c.glued_to == to) return true;
             if (!bends.count(c.glued_to)) continue;
             if (seen.insert(c.glued_to).second) todo.push_back(c.glued_to);
+            const auto partner = partners.find(c.glued_to);
+            if (partner != partners.end() && seen.insert(partner->second).second)
+                todo.push_back(partner->second);
         }
     }
     return false;
