@@ -26,7 +26,7 @@ constexpr double wheel_notch = 120.0;
 } // namespace
 
 TDiagramNavigator::TDiagramNavigator(TRtfdDiagram& diagram, QScrollArea* page, QObject* parent)
-    : QObject(parent), diagram_(diagram), page_(page) {
+    : QObject(parent), diagram_(diagram), page_(page), page_object_(page) {
     TConnectPanel* panel = diagram_.panel();
     panel->installEventFilter(this);
     if (page_) {
@@ -170,7 +170,9 @@ bool TDiagramNavigator::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (page_ && watched == page_.data()) {
+    // Compared as a plain object: events also come while the page is being
+    // destroyed, when it is no longer a scroll area.
+    if (page_object_ && watched == page_object_.data()) {
         if (event->type() == QEvent::Resize) place_find_box();
         return false;
     }

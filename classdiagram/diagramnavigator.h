@@ -62,6 +62,7 @@ private:
 
     TRtfdDiagram& diagram_;
     QPointer<QScrollArea> page_;
+    QPointer<QObject> page_object_;
     QLineEdit* find_box_ = nullptr;
 };
 

@@ -113,30 +113,30 @@ TClassCommands::TClassCommands(TMainform* main) : QObject(main), main_(main) {
     // The keys are the diagram's own (TDiagramNavigator): the entries only
     // name them, so that they never take a key from the editor.
     view_menu_ = menu_->addMenu(QStringLiteral("View"));
+    using view_command = void (*)(uml::TDiagramNavigator&);
     const struct {
         const char* caption;
         QKeySequence keys;
-        void (uml::TDiagramNavigator::*command)();
+        view_command command;
     } views[] = {
-        {"Up to package overview", QKeySequence(Qt::ALT | Qt::Key_Up), nullptr},
+        {"Up to package overview", QKeySequence(Qt::ALT | Qt::Key_Up),
+         [](uml::TDiagramNavigator& n) { n.go_up(); }},
         {"Find class...", QKeySequence(Qt::CTRL | Qt::Key_F),
-         &uml::TDiagramNavigator::show_find_box},
-        {"Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), &uml::TDiagramNavigator::zoom_in},
-        {"Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), &uml::TDiagramNavigator::zoom_out},
-        {"Zoom 100%", QKeySequence(Qt::CTRL | Qt::Key_0), &uml::TDiagramNavigator::zoom_reset},
-        {"Fit to window", QKeySequence(), &uml::TDiagramNavigator::fit_to_window},
+         [](uml::TDiagramNavigator& n) { n.show_find_box(); }},
+        {"Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+         [](uml::TDiagramNavigator& n) { n.zoom_in(); }},
+        {"Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+         [](uml::TDiagramNavigator& n) { n.zoom_out(); }},
+        {"Zoom 100%", QKeySequence(Qt::CTRL | Qt::Key_0),
+         [](uml::TDiagramNavigator& n) { n.zoom_reset(); }},
+        {"Fit to window", QKeySequence(), [](uml::TDiagramNavigator& n) { n.fit_to_window(); }},
     };
     for (const auto& v : views) {
         QAction* a = view_menu_->addAction(QString::fromLatin1(v.caption));
         a->setShortcut(v.keys);
         a->setShortcutContext(Qt::WidgetShortcut);
-        const auto command = v.command;
-        connect(a, &QAction::triggered, this, [this, command] {
-            if (command == nullptr)
-                navigator_->go_up();
-            else
-                (navigator_->*command)();
-        });
+        const view_command command = v.command;
+        connect(a, &QAction::triggered, this, [this, command] { command(*navigator_); });
     }
     QAction* copy = menu_->addAction(QStringLiteral("Copy diagram"));
     connect(copy, &QAction::triggered, this, [this] { module_->diagram().copy_to_clipboard(); });

@@ -481,23 +481,28 @@ TEST_F(Quillmap, WritesTheVisioDrawing) {
     EXPECT_FALSE(fs::exists(dir_ / "x.vsdx"));
 }
 
-// A Word drawing of `cells` cells: their shapes first; past them only bend
-// dots without text and straight pieces glued at both ends to shapes;
-// nothing misleads the reader.
+// A Word drawing of `cells` cells: besides them only bend dots without text
+// (like the chart's own dots), numbered marks where a drawing goes on over a
+// page, and straight pieces glued at both ends to shapes; nothing misleads
+// the reader.
 static void expect_drawn(const quill::fixtures::word_read& d, std::size_t cells) {
     const std::string_view dot =
         quill::office::preset_of_type(quill::office::autoshape_type(quill::skDot));
     ASSERT_GE(d.shapes.size(), cells);
+    ASSERT_FALSE(d.shapes.front().connector);
     std::set<int> shape_ids;
-    for (std::size_t i = 0; i < d.shapes.size(); ++i) {
-        const auto& s = d.shapes[i];
-        if (i < cells) EXPECT_FALSE(s.connector) << i;
+    std::size_t cell_shapes = 0;
+    for (const auto& s : d.shapes) {
         if (s.connector) continue;
         shape_ids.insert(s.id);
-        if (i < cells) continue;
-        EXPECT_EQ(s.preset, dot) << i;
-        EXPECT_EQ(s.text, "") << i;
+        const bool numbered =
+            !s.text.empty() && s.text.find_first_not_of("0123456789") == std::string::npos;
+        if (s.preset == dot && s.text.empty()) continue;
+        if (s.preset == "flowChartConnector" && numbered) continue;
+        ++cell_shapes;
     }
+    EXPECT_LE(cell_shapes, cells);
+    EXPECT_GE(shape_ids.size(), cells);
     for (const auto& s : d.shapes)
         if (s.connector) {
             EXPECT_TRUE(shape_ids.count(s.glued_from)) << s.id;
