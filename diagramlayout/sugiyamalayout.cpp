@@ -334,6 +334,14 @@ long long TSugiyamaLayout::CountCrossings(const std::vector<TNode*>& upper, TCro
     return crossings;
 }
 
+void TSugiyamaLayout::restoreOrder(const std::vector<int>& order) {
+    for (const auto& node : nodes_)
+        node->order = order[static_cast<std::size_t>(node->id)];
+    for (auto& layer : layers_)
+        std::sort(layer.begin(), layer.end(),
+                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+}
+
 long long TSugiyamaLayout::countAllCrossings() {
     long long total = 0;
     for (std::size_t l = 0; l + 1 < layers_.size(); ++l)
@@ -377,11 +385,7 @@ void TSugiyamaLayout::reduceCrossings(int passes) {
             sortLayer(layers_[l - 1], false);
         remember();
     }
-    for (const auto& node : nodes_)
-        node->order = bestOrder[node->id];
-    for (auto& layer : layers_)
-        std::sort(layer.begin(), layer.end(),
-                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    restoreOrder(bestOrder);
     bestCrossings_ = best;
 }
 
@@ -558,11 +562,7 @@ void TSugiyamaLayout::refineCrossings(int quitRounds) {
         }
     }
     swapEqual_ = false;
-    for (const auto& node : nodes_)
-        node->order = bestOrder[node->id];
-    for (auto& layer : layers_)
-        std::sort(layer.begin(), layer.end(),
-                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    restoreOrder(bestOrder);
     bestCrossings_ = best;
 }
 
@@ -644,11 +644,7 @@ void TSugiyamaLayout::restartCrossings() {
             remember();
         }
     }
-    for (const auto& node : nodes_)
-        node->order = bestOrder[node->id];
-    for (auto& layer : layers_)
-        std::sort(layer.begin(), layer.end(),
-                  [](const TNode* a, const TNode* b) { return a->order < b->order; });
+    restoreOrder(bestOrder);
     bestCrossings_ = best;
 }
 

@@ -109,6 +109,8 @@ private:
     void fillLayers();
     void reduceCrossings(int passes = kMaxCrossingPasses);
     long long countAllCrossings();
+    // Sets every node's order from `order` (by node id) and sorts the layers.
+    void restoreOrder(const std::vector<int>& order);
     void placeVertically();
     void placeHorizontally();
     void moveBoxes();
