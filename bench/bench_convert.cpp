@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -12,58 +11,44 @@ namespace {
 // A function body of about `bytes` characters: loops, conditionals, switches,
 // calls, jumps and comments, nested a few levels deep, as real code is.
 std::string generated_body(size_t bytes) {
-    std::mt19937 rng(42);
-    std::string out;
-    out.reserve(bytes + 256);
-    int depth = 0;
-    auto indent = [&] { out.append(static_cast<size_t>(depth + 1) * 4, ' '); };
-    while (out.size() < bytes || depth > 0) {
-        const int pick = static_cast<int>(rng() % 12);
-        indent();
-        if (out.size() >= bytes || (depth > 4 && pick < 6) || (depth > 0 && pick == 0)) {
-            out += "}\n";
-            --depth;
-            continue;
-        }
-        switch (pick) {
-        case 1:
-            out += "for (int i = 0; i < count; ++i) {\n";
-            ++depth;
-            break;
-        case 2:
-            out += "if (value->next != nullptr && total > limit) {\n";
-            ++depth;
-            break;
-        case 3:
-            out += "while (cursor.advance()) {\n";
-            ++depth;
-            break;
-        case 4:
-            out += "switch (kind) {\n";
-            indent();
-            out += "case 1: total += weight; break;\n";
-            indent();
-            out += "case 2: total -= weight; continue;\n";
-            indent();
-            out += "default: report(\"unexpected kind\", kind); break;\n";
-            indent();
-            out += "}\n";
-            break;
-        case 5:
-            out += "// adjust the running total for this record\n";
-            break;
-        case 6:
-            out += "if (failed) return -1; else errors = 0;\n";
-            break;
-        case 7:
-            out += "/* keep the previous value */ previous = current;\n";
-            break;
-        default:
-            out += "total = compute(total, items[index], \"label\") + offset * 2;\n";
-            break;
-        }
-    }
-    return out;
+    return quill::bench::nested_brace_body(
+        bytes, 12, 4, [](std::string& out, int pick, const auto& indent) {
+            switch (pick) {
+            case 1:
+                out += "for (int i = 0; i < count; ++i) {\n";
+                return 1;
+            case 2:
+                out += "if (value->next != nullptr && total > limit) {\n";
+                return 1;
+            case 3:
+                out += "while (cursor.advance()) {\n";
+                return 1;
+            case 4:
+                out += "switch (kind) {\n";
+                indent();
+                out += "case 1: total += weight; break;\n";
+                indent();
+                out += "case 2: total -= weight; continue;\n";
+                indent();
+                out += "default: report(\"unexpected kind\", kind); break;\n";
+                indent();
+                out += "}\n";
+                break;
+            case 5:
+                out += "// adjust the running total for this record\n";
+                break;
+            case 6:
+                out += "if (failed) return -1; else errors = 0;\n";
+                break;
+            case 7:
+                out += "/* keep the previous value */ previous = current;\n";
+                break;
+            default:
+                out += "total = compute(total, items[index], \"label\") + offset * 2;\n";
+                break;
+            }
+            return 0;
+        });
 }
 
 // The body of range(0) MB: copies of one 1 MB body, so that every size has the

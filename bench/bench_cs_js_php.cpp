@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -17,73 +16,60 @@ enum class language { cs, javascript, php };
 std::string generated_body(size_t bytes, language lang) {
     const bool php = lang == language::php;
     const auto var = [php](const char* name) { return (php ? std::string("$") : "") + name; };
-    std::mt19937 rng(42);
-    std::string out;
-    out.reserve(bytes + 256);
-    int depth = 0;
-    const auto indent = [&] { out.append(static_cast<size_t>(depth + 1) * 4, ' '); };
-    while (out.size() < bytes || depth > 0) {
-        const int pick = static_cast<int>(rng() % 13);
-        indent();
-        if (out.size() >= bytes || (depth > 4 && pick < 6) || (depth > 0 && pick == 0)) {
-            out += "}\n";
-            --depth;
-            continue;
-        }
-        switch (pick) {
-        case 1:
-            out += lang == language::cs ? "foreach (var item in items) {\n"
-                   : php                ? "foreach ($items as $item) {\n"
-                                        : "for (var i = 0; i < count; i++) {\n";
-            ++depth;
-            break;
-        case 2:
-            out += "if (" + var("value") + " > " + var("limit") + " && " + var("total") +
-                   " < 100) {\n";
-            ++depth;
-            break;
-        case 3:
-            out += "while (" + var("cursor") + " < " + var("last") + ") {\n";
-            ++depth;
-            break;
-        case 4:
-            out += "switch (" + var("kind") + ") {\n";
-            indent();
-            out += "case 1: " + var("total") + " += " + var("weight") + "; break;\n";
-            indent();
-            out += "case 2: " + var("total") + " -= " + var("weight") + "; continue;\n";
-            indent();
-            out += "default: report(\"unexpected kind\", " + var("kind") + "); break;\n";
-            indent();
-            out += "}\n";
-            break;
-        case 5:
-            out += "// adjust the running total for this record\n";
-            break;
-        case 6:
-            out += "if (" + var("failed") + ") return -1; else " + var("errors") + " = 0;\n";
-            break;
-        case 7:
-            out += "try { save(" + var("total") + "); } catch (" +
-                   (php                    ? "Exception $e"
-                    : lang == language::cs ? "IOException e"
-                                           : "e") +
-                   ") { log(\"save failed\"); }\n";
-            break;
-        case 8:
-            if (lang == language::javascript)
-                out += "function format(x) { if (x < 0) { return \"-\"; } return String(x); }\n";
-            else
-                out += "/* keep the previous value */ " + var("previous") + " = " + var("current") +
-                       ";\n";
-            break;
-        default:
-            out += var("total") + " = compute(" + var("total") + ", " + var("items") + "[" +
-                   var("index") + "], \"label\") + " + var("offset") + " * 2;\n";
-            break;
-        }
-    }
-    return out;
+    return quill::bench::nested_brace_body(
+        bytes, 13, 4, [&](std::string& out, int pick, const auto& indent) {
+            switch (pick) {
+            case 1:
+                out += lang == language::cs ? "foreach (var item in items) {\n"
+                       : php                ? "foreach ($items as $item) {\n"
+                                            : "for (var i = 0; i < count; i++) {\n";
+                return 1;
+            case 2:
+                out += "if (" + var("value") + " > " + var("limit") + " && " + var("total") +
+                       " < 100) {\n";
+                return 1;
+            case 3:
+                out += "while (" + var("cursor") + " < " + var("last") + ") {\n";
+                return 1;
+            case 4:
+                out += "switch (" + var("kind") + ") {\n";
+                indent();
+                out += "case 1: " + var("total") + " += " + var("weight") + "; break;\n";
+                indent();
+                out += "case 2: " + var("total") + " -= " + var("weight") + "; continue;\n";
+                indent();
+                out += "default: report(\"unexpected kind\", " + var("kind") + "); break;\n";
+                indent();
+                out += "}\n";
+                break;
+            case 5:
+                out += "// adjust the running total for this record\n";
+                break;
+            case 6:
+                out += "if (" + var("failed") + ") return -1; else " + var("errors") + " = 0;\n";
+                break;
+            case 7:
+                out += "try { save(" + var("total") + "); } catch (" +
+                       (php                    ? "Exception $e"
+                        : lang == language::cs ? "IOException e"
+                                               : "e") +
+                       ") { log(\"save failed\"); }\n";
+                break;
+            case 8:
+                if (lang == language::javascript)
+                    out +=
+                        "function format(x) { if (x < 0) { return \"-\"; } return String(x); }\n";
+                else
+                    out += "/* keep the previous value */ " + var("previous") + " = " +
+                           var("current") + ";\n";
+                break;
+            default:
+                out += var("total") + " = compute(" + var("total") + ", " + var("items") + "[" +
+                       var("index") + "], \"label\") + " + var("offset") + " * 2;\n";
+                break;
+            }
+            return 0;
+        });
 }
 
 // The body of `megabytes` MB: copies of one 1 MB body.

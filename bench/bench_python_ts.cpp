@@ -86,32 +86,18 @@ std::string python_body(size_t bytes) {
 // generics, casts, non-null assertions, loops, conditionals, switches,
 // handlers and arrow functions, nested a few levels deep.
 std::string typescript_body(size_t bytes) {
-    std::mt19937 rng(42);
-    std::string out;
-    out.reserve(bytes + 256);
-    int depth = 0;
-    const auto indent = [&] { out.append(static_cast<size_t>(depth + 1) * 2, ' '); };
-    while (out.size() < bytes || depth > 0) {
-        const int pick = static_cast<int>(rng() % 12);
-        indent();
-        if (out.size() >= bytes || (depth > 4 && pick < 6) || (depth > 0 && pick == 0)) {
-            out += "}\n";
-            --depth;
-            continue;
-        }
+    return quill::bench::nested_brace_body(
+        bytes, 12, 2, [](std::string& out, int pick, const auto&) {
         switch (pick) {
         case 1:
             out += "for (const item of items as ReadonlyArray<Item>) {\n";
-            ++depth;
-            break;
+            return 1;
         case 2:
             out += "if (value! > limit && (total satisfies number) < 100) {\n";
-            ++depth;
-            break;
+            return 1;
         case 3:
             out += "while (cursor?.next !== undefined) {\n";
-            ++depth;
-            break;
+            return 1;
         case 4:
             out += "switch (kind) { case Kind.A: total += weight; break; "
                    "default: report<string>(\"unexpected\", kind); }\n";
@@ -129,8 +115,8 @@ std::string typescript_body(size_t bytes) {
             out += "total = compute<number>(total, items[index]!, \"label\") + offset * 2;\n";
             break;
         }
-    }
-    return out;
+        return 0;
+    });
 }
 
 // The same body with its assignments written without semicolons, each with a

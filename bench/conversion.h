@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace quill::bench {
@@ -38,6 +40,34 @@ inline void measure_conversion(benchmark::State& state, int converter_code,
                             static_cast<int64_t>(text.size()));
     state.counters["xml_per_input_byte"] =
         static_cast<double>(result.xml.size()) / static_cast<double>(text.size());
+}
+
+// A brace-language function body of about `bytes` characters, nested a few
+// levels deep, as real code is: each line is indented by `indent_width` per
+// level and then comes from `statement(out, pick, indent)` for a random pick
+// in [0, picks), which returns 1 when it opened a block. Closing braces come
+// at random and at the end; pick 0 closes a block too.
+template <class Statement>
+std::string nested_brace_body(std::size_t bytes, int picks, int indent_width, Statement statement) {
+    std::mt19937 rng(42);
+    std::string out;
+    out.reserve(bytes + 256);
+    int depth = 0;
+    const auto indent = [&] {
+        out.append(static_cast<std::size_t>(depth + 1) * static_cast<std::size_t>(indent_width),
+                   ' ');
+    };
+    while (out.size() < bytes || depth > 0) {
+        const int pick = static_cast<int>(rng() % static_cast<unsigned>(picks));
+        indent();
+        if (out.size() >= bytes || (depth > 4 && pick < 6) || (depth > 0 && pick == 0)) {
+            out += "}\n";
+            --depth;
+            continue;
+        }
+        depth += statement(out, pick, indent);
+    }
+    return out;
 }
 
 } // namespace quill::bench
